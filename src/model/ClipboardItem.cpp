@@ -1,0 +1,253 @@
+#include "ClipboardItem.h"
+
+#include "ClipImageProbe.h"
+#include "PasteboardTypes.h"
+#include "RtfTextReader.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr qsizetype previewLength = 240; // user-perceived characters
+
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QImage> decodeImage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+qsizetype graphemeCount(const QString &text, qsizetype stopAt)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (count < stopAt && finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString firstGraphemes(const QString &text, qsizetype count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
+// White space collapsed to single spaces, trimmed, cut to the preview length. Scans
+// only as far as the preview needs, so an 8 MiB text costs no more than a short one.
+QString collapsedPreview(const QString &text)
+{
+    QString out;
+    qsizetype checkAt = 1024;
+    bool pendingSpace = false;
+    for (const QChar ch : text) {
+        if (ch.isSpace()) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (pendingSpace) {
+            out.append(QLatin1Char(' '));
+            pendingSpace = false;
+        }
+        out.append(ch);
+        // Appending text can only extend the last grapheme, so once there is one more
+        // than the preview keeps, the rest of the input cannot change the result.
+        if (out.size() >= checkAt) {
+            if (graphemeCount(out, previewLength + 1) > previewLength)
+                break;
+            checkAt *= 2;
+        }
+    }
+    return firstGraphemes(out, previewLength);
+}
+
+QString lastPathComponent(const QUrl &url)
+{
+    QString path = url.path(QUrl::FullyDecoded);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || path.size() == 1)
+        return path;
+    return path.mid(slash + 1);
+}
+
+} // namespace
+
+ClipboardItem ClipboardItem::make(QList<Representation> reps, double copiedAt,
+                                  std::optional<QString> sourceAppName,
+                                  std::optional<QString> sourceBundleID)
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.copiedAt = copiedAt;
+    item.sourceAppName = std::move(sourceAppName);
+    item.sourceBundleID = std::move(sourceBundleID);
+    item.contentHash = hash(reps);
+    item.reps = std::move(reps);
+    return item;
+}
+
+Kind ClipboardItem::kind() const
+{
+    bool hasPlain = false, hasRtf = false, hasHtml = false, hasFile = false, hasImage = false;
+    for (const Representation &rep : reps) {
+        if (rep.type == PasteboardTypes::finaleClip || rep.type == PasteboardTypes::legacyFinaleClip)
+            return Kind::finale;
+        hasPlain |= rep.type == PasteboardTypes::plainText;
+        hasRtf |= rep.type == PasteboardTypes::rtf;
+        hasHtml |= rep.type == PasteboardTypes::html;
+        hasFile |= rep.type == PasteboardTypes::fileUrl;
+        hasImage |= PasteboardTypes::isImageType(rep.type);
+    }
+    if (hasFile)
+        return Kind::file;
+    if (hasImage)
+        return Kind::image;
+    if (!hasPlain && !hasRtf)
+        return Kind::other;
+    if (hasRtf || hasHtml)
+        return Kind::richText;
+    return Kind::text;
+}
+
+std::optional<QByteArray> ClipboardItem::data(QAnyStringView type) const
+{
+    for (const Representation &rep : reps)
+        if (QAnyStringView::equal(rep.type, type))
+            return rep.data;
+    return std::nullopt;
+}
+
+std::optional<QString> ClipboardItem::plainText() const
+{
+    if (const auto bytes = data(PasteboardTypes::plainText))
+        if (auto text = strictUtf8(*bytes))
+            return text;
+    if (const auto bytes = data(PasteboardTypes::rtf))
+        if (auto text = RtfTextReader::plainText(*bytes))
+            return text;
+    if (const auto bytes = data(PasteboardTypes::html))
+        if (auto text = strictUtf8(*bytes))
+            return text;
+    return std::nullopt;
+}
+
+QList<QUrl> ClipboardItem::fileURLs() const
+{
+    QList<QUrl> urls;
+    for (const Representation &rep : reps) {
+        if (rep.type != PasteboardTypes::fileUrl || rep.data.isEmpty())
+            continue;
+        const QUrl url(QString::fromUtf8(rep.data), QUrl::StrictMode);
+        if (url.isValid() && !url.isEmpty())
+            urls.append(url);
+    }
+    return urls;
+}
+
+std::optional<QImage> ClipboardItem::image() const
+{
+    for (const auto type : PasteboardTypes::imageTypesInOrder)
+        if (const auto bytes = data(type))
+            if (auto image = decodeImage(*bytes))
+                return image;
+    return std::nullopt;
+}
+
+std::optional<QSize> ClipboardItem::imageSize() const
+{
+    return ClipImageProbe::size(id, contentHash, [this]() -> std::optional<QSize> {
+        if (const auto decoded = image())
+            return decoded->size();
+        return std::nullopt;
+    });
+}
+
+std::optional<QString> ClipboardItem::interestingType() const
+{
+    if (reps.isEmpty())
+        return std::nullopt;
+    for (const Representation &rep : reps)
+        if (!rep.type.startsWith(PasteboardTypes::dynamicPrefix) &&
+            rep.type != PasteboardTypes::internalMarker)
+            return rep.type;
+    return reps.first().type;
+}
+
+std::optional<QString> ClipboardItem::trimmedName() const
+{
+    if (!customName)
+        return std::nullopt;
+    QString trimmed = customName->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+QString ClipboardItem::displayName() const
+{
+    if (auto name = trimmedName())
+        return *name;
+    return previewText();
+}
+
+QString ClipboardItem::previewText() const
+{
+    switch (kind()) {
+    case Kind::text:
+    case Kind::richText: {
+        const QString preview = collapsedPreview(plainText().value_or(QString()));
+        return preview.isEmpty() ? QStringLiteral("(empty text)") : preview;
+    }
+    case Kind::image: {
+        const auto size = imageSize();
+        if (!size)
+            return QStringLiteral("Image");
+        return QStringLiteral("Image · %1×%2").arg(size->width()).arg(size->height());
+    }
+    case Kind::file: {
+        QStringList names;
+        for (const QUrl &url : fileURLs())
+            names.append(lastPathComponent(url));
+        return names.isEmpty() ? QStringLiteral("(file)") : names.join(QStringLiteral("  ·  "));
+    }
+    case Kind::finale:
+        return QStringLiteral("♪ Finale music clip");
+    case Kind::other:
+        return QStringLiteral("⟨") + interestingType().value_or(QStringLiteral("unknown payload")) +
+               QStringLiteral("⟩");
+    }
+    return QString();
+}
+
+qint64 ClipboardItem::totalBytes() const
+{
+    qint64 total = 0;
+    for (const Representation &rep : reps)
+        total += rep.data.size();
+    return total;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Kind.h"
+#include "Representation.h"
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <optional>
+
+// One captured copy: every typed payload, who copied it and when, and the user's
+// pin flag and name. A plain value; the derived views are computed from the fields.
+struct ClipboardItem {
+    QUuid id;
+    double copiedAt = 0; // seconds since 2001-01-01 UTC
+    std::optional<QString> sourceAppName;
+    std::optional<QString> sourceBundleID;
+    QList<Representation> reps;
+    bool isPinned = false;
+    QString contentHash;
+    std::optional<QString> customName;
+
+    friend bool operator==(const ClipboardItem &, const ClipboardItem &) = default;
+
+    // A fresh, unpinned, unnamed clip with its content hash computed.
+    static ClipboardItem make(QList<Representation> reps, double copiedAt,
+                              std::optional<QString> sourceAppName = std::nullopt,
+                              std::optional<QString> sourceBundleID = std::nullopt);
+
+    // SHA-256 of the representations sorted by (itemIndex, type), fed type bytes then
+    // data bytes with nothing in between; 64 lower-case hex digits.
+    static QString hash(const QList<Representation> &reps);
+
+    Kind kind() const;
+    std::optional<QByteArray> data(QAnyStringView type) const;
+    std::optional<QString> plainText() const;
+    QList<QUrl> fileURLs() const;
+    // The first image payload that decodes, in the fixed image-type order. Decodes in
+    // full at every call; callers that only need the size use imageSize().
+    std::optional<QImage> image() const;
+    // Size of image(), remembered per clip for the life of the process.
+    std::optional<QSize> imageSize() const;
+    std::optional<QString> interestingType() const;
+    std::optional<QString> trimmedName() const;
+    QString displayName() const;
+    QString previewText() const;
+    qint64 totalBytes() const;
+};

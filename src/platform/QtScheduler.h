@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Scheduler.h"
+
+// Scheduler on QTimer: precise timers, bound to their context object's lifetime.
+class QtScheduler final : public Scheduler {
+public:
+    void after(double seconds, QObject *context, std::function<void()> task) override;
+    void every(double seconds, QObject *context, std::function<void()> task) override;
+};

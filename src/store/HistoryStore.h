@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ClipboardItem.h"
+#include "SlotSet.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+class Clock;
+
+// Owns every clip the program keeps: the history (newest first), the five hot slots
+// and the saved slot sets, and keeps them in three files in its data folder.
+class HistoryStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qsizetype maxUnpinnedItems = 300;
+    static constexpr qsizetype slotCount = 5;
+
+    // `appDataRoot` is the user's application-data folder; the store keeps its files in
+    // "Pastehold" inside it and takes over files of the earlier "Clipwright" folder.
+    // Without a root the store lives in memory only and writes nothing.
+    HistoryStore(std::optional<QString> appDataRoot, const Clock &clock,
+                 QObject *parent = nullptr);
+    ~HistoryStore() override;
+
+    const QList<ClipboardItem> &items() const { return m_items; }
+    const QList<std::optional<ClipboardItem>> &slots() const { return m_slots; }
+    const QList<SlotSet> &slotSets() const { return m_slotSets; }
+
+    // History.
+    void add(const ClipboardItem &item);
+    void togglePin(const ClipboardItem &item);
+    void setName(const std::optional<QString> &name, const QUuid &id);
+    void remove(const ClipboardItem &item); // "delete" is a keyword here
+    void clearUnpinned();
+    void clearAll();
+    std::optional<ClipboardItem> item(const QUuid &id) const;
+
+    // Hot slots and slot sets.
+    void setSlot(qsizetype index, const std::optional<ClipboardItem> &item);
+    bool hasFilledSlots() const;
+    void saveCurrentSlotsAsSet(const QString &name);
+    void updateSlotSet(const QUuid &id);
+    void renameSlotSet(const QUuid &id, const QString &name);
+    void applySlotSet(const QUuid &id);
+    void deleteSlotSet(const QUuid &id);
+
+    // Writes all three files now, on the calling thread; cancels the pending history save.
+    void saveNow();
+
+    // The data folder, absent when the store works in memory only.
+    std::optional<QString> directory() const;
+
+Q_SIGNALS:
+    void itemsChanged();
+    void slotsChanged();
+    void slotSetsChanged();
+
+private:
+    void trim();
+    void scheduleSave();
+    void saveSlotsAsync();
+    void saveSlotSetsAsync();
+
+    const Clock &m_clock;
+    QList<ClipboardItem> m_items;
+    QList<std::optional<ClipboardItem>> m_slots;
+    QList<SlotSet> m_slotSets;
+    struct Files;
+    std::unique_ptr<Files> m_files;
+};
