@@ -16,7 +16,7 @@ inline double fromDateTime(const QDateTime &dateTime)
 
 inline QDateTime toDateTime(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + unixOffset) * 1000.0), QTimeZone::UTC);
+    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + unixOffset) * 1000.0), QTimeZone::utc());
 }
 
 inline double now()
