@@ -1,0 +1,115 @@
+#include "PanelController.h"
+
+#include "NotificationCenter.h"
+#include "PanelGeometry.h"
+#include "PanelSettings.h"
+#include "PanelWindow.h"
+
+#include <QSettings>
+
+namespace {
+// The INI backend hands booleans back as the strings "true" and "false"; anything else
+// is not a boolean.
+std::optional<bool> storedBool(const QVariant &value) {
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+PanelController::PanelController(PanelWindow &panel, QSettings &settings,
+                                 NotificationCenter &notifications, QObject *parent)
+    : QObject(parent)
+    , m_panel(panel)
+    , m_settings(settings)
+    , m_notifications(notifications) {
+    m_alwaysOnTop = storedBool(m_settings.value(PanelSettings::alwaysOnTop)).value_or(true);
+    m_collapsed = storedBool(m_settings.value(PanelSettings::collapsed)).value_or(false);
+
+    m_panel.setStaysOnTop(m_alwaysOnTop);
+    m_panel.setMinimumSize(PanelGeometry::expandedMinimum);
+    placeFrame();
+    m_panel.setFrameObserver([this] { saveFrame(); });
+
+    if (m_collapsed)
+        applyCollapsed(false);
+}
+
+void PanelController::placeFrame() {
+    const QVariant stored = m_settings.value(PanelSettings::frame);
+    const QRect saved = stored.toRect();
+    if (stored.isValid() && saved.isValid()) {
+        m_panel.setFrame(saved, false);
+        return;
+    }
+    const auto area = m_panel.availableScreenArea();
+    if (!area) {
+        m_panel.setFrame(QRect(QPoint(0, 0), PanelGeometry::initialSize), false);
+        return;
+    }
+    const QSize size = PanelGeometry::initialSize;
+    const int inset = PanelGeometry::firstRunInset;
+    // QRect::right() is the last pixel column; the area's outer edge is one beyond it.
+    const int x = area->x() + area->width() - size.width() - inset;
+    const int y = area->y() + inset;
+    m_panel.setFrame(QRect(QPoint(x, y), size), false);
+}
+
+void PanelController::saveFrame() {
+    m_settings.setValue(PanelSettings::frame, m_panel.frame());
+}
+
+void PanelController::setAlwaysOnTop(bool onTop) {
+    const bool changed = onTop != m_alwaysOnTop;
+    m_alwaysOnTop = onTop;
+    m_panel.setStaysOnTop(onTop);
+    m_settings.setValue(PanelSettings::alwaysOnTop, onTop);
+    if (changed)
+        Q_EMIT alwaysOnTopChanged(onTop);
+}
+
+void PanelController::setCollapsed(bool collapsed) {
+    if (collapsed == m_collapsed)
+        return;
+    m_collapsed = collapsed;
+    applyCollapsed(true);
+    m_settings.setValue(PanelSettings::collapsed, collapsed);
+    Q_EMIT collapsedChanged(collapsed);
+}
+
+void PanelController::toggle() {
+    if (m_panel.isVisible()) {
+        m_panel.hide();
+        return;
+    }
+    m_panel.showWithoutActivating();
+    m_notifications.postPanelDidShow();
+}
+
+void PanelController::applyCollapsed(bool animate) {
+    const QRect frame = m_panel.frame();
+    int height = 0;
+    // The limits move in an order that keeps the minimum at or below the maximum.
+    if (m_collapsed) {
+        if (frame.height() > PanelGeometry::collapsedHeight)
+            m_settings.setValue(PanelSettings::expandedHeight, double(frame.height()));
+        m_panel.setMinimumSize(PanelGeometry::collapsedMinimum);
+        m_panel.setMaximumSize(PanelGeometry::collapsedMaximum);
+        height = PanelGeometry::collapsedHeight;
+    } else {
+        m_panel.setMaximumSize(PanelGeometry::expandedMaximum);
+        m_panel.setMinimumSize(PanelGeometry::expandedMinimum);
+        const double remembered = m_settings.value(PanelSettings::expandedHeight, 0.0).toDouble();
+        height = remembered > PanelGeometry::collapsedHeight ? qRound(remembered)
+                                                             : PanelGeometry::defaultExpandedHeight;
+    }
+    // Qt's origin is top-left: keeping y keeps the top edge; the bottom edge moves.
+    m_panel.setFrame(QRect(frame.x(), frame.y(), frame.width(), height), animate);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+
+class NotificationCenter;
+class PanelWindow;
+class QSettings;
+
+// Owns the panel window for the life of the program: places it, shows and hides it,
+// keeps it above other windows while `alwaysOnTop` is on and shrinks it to the hot-slot
+// strip while `collapsed` is on. Both flags and the frame are remembered in settings.
+class PanelController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool alwaysOnTop READ alwaysOnTop WRITE setAlwaysOnTop NOTIFY alwaysOnTopChanged)
+    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
+public:
+    // Configures the window (level, size limits, frame) but does not show it.
+    PanelController(PanelWindow &panel, QSettings &settings, NotificationCenter &notifications,
+                    QObject *parent = nullptr);
+
+    PanelWindow &panel() const { return m_panel; }
+
+    bool alwaysOnTop() const { return m_alwaysOnTop; }
+    // Every assignment sets the window level and stores the value, also an unchanged one.
+    void setAlwaysOnTop(bool onTop);
+
+    bool collapsed() const { return m_collapsed; }
+    // Only a change resizes the panel (animated) and stores the value.
+    void setCollapsed(bool collapsed);
+
+    // Hides a visible panel; shows a hidden one without activating and posts panelDidShow.
+    Q_INVOKABLE void toggle();
+
+    // Sizes the panel for the current `collapsed`, keeping its top edge and width.
+    void applyCollapsed(bool animate);
+
+Q_SIGNALS:
+    void alwaysOnTopChanged(bool alwaysOnTop);
+    void collapsedChanged(bool collapsed);
+
+private:
+    void placeFrame();
+    void saveFrame();
+
+    PanelWindow &m_panel;
+    QSettings &m_settings;
+    NotificationCenter &m_notifications;
+    bool m_alwaysOnTop = true;
+    bool m_collapsed = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <optional>
+
+// The window traits the panel's controller and root view rely on. Frames are in the
+// screen's top-left-origin coordinates of the windowing system.
+class PanelWindow {
+public:
+    virtual ~PanelWindow() = default;
+
+    virtual bool isVisible() const = 0;
+    // Brings the panel to the front without activating the program or taking focus.
+    virtual void showWithoutActivating() = 0;
+    virtual void hide() = 0;
+
+    virtual QRect frame() const = 0;
+    virtual void setFrame(const QRect &frame, bool animate) = 0;
+    virtual void setMinimumSize(const QSize &size) = 0;
+    virtual void setMaximumSize(const QSize &size) = 0;
+    // Floats above normal windows while true.
+    virtual void setStaysOnTop(bool onTop) = 0;
+
+    // Whether the panel holds the keyboard focus.
+    virtual bool isKeyWindow() const = 0;
+    // Makes the panel the focused window and brings it to the front (a text field needs it).
+    virtual void activate() = 0;
+
+    // The usable area of the primary screen (without panels and docks); absent without one.
+    virtual std::optional<QRect> availableScreenArea() const = 0;
+
+    // Called after the user moved or resized the panel.
+    virtual void setFrameObserver(std::function<void()> observer) = 0;
+};

@@ -1,0 +1,196 @@
+#include "FakePanelWindow.h"
+#include "NotificationCenter.h"
+#include "PanelController.h"
+#include "PanelGeometry.h"
+#include "PanelSettings.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class PanelControllerTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QSettings> settings;
+    FakePanelWindow window;
+    NotificationCenter notifications;
+
+    std::unique_ptr<PanelController> makeController() {
+        return std::make_unique<PanelController>(window, *settings, notifications);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        settings = std::make_unique<QSettings>(dir->filePath(QStringLiteral("panel.ini")),
+                                               QSettings::IniFormat);
+        window = FakePanelWindow();
+    }
+
+    void firstRunPlacesTheFloatingPanelTopRight() {
+        auto controller = makeController();
+        // Screen area (0, 30) 1600 x 970: right edge 1600, top 30.
+        QCOMPARE(window.frame(), QRect(1600 - 400 - 24, 30 + 24, 400, 620));
+        QVERIFY(controller->alwaysOnTop());
+        QVERIFY(window.staysOnTop);
+        QVERIFY(!controller->collapsed());
+        QCOMPARE(window.minimum, QSize(340, 400));
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.frameChanges.last().animated);
+    }
+
+    void withoutScreenThePanelKeepsItsInitialFrame() {
+        window.screenArea = std::nullopt;
+        auto controller = makeController();
+        QCOMPARE(window.frame(), QRect(0, 0, 400, 620));
+    }
+
+    void storedAlwaysOnTopDecidesTheLevel_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("absent") << QVariant() << true;
+        QTest::newRow("stored false") << QVariant(false) << false;
+        QTest::newRow("stored true") << QVariant(true) << true;
+        QTest::newRow("not a boolean") << QVariant(QStringLiteral("sometimes")) << true;
+        QTest::newRow("a number") << QVariant(0) << true;
+    }
+
+    void storedAlwaysOnTopDecidesTheLevel() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, expected);
+        if (stored.isValid())
+            settings->setValue(PanelSettings::alwaysOnTop, stored);
+        settings->sync();
+        // A fresh reader sees what the file holds, as at the next launch.
+        QSettings reread(settings->fileName(), QSettings::IniFormat);
+        PanelController controller(window, reread, notifications);
+        QCOMPARE(controller.alwaysOnTop(), expected);
+        QCOMPARE(window.staysOnTop, expected);
+    }
+
+    void collapsedAtLaunchShrinksWithoutAnimation() {
+        settings->setValue(PanelSettings::collapsed, true);
+        auto controller = makeController();
+        QVERIFY(controller->collapsed());
+        QCOMPARE(window.frame(), QRect(1176, 54, 400, 66));
+        QVERIFY(!window.frameChanges.last().animated);
+        QCOMPARE(window.minimum, QSize(340, 66));
+        QCOMPARE(window.maximum, QSize(PanelGeometry::unbounded, 66));
+        QCOMPARE(settings->value(PanelSettings::expandedHeight).toDouble(), 620.0);
+        QVERIFY(!window.isVisible());
+    }
+
+    void collapseThenExpandKeepsTopEdgeAndHeight() {
+        settings->setValue(PanelSettings::frame, QRect(100, 200, 420, 700));
+        auto controller = makeController();
+        QCOMPARE(window.frame(), QRect(100, 200, 420, 700));
+        QSignalSpy collapsedSpy(controller.get(), &PanelController::collapsedChanged);
+
+        window.calls.clear();
+        controller->setCollapsed(true);
+        QCOMPARE(window.frame(), QRect(100, 200, 420, 66));
+        QVERIFY(window.frameChanges.last().animated);
+        // Collapsing lowers the minimum before the maximum.
+        QCOMPARE(window.calls.mid(0, 2),
+                 QStringList({QStringLiteral("min 340x66"),
+                              QStringLiteral("max %1x66").arg(PanelGeometry::unbounded)}));
+        QCOMPARE(settings->value(PanelSettings::collapsed).toBool(), true);
+
+        window.calls.clear();
+        controller->setCollapsed(false);
+        QCOMPARE(window.frame(), QRect(100, 200, 420, 700));
+        QVERIFY(window.frameChanges.last().animated);
+        // Expanding raises the maximum first.
+        QCOMPARE(window.calls.mid(0, 2),
+                 QStringList({QStringLiteral("max %1x%1").arg(PanelGeometry::unbounded),
+                              QStringLiteral("min 340x400")}));
+        QCOMPARE(settings->value(PanelSettings::collapsed).toBool(), false);
+        QCOMPARE(collapsedSpy.count(), 2);
+    }
+
+    void collapsingAShortPanelKeepsTheRememberedHeight() {
+        settings->setValue(PanelSettings::expandedHeight, 500.0);
+        settings->setValue(PanelSettings::frame, QRect(10, 20, 400, 60));
+        auto controller = makeController();
+        controller->setCollapsed(true);
+        QCOMPARE(settings->value(PanelSettings::expandedHeight).toDouble(), 500.0);
+        controller->setCollapsed(false);
+        QCOMPARE(window.frame(), QRect(10, 20, 400, 500));
+    }
+
+    void expandingWithoutMemoryGivesTheDefaultHeight_data() {
+        QTest::addColumn<QVariant>("remembered");
+        QTest::newRow("absent") << QVariant();
+        QTest::newRow("exactly the strip") << QVariant(66.0);
+        QTest::newRow("not a number") << QVariant(QStringLiteral("tall"));
+    }
+
+    void expandingWithoutMemoryGivesTheDefaultHeight() {
+        QFETCH(QVariant, remembered);
+        settings->setValue(PanelSettings::collapsed, true);
+        settings->setValue(PanelSettings::frame, QRect(10, 20, 400, 66));
+        auto controller = makeController();
+        if (remembered.isValid())
+            settings->setValue(PanelSettings::expandedHeight, remembered);
+        else
+            settings->remove(PanelSettings::expandedHeight);
+        controller->setCollapsed(false);
+        QCOMPARE(window.frame(), QRect(10, 20, 400, 620));
+    }
+
+    void assigningTheCurrentCollapsedValueDoesNothing() {
+        auto controller = makeController();
+        const auto changesBefore = window.frameChanges.size();
+        controller->setCollapsed(false);
+        QCOMPARE(window.frameChanges.size(), changesBefore);
+        QVERIFY(!settings->contains(PanelSettings::collapsed));
+    }
+
+    void everyAlwaysOnTopAssignmentSetsTheLevelAndStores() {
+        auto controller = makeController();
+        QSignalSpy spy(controller.get(), &PanelController::alwaysOnTopChanged);
+        const int levelsBefore = window.levelAssignments;
+        controller->setAlwaysOnTop(true);
+        QCOMPARE(window.levelAssignments, levelsBefore + 1);
+        QCOMPARE(settings->value(PanelSettings::alwaysOnTop).toBool(), true);
+        QCOMPARE(spy.count(), 0);
+
+        controller->setAlwaysOnTop(false);
+        QVERIFY(!window.staysOnTop);
+        QCOMPARE(settings->value(PanelSettings::alwaysOnTop).toBool(), false);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void toggleShowsAndPostsOnlyWhenShowing() {
+        auto controller = makeController();
+        QSignalSpy didShow(&notifications, &NotificationCenter::panelDidShow);
+        controller->toggle();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isKeyWindow());
+        QCOMPARE(didShow.count(), 1);
+        controller->toggle();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(didShow.count(), 1);
+    }
+
+    void movingThePanelRemembersItsFrame() {
+        {
+            auto controller = makeController();
+            window.userMoves(QRect(300, 400, 450, 640));
+        }
+        FakePanelWindow nextLaunch;
+        PanelController controller(nextLaunch, *settings, notifications);
+        QCOMPARE(nextLaunch.frame(), QRect(300, 400, 450, 640));
+    }
+};
+
+QTEST_GUILESS_MAIN(PanelControllerTest)
+#include "tst_panelcontroller.moc"
