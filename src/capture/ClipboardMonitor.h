@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ClipboardItem.h"
+#include "Pasteboard.h"
+#include "PasteboardTypes.h"
+
+#include <QLatin1StringView>
+#include <QObject>
+#include <QString>
+
+class Clock;
+class FinaleArming;
+class FrontmostApplication;
+class HistoryStore;
+class Scheduler;
+
+// Turns every new copy made by another application into a clip at the top of the
+// history, and writes clips back onto the pasteboard (arming). The pasteboard has no
+// change notification that every platform offers, so the monitor polls its change
+// count. Both halves share `lastChangeCount`: the program's own writes record the
+// count they produced, so the next tick sees no change. Main thread only.
+class ClipboardMonitor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
+public:
+    // Every pasteboard item the program writes carries this type, with empty data.
+    static constexpr QLatin1StringView markerType = PasteboardTypes::internalMarker;
+    // Password managers tag secrets with this type and the value "secret".
+    static constexpr QLatin1StringView passwordManagerHintType{"x-kde-passwordManagerHint"};
+
+    static constexpr double pollInterval = 0.2;
+    static constexpr double retryInterval = 0.25;
+    static constexpr int retries = 10;
+    static constexpr qsizetype maxRepresentationBytes = 8 * 1024 * 1024;
+
+    // Reads the change count once, so whatever is on the pasteboard now is never captured.
+    ClipboardMonitor(Pasteboard &pasteboard, FrontmostApplication &frontmostApplication,
+                     HistoryStore &store, const Clock &clock, Scheduler &scheduler,
+                     QObject *parent = nullptr);
+
+    // Starts polling. Call once.
+    void start();
+
+    // While paused, new changes are consumed without being captured.
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused);
+
+    // Finale music clips are armed through this service instead of the pasteboard.
+    void setFinaleService(FinaleArming *service) { m_finaleService = service; }
+
+    // The last change count the monitor consumed or produced itself.
+    qint64 lastChangeCount() const { return m_lastChangeCount; }
+
+    // Puts the clip back on the pasteboard, one pasteboard item per captured item, each
+    // tagged with the marker. Plain-text-only keeps just the plain text, or arms the
+    // whole clip when it has none. A Finale clip goes to the Finale service when one
+    // is set, and the pasteboard stays as it is.
+    void arm(const ClipboardItem &item, bool plainTextOnly);
+
+    // Puts the text on the pasteboard as plain text, tagged with the marker.
+    void copyText(const QString &text);
+
+Q_SIGNALS:
+    void isPausedChanged();
+
+private:
+    void poll();
+    void attemptCapture(qint64 changeCount, int attemptsLeft);
+    void writeOwn(const QList<PasteboardItem> &items);
+
+    Pasteboard &m_pasteboard;
+    FrontmostApplication &m_frontmostApplication;
+    HistoryStore &m_store;
+    const Clock &m_clock;
+    Scheduler &m_scheduler;
+    FinaleArming *m_finaleService = nullptr;
+    qint64 m_lastChangeCount;
+    bool m_paused = false;
+};
