@@ -14,8 +14,7 @@ namespace {
 
 constexpr qsizetype previewLength = 240; // user-perceived characters
 
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
+std::optional<QString> strictUtf8(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -23,8 +22,7 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     return text;
 }
 
-std::optional<QImage> decodeImage(const QByteArray &bytes)
-{
+std::optional<QImage> decodeImage(const QByteArray &bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
@@ -34,8 +32,7 @@ std::optional<QImage> decodeImage(const QByteArray &bytes)
     return image;
 }
 
-qsizetype graphemeCount(const QString &text, qsizetype stopAt)
-{
+qsizetype graphemeCount(const QString &text, qsizetype stopAt) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (count < stopAt && finder.toNextBoundary() != -1)
@@ -43,8 +40,7 @@ qsizetype graphemeCount(const QString &text, qsizetype stopAt)
     return count;
 }
 
-QString firstGraphemes(const QString &text, qsizetype count)
-{
+QString firstGraphemes(const QString &text, qsizetype count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
     for (qsizetype i = 0; i < count; ++i) {
@@ -58,8 +54,7 @@ QString firstGraphemes(const QString &text, qsizetype count)
 
 // White space collapsed to single spaces, trimmed, cut to the preview length. Scans
 // only as far as the preview needs, so an 8 MiB text costs no more than a short one.
-QString collapsedPreview(const QString &text)
-{
+QString collapsedPreview(const QString &text) {
     QString out;
     qsizetype checkAt = 1024;
     bool pendingSpace = false;
@@ -84,8 +79,7 @@ QString collapsedPreview(const QString &text)
     return firstGraphemes(out, previewLength);
 }
 
-QString lastPathComponent(const QUrl &url)
-{
+QString lastPathComponent(const QUrl &url) {
     QString path = url.path(QUrl::FullyDecoded);
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -99,8 +93,7 @@ QString lastPathComponent(const QUrl &url)
 
 ClipboardItem ClipboardItem::make(QList<Representation> reps, double copiedAt,
                                   std::optional<QString> sourceAppName,
-                                  std::optional<QString> sourceBundleID)
-{
+                                  std::optional<QString> sourceBundleID) {
     ClipboardItem item;
     item.id = QUuid::createUuid();
     item.copiedAt = copiedAt;
@@ -111,11 +104,18 @@ ClipboardItem ClipboardItem::make(QList<Representation> reps, double copiedAt,
     return item;
 }
 
-Kind ClipboardItem::kind() const
-{
+QSet<QString> ClipboardItem::imageTypes() {
+    QSet<QString> types;
+    for (const auto type : PasteboardTypes::imageTypesInOrder)
+        types.insert(type);
+    return types;
+}
+
+Kind ClipboardItem::kind() const {
     bool hasPlain = false, hasRtf = false, hasHtml = false, hasFile = false, hasImage = false;
     for (const Representation &rep : reps) {
-        if (rep.type == PasteboardTypes::finaleClip || rep.type == PasteboardTypes::legacyFinaleClip)
+        if (rep.type == PasteboardTypes::finaleClip ||
+            rep.type == PasteboardTypes::legacyFinaleClip)
             return Kind::finale;
         hasPlain |= rep.type == PasteboardTypes::plainText;
         hasRtf |= rep.type == PasteboardTypes::rtf;
@@ -134,16 +134,14 @@ Kind ClipboardItem::kind() const
     return Kind::text;
 }
 
-std::optional<QByteArray> ClipboardItem::data(QAnyStringView type) const
-{
+std::optional<QByteArray> ClipboardItem::data(QAnyStringView type) const {
     for (const Representation &rep : reps)
         if (QAnyStringView::equal(rep.type, type))
             return rep.data;
     return std::nullopt;
 }
 
-std::optional<QString> ClipboardItem::plainText() const
-{
+std::optional<QString> ClipboardItem::plainText() const {
     if (const auto bytes = data(PasteboardTypes::plainText))
         if (auto text = strictUtf8(*bytes))
             return text;
@@ -156,8 +154,7 @@ std::optional<QString> ClipboardItem::plainText() const
     return std::nullopt;
 }
 
-QList<QUrl> ClipboardItem::fileURLs() const
-{
+QList<QUrl> ClipboardItem::fileURLs() const {
     QList<QUrl> urls;
     for (const Representation &rep : reps) {
         if (rep.type != PasteboardTypes::fileUrl || rep.data.isEmpty())
@@ -169,8 +166,7 @@ QList<QUrl> ClipboardItem::fileURLs() const
     return urls;
 }
 
-std::optional<QImage> ClipboardItem::image() const
-{
+std::optional<QImage> ClipboardItem::image() const {
     for (const auto type : PasteboardTypes::imageTypesInOrder)
         if (const auto bytes = data(type))
             if (auto image = decodeImage(*bytes))
@@ -178,8 +174,7 @@ std::optional<QImage> ClipboardItem::image() const
     return std::nullopt;
 }
 
-std::optional<QSize> ClipboardItem::imageSize() const
-{
+std::optional<QSize> ClipboardItem::imageSize() const {
     return ClipImageProbe::size(id, contentHash, [this]() -> std::optional<QSize> {
         if (const auto decoded = image())
             return decoded->size();
@@ -187,8 +182,7 @@ std::optional<QSize> ClipboardItem::imageSize() const
     });
 }
 
-std::optional<QString> ClipboardItem::interestingType() const
-{
+std::optional<QString> ClipboardItem::interestingType() const {
     if (reps.isEmpty())
         return std::nullopt;
     for (const Representation &rep : reps)
@@ -198,8 +192,7 @@ std::optional<QString> ClipboardItem::interestingType() const
     return reps.first().type;
 }
 
-std::optional<QString> ClipboardItem::trimmedName() const
-{
+std::optional<QString> ClipboardItem::trimmedName() const {
     if (!customName)
         return std::nullopt;
     QString trimmed = customName->trimmed();
@@ -208,15 +201,13 @@ std::optional<QString> ClipboardItem::trimmedName() const
     return trimmed;
 }
 
-QString ClipboardItem::displayName() const
-{
+QString ClipboardItem::displayName() const {
     if (auto name = trimmedName())
         return *name;
     return previewText();
 }
 
-QString ClipboardItem::previewText() const
-{
+QString ClipboardItem::previewText() const {
     switch (kind()) {
     case Kind::text:
     case Kind::richText: {
@@ -244,8 +235,7 @@ QString ClipboardItem::previewText() const
     return QString();
 }
 
-qint64 ClipboardItem::totalBytes() const
-{
+qint64 ClipboardItem::totalBytes() const {
     qint64 total = 0;
     for (const Representation &rep : reps)
         total += rep.data.size();

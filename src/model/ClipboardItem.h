@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -33,6 +34,8 @@ struct ClipboardItem {
     // SHA-256 of the representations sorted by (itemIndex, type), fed type bytes then
     // data bytes with nothing in between; 64 lower-case hex digits.
     static QString hash(const QList<Representation> &reps);
+    // The five image type identifiers, as a set.
+    static QSet<QString> imageTypes();
 
     Kind kind() const;
     std::optional<QByteArray> data(QAnyStringView type) const;
