@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ClipboardItem.h"
+#include "FinaleArming.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QLatin1StringView>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class Clock;
+class HistoryStore;
+class NotificationCenter;
+class Scheduler;
+
+// The bridge to Finale's private clipboard. Finale does not put copied music on the
+// system clipboard: it writes it to a clip file in its temporary session folder and
+// reads that file back when the user pastes. This service watches the file, records
+// each new clip in the history, and re-arms an earlier clip by writing its bytes
+// back into the file. Main thread only.
+class FinaleClipService : public QObject, public FinaleArming {
+    Q_OBJECT
+public:
+    static constexpr double pollInterval = 0.4;
+    static constexpr double autosaveWindow = 3.0;
+    static constexpr qint64 sizeLimit = 8 * 1024 * 1024;
+    static constexpr QLatin1StringView sessionFolderPrefix{"Finale Temp Files"};
+    static constexpr QLatin1StringView clipFilePrefix{"EnigmaTemp"};
+    static constexpr QLatin1StringView autosaveFilePrefix{"NfTemp"};
+    static constexpr QByteArrayView headerMagic{"ENIGMA BINARY FILE"};
+    static constexpr QLatin1StringView sourceAppName{"Finale"};
+    static constexpr QLatin1StringView sourceBundleID{"com.makemusic.Finale27"};
+    static constexpr QLatin1StringView copyFirstMessage{
+        "Copy once in Finale first, then Stashwell can re-arm clips"};
+    static constexpr QLatin1StringView writeFailedMessage{"Couldn't write Finale clip: "};
+
+    struct FileState {
+        double mtime; // seconds since 2001-01-01 UTC
+        qint64 size;
+        friend bool operator==(const FileState &, const FileState &) = default;
+    };
+
+    // `cachesRoot` is Finale's folder in the user's caches folder. An empty root (no
+    // caches folder on this system) leaves the service idle.
+    FinaleClipService(HistoryStore &store, NotificationCenter &notifications, const Clock &clock,
+                      Scheduler &scheduler, QString cachesRoot, QObject *parent = nullptr);
+
+    // Polls every 0.4 s for as long as the service lives.
+    void start();
+    void poll();
+
+    // The most recently modified session folder, absent when Finale has none.
+    std::optional<QString> sessionDir() const;
+    // Takes the clip file at `path` into the history unless it is no clip, too large,
+    // written by an autosave or the echo of our own re-arm.
+    void captureChange(const QString &path, bool autosaveActive);
+    // The newest file in the session folder that holds a clip, absent when none does.
+    std::optional<QString> locateClipFile() const;
+
+    // Writes the clip's Finale bytes into the clip file so that Finale's Paste inserts
+    // them; false, with a toast where the user can act, when nothing was written.
+    bool arm(const ClipboardItem &item) override;
+
+    const QString &cachesRoot() const { return m_cachesRoot; }
+    const QHash<QString, FileState> &fileStates() const { return m_fileStates; }
+    bool didBaseline() const { return m_didBaseline; }
+    const std::optional<QString> &clipFilePath() const { return m_clipFilePath; }
+    const std::optional<QString> &suppressedHash() const { return m_suppressedHash; }
+
+private:
+    HistoryStore &m_store;
+    NotificationCenter &m_notifications;
+    const Clock &m_clock;
+    Scheduler &m_scheduler;
+    QString m_cachesRoot;
+    QHash<QString, FileState> m_fileStates;
+    bool m_didBaseline = false;
+    std::optional<QString> m_clipFilePath;
+    std::optional<QString> m_suppressedHash;
+};
