@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace PT = PasteboardTypes;
 
@@ -144,12 +145,15 @@ struct IterationTimes {
 };
 
 // Remembers the times per iteration of each benchmark so that the run can end with the
-// ratio of the clip hash to the raw digest measured in this very run.
+// ratio of the clip hash to the raw digest measured in this very run. With repetitions
+// the medians are compared.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (!run.error_occurred)
                 times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
@@ -167,14 +171,19 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RecordingReporter reporter;
+    RecordingReporter reporter(isatty(STDOUT_FILENO) ? RecordingReporter::OO_Defaults
+                                                     : RecordingReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     // Throughput ratio, 1.0 meaning the clip hash is as fast as the bare digest. The CPU
     // figure is the steadier one on a machine shared with other work.
-    const auto hash = reporter.times.find("clipHash8MiB");
-    const auto raw = reporter.times.find("rawSha256_8MiB");
+    const auto find = [&reporter](const std::string &name) {
+        const auto median = reporter.times.find(name + "_median");
+        return median != reporter.times.end() ? median : reporter.times.find(name);
+    };
+    const auto hash = find("clipHash8MiB");
+    const auto raw = find("rawSha256_8MiB");
     if (hash != reporter.times.end() && raw != reporter.times.end() && hash->second.real > 0 &&
         hash->second.cpu > 0)
         std::printf("clip hash / raw SHA-256 throughput: %.3fx (CPU time), %.3fx (real time)\n",
