@@ -23,6 +23,13 @@ private Q_SLOTS:
         QVERIFY(f.service.didBaseline());
     }
 
+    void defaultRootIsFinalesFolderInTheCachesFolder() {
+        const QString caches =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        QVERIFY(!caches.isEmpty());
+        QCOMPARE(FinaleClipService::defaultCachesRoot(), caches + "/com.makemusic.Finale27");
+    }
+
     void staysIdleWithoutCachesRoot() {
         FakeClock clock;
         FakeScheduler scheduler(clock);

@@ -8,6 +8,7 @@
 #include "Scheduler.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <utility>
 
@@ -51,6 +52,13 @@ FinaleClipService::FinaleClipService(HistoryStore &store, NotificationCenter &no
     , m_clock(clock)
     , m_scheduler(scheduler)
     , m_cachesRoot(std::move(cachesRoot)) {}
+
+QString FinaleClipService::defaultCachesRoot() {
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (caches.isEmpty())
+        return QString();
+    return caches + QLatin1Char('/') + finaleFolderName;
+}
 
 void FinaleClipService::start() {
     if (m_cachesRoot.isEmpty())

@@ -27,6 +27,7 @@ public:
     static constexpr double pollInterval = 0.4;
     static constexpr double autosaveWindow = 3.0;
     static constexpr qint64 sizeLimit = 8 * 1024 * 1024;
+    static constexpr QLatin1StringView finaleFolderName{"com.makemusic.Finale27"};
     static constexpr QLatin1StringView sessionFolderPrefix{"Finale Temp Files"};
     static constexpr QLatin1StringView clipFilePrefix{"EnigmaTemp"};
     static constexpr QLatin1StringView autosaveFilePrefix{"NfTemp"};
@@ -42,6 +43,9 @@ public:
         qint64 size;
         friend bool operator==(const FileState &, const FileState &) = default;
     };
+
+    // Finale's folder in the user's caches folder; empty where the system has none.
+    static QString defaultCachesRoot();
 
     // `cachesRoot` is Finale's folder in the user's caches folder. An empty root (no
     // caches folder on this system) leaves the service idle.
