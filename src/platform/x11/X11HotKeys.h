@@ -1,0 +1,46 @@
+#pragma once
+
+#include "GlobalHotKeys.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <optional>
+#include <xcb/xcb.h>
+
+typedef struct _XCBKeySymbols xcb_key_symbols_t;
+
+// Global hot keys as passive key grabs on the root window. Presses are read from Qt's
+// own xcb event stream through a native event filter, so they arrive on the main thread.
+class X11HotKeys final : public GlobalHotKeys, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    // Grabs on `root` through `connection`, which must be the application's own
+    // connection (its events are the ones the filter sees).
+    X11HotKeys(xcb_connection_t *connection, xcb_window_t root, QObject *parent = nullptr);
+    // Releases every grab.
+    ~X11HotKeys() override;
+
+    // The application's connection and the root window of its default screen; absent
+    // when the application does not run on X11.
+    static std::optional<std::pair<xcb_connection_t *, xcb_window_t>> applicationDisplay();
+
+    bool grab(quint32 keyCode, quint32 modifiers, quint32 id) override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    // The keysym of one of the program's virtual key codes, absent for keys it does not use.
+    static std::optional<xcb_keysym_t> keysymForKeyCode(quint32 keyCode);
+    // The X modifier mask of a program modifier mask, absent when it has a bit X lacks.
+    static std::optional<quint16> modifierMaskFor(quint32 modifiers);
+
+private:
+    static quint32 grabKey(xcb_keycode_t keycode, quint16 modifierMask) {
+        return (quint32(keycode) << 16) | modifierMask;
+    }
+    void ungrab(xcb_keycode_t keycode, quint16 modifierMask);
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+    xcb_key_symbols_t *m_symbols;
+    QHash<quint32, quint32> m_idsByGrab; // grabKey(keycode, mask) -> hot-key id
+};
