@@ -1,6 +1,7 @@
 #include "RtfTextReader.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void survivesDeepNestingThatCloses();
     void readsWordProcessorDocument();
     void neverCrashesOnTruncatedDocuments();
+    void yieldsValidTextForGarbage();
 };
 
 void TestRtfTextReader::readsPlainText_data() {
@@ -47,6 +49,8 @@ void TestRtfTextReader::readsPlainText_data() {
     QTest::newRow("double-byte code page pairs two escapes")
         << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}") << u"あ"_s;
     QTest::newRow("mac character set") << QByteArray("{\\rtf1\\mac \\'8e}") << u"é"_s;
+    QTest::newRow("unknown code page falls back to Windows-1252")
+        << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << u"é"_s;
     QTest::newRow("upper-case hex digits") << QByteArray("{\\rtf1 \\'E9}") << u"é"_s;
     QTest::newRow("unicode with the default fallback of one")
         << QByteArray("{\\rtf1 \\u8364?x}") << u"€x"_s;
@@ -66,6 +70,8 @@ void TestRtfTextReader::readsPlainText_data() {
         << QByteArray("{\\rtf1\\u-3913 ?}") << u"\uF0B7"_s;
     QTest::newRow("surrogate pair combines")
         << QByteArray("{\\rtf1\\uc1\\u-10179 ?\\u-8704 ?}") << u"😀"_s;
+    QTest::newRow("code point above the basic plane written whole")
+        << QByteArray("{\\rtf1\\u128512 ?}") << u"😀"_s;
     QTest::newRow("lone surrogate is replaced")
         << QByteArray("{\\rtf1\\u-10179 ?x}") << u"\uFFFDx"_s;
     QTest::newRow("escaped braces and backslash")
@@ -164,6 +170,24 @@ void TestRtfTextReader::neverCrashesOnTruncatedDocuments() {
     for (qsizetype length = 0; length < document.lastIndexOf('}'); ++length)
         rejected += RtfTextReader::plainText(document.left(length)) == std::nullopt ? 1 : 0;
     QCOMPARE(rejected, int(document.lastIndexOf('}')));
+}
+
+void TestRtfTextReader::yieldsValidTextForGarbage() {
+    // Random documents made of the characters that drive the reader's states.
+    const QByteArray alphabet("{}\\\\\\'*uUcb0123456789abcdef-~_ \r\nx\xe9\xd8");
+    QRandomGenerator generator(7);
+    int parsed = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray document("{\\rtf1 ");
+        for (int i = 0; i < 120; ++i)
+            document.append(alphabet.at(generator.bounded(alphabet.size())));
+        document.append(QByteArray(generator.bounded(8), '}'));
+        if (const auto text = RtfTextReader::plainText(document)) {
+            ++parsed;
+            QVERIFY2(text->isValidUtf16(), document.constData());
+        }
+    }
+    QVERIFY(parsed > 100); // enough documents balance to exercise the whole reader
 }
 
 QTEST_GUILESS_MAIN(TestRtfTextReader)
