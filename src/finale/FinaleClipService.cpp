@@ -15,8 +15,8 @@
 namespace {
 // Finale names its clip file "EnigmaTemp…"; names with a dot are backups and other
 // copies that Finale never reads back.
-bool isClipFileName(const QString &name) {
-    return name.startsWith(FinaleClipService::clipFilePrefix) && !name.contains(QLatin1Char('.'));
+bool isClipFile(const FolderListing::Entry &entry) {
+    return entry.nameStartsWith(FinaleClipService::clipFilePrefix) && !entry.nameContains('.');
 }
 
 // Reads the file from its start, stopping one byte past `limit`: enough to tell an
@@ -75,7 +75,7 @@ std::optional<QString> FinaleClipService::sessionDir() const {
     std::optional<QString> newest;
     double newestModifiedAt = 0;
     for (const FolderListing::Entry &entry : root->entries()) {
-        if (!entry.name.startsWith(sessionFolderPrefix))
+        if (!entry.nameStartsWith(sessionFolderPrefix))
             continue;
         const auto attributes = root->attributes(entry);
         if (!attributes)
@@ -101,13 +101,13 @@ void FinaleClipService::poll() {
     bool autosaveActive = false;
     QStringList changed;
     for (const FolderListing::Entry &entry : session->entries()) {
-        if (entry.name.startsWith(autosaveFilePrefix)) {
+        if (entry.nameStartsWith(autosaveFilePrefix)) {
             const auto attributes = session->attributes(entry);
             if (attributes && now - attributes->modifiedAt < autosaveWindow)
                 autosaveActive = true;
             continue;
         }
-        if (!isClipFileName(entry.name))
+        if (!isClipFile(entry))
             continue;
         const auto attributes = session->attributes(entry);
         if (!attributes)
@@ -165,7 +165,7 @@ std::optional<QString> FinaleClipService::locateClipFile() const {
     std::optional<QString> newest;
     double newestModifiedAt = 0;
     for (const FolderListing::Entry &entry : session->entries()) {
-        if (!isClipFileName(entry.name))
+        if (!isClipFile(entry))
             continue;
         const auto attributes = session->attributes(entry);
         if (!attributes)

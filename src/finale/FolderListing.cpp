@@ -20,8 +20,7 @@ std::optional<FolderListing> FolderListing::open(const QString &folderPath) {
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        QByteArray encodedName(name);
-        listing.m_entries.append({QFile::decodeName(encodedName), encodedName});
+        listing.m_entries.append({QByteArray(name)});
     }
     // readdir returns null both at the end and on an error; only errno tells them apart.
     if (errno != 0)
@@ -56,8 +55,8 @@ FolderListing::~FolderListing() {
 
 QString FolderListing::pathOf(const Entry &entry) const {
     if (m_path.endsWith(QLatin1Char('/')))
-        return m_path + entry.name;
-    return m_path + QLatin1Char('/') + entry.name;
+        return m_path + QFile::decodeName(entry.encodedName);
+    return m_path + QLatin1Char('/') + QFile::decodeName(entry.encodedName);
 }
 
 std::optional<FolderListing::Attributes> FolderListing::attributes(const Entry &entry) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <dirent.h>
@@ -12,9 +14,17 @@
 // fstatat(2) and no cached metadata, so a change made a moment ago is always seen.
 class FolderListing {
 public:
+    // An entry's name stays in the file system's encoding (UTF-8) until a path is
+    // needed: the names looked for begin with ASCII, which compares byte for byte.
     struct Entry {
-        QString name;
-        QByteArray encodedName; // the name as the file system holds it
+        QByteArray encodedName;
+
+        bool nameStartsWith(QLatin1StringView prefix) const {
+            return encodedName.startsWith(QByteArrayView(prefix.data(), prefix.size()));
+        }
+        bool nameContains(char asciiCharacter) const {
+            return encodedName.contains(asciiCharacter);
+        }
     };
 
     struct Attributes {
