@@ -1,0 +1,12 @@
+#pragma once
+
+// Whether the program starts with the user's desktop session.
+class LoginItem {
+public:
+    virtual ~LoginItem() = default;
+
+    virtual bool isEnabled() const = 0;
+
+    // Switches the registration over; a failure leaves it as it was and is logged.
+    virtual void toggle() = 0;
+};
