@@ -205,16 +205,16 @@ bool FinaleClipService::arm(const ClipboardItem &item) {
     // In place, not through a temporary file and a rename: Finale keeps the clip
     // file and reads that very file on Paste.
     QFile file(*path);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(*bytes) != bytes->size() || !file.flush()) {
-        error = file.errorString();
-    } else {
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(*bytes) == bytes->size() && file.flush();
+    QString error = file.errorString();
+    if (written) {
+        // Closing reports what the system could not store after all.
         file.close();
-        if (file.error() != QFileDevice::NoError)
-            error = file.errorString();
+        written = file.error() == QFileDevice::NoError;
+        error = file.errorString();
     }
-    if (!error.isNull()) {
+    if (!written) {
         m_suppressedHash.reset();
         m_notifications.postToast(writeFailedMessage + error);
         return false;
