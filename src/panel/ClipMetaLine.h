@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+struct ClipboardItem;
+
+// The metadata line of a history row: source application, age, size and type count,
+// joined by " · ". The age is measured against the panel's clock `now`, so it only
+// changes when that clock ticks.
+namespace ClipMetaLine {
+inline constexpr double justNowSeconds = 60.0;
+
+QString compose(const ClipboardItem &item, double now, const QLocale &locale = QLocale());
+
+// "just now" under a minute (also for a copy time after `now`), else the relative age.
+QString age(double copiedAt, double now, const QLocale &locale = QLocale());
+} // namespace ClipMetaLine
