@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ClipboardMonitor.h"
+#include "FakeClock.h"
+#include "FakeFrontmostApplication.h"
+#include "FakePasteboard.h"
+#include "FakeScheduler.h"
+#include "HistoryStore.h"
+
+#include <memory>
+
+// A monitor on fakes, with a memory-only store and time that moves only when the test
+// says so. The monitor is created on demand, so a test can put content on the
+// pasteboard before the program "starts".
+struct CaptureRig {
+    // Small enough that the scheduler's due times add up exactly.
+    static constexpr double startTime = 1000.0;
+
+    FakeClock clock{startTime};
+    FakeScheduler scheduler{clock};
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmostApplication;
+    HistoryStore store{std::nullopt, clock};
+    std::unique_ptr<ClipboardMonitor> monitor;
+
+    ClipboardMonitor &createMonitor() {
+        monitor = std::make_unique<ClipboardMonitor>(pasteboard, frontmostApplication, store, clock,
+                                                     scheduler);
+        return *monitor;
+    }
+
+    ClipboardMonitor &startMonitor() {
+        createMonitor().start();
+        return *monitor;
+    }
+
+    // Runs time up to the next poll tick and past it, by one tick interval.
+    void tick() { scheduler.advance(ClipboardMonitor::pollInterval); }
+};

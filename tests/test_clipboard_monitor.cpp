@@ -1,0 +1,299 @@
+#include "CaptureRig.h"
+#include "CaptureTestSupport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<ApplicationInfo>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+const QByteArray eightMiB(ClipboardMonitor::maxRepresentationBytes, 'p');
+const QByteArray eightMiBAndOneByte(ClipboardMonitor::maxRepresentationBytes + 1, 'p');
+} // namespace
+
+class TestClipboardMonitor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void contentPresentAtStartIsNotCaptured() {
+        CaptureRig rig;
+        rig.pasteboard.copyText(QStringLiteral("there before the program"));
+        rig.startMonitor();
+        rig.scheduler.advance(3.0);
+        QVERIFY(rig.store.items().isEmpty());
+        QCOMPARE(rig.pasteboard.itemReads(), 0);
+    }
+
+    void capturesRepresentations_data() {
+        QTest::addColumn<QList<PasteboardItem>>("items");
+        QTest::addColumn<QList<Representation>>("expected");
+
+        using namespace PasteboardTypes;
+        QTest::newRow("types in the order the owner declared them")
+            << QList{pasteboardItem({entry(html, "<b>hi</b>"), entry(plainText, "hi")})}
+            << QList{rep(0, html, "<b>hi</b>"), rep(0, plainText, "hi")};
+        QTest::newRow("several items keep pasteboard order and their positions")
+            << QList{pasteboardItem({entry(fileUrl, "file:///a")}),
+                     pasteboardItem({entry(fileUrl, "file:///b"), entry(plainText, "b")})}
+            << QList{rep(0, fileUrl, "file:///a"), rep(1, fileUrl, "file:///b"),
+                     rep(1, plainText, "b")};
+        QTest::newRow("types without bytes are left out")
+            << QList{pasteboardItem({entryWithoutBytes(rtf), entry(plainText, "t")})}
+            << QList{rep(0, plainText, "t")};
+        QTest::newRow("an unreadable item keeps the positions of the others")
+            << QList{pasteboardItem({entryWithoutBytes(png)}),
+                     pasteboardItem({entry(plainText, "second")})}
+            << QList{rep(1, plainText, "second")};
+        QTest::newRow("empty bytes are content")
+            << QList{pasteboardItem({entry(plainText, "")})} << QList{rep(0, plainText, "")};
+        QTest::newRow("exactly 8 MiB is kept")
+            << QList{pasteboardItem({entry(plainText, "t"), entry(tiff, eightMiB)})}
+            << QList{rep(0, plainText, "t"), rep(0, tiff, eightMiB)};
+        QTest::newRow("one byte more is left out, the item's other types stay")
+            << QList{pasteboardItem(
+                         {entry(plainText, "t"), entry(tiff, eightMiBAndOneByte), entry(rtf, "r")}),
+                     pasteboardItem({entry(png, "p")})}
+            << QList{rep(0, plainText, "t"), rep(0, rtf, "r"), rep(1, png, "p")};
+        QTest::newRow("a password manager hint that is not secret is content")
+            << QList{pasteboardItem({entry(plainText, "user"),
+                                     entry(ClipboardMonitor::passwordManagerHintType, "public")})}
+            << QList{rep(0, plainText, "user"),
+                     rep(0, ClipboardMonitor::passwordManagerHintType, "public")};
+    }
+
+    void capturesRepresentations() {
+        QFETCH(QList<PasteboardItem>, items);
+        QFETCH(QList<Representation>, expected);
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.pasteboard.copy(items);
+        rig.tick();
+
+        QCOMPARE(rig.store.items().size(), 1);
+        const ClipboardItem &clip = rig.store.items().first();
+        QCOMPARE(clip.reps, expected);
+        QCOMPARE(clip.contentHash, ClipboardItem::hash(expected));
+        QCOMPARE(clip.copiedAt, CaptureRig::startTime + ClipboardMonitor::pollInterval);
+        QVERIFY(!clip.id.isNull());
+        QVERIFY(!clip.isPinned);
+        QVERIFY(!clip.customName);
+        QCOMPARE(rig.pasteboard.itemReads(), 1);
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+    }
+
+    void sourceApplication_data() {
+        QTest::addColumn<std::optional<ApplicationInfo>>("frontmost");
+        QTest::addColumn<std::optional<QString>>("expectedName");
+        QTest::addColumn<std::optional<QString>>("expectedBundleId");
+
+        const QString name = QStringLiteral("Text Editor");
+        const QString bundleId = QStringLiteral("org.example.TextEditor");
+        QTest::newRow("no application in front")
+            << std::optional<ApplicationInfo>() << std::optional<QString>()
+            << std::optional<QString>();
+        QTest::newRow("name and identifier") << std::optional(ApplicationInfo{name, bundleId})
+                                             << std::optional(name) << std::optional(bundleId);
+        QTest::newRow("no name") << std::optional(ApplicationInfo{std::nullopt, bundleId})
+                                 << std::optional<QString>() << std::optional(bundleId);
+        QTest::newRow("no identifier") << std::optional(ApplicationInfo{name, std::nullopt})
+                                       << std::optional(name) << std::optional<QString>();
+    }
+
+    void sourceApplication() {
+        QFETCH(std::optional<ApplicationInfo>, frontmost);
+        QFETCH(std::optional<QString>, expectedName);
+        QFETCH(std::optional<QString>, expectedBundleId);
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.frontmostApplication.setCurrent(frontmost);
+        rig.pasteboard.copyText(QStringLiteral("from somewhere"));
+        rig.tick();
+
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().sourceAppName, expectedName);
+        QCOMPARE(rig.store.items().first().sourceBundleID, expectedBundleId);
+    }
+
+    void copiesWhilePausedAreNeverCaptured() {
+        CaptureRig rig;
+        ClipboardMonitor &monitor = rig.startMonitor();
+        QSignalSpy pausedChanged(&monitor, &ClipboardMonitor::isPausedChanged);
+
+        QVERIFY(monitor.setProperty("isPaused", true));
+        QCOMPARE(pausedChanged.count(), 1);
+        monitor.setPaused(true);
+        QCOMPARE(pausedChanged.count(), 1);
+
+        rig.pasteboard.copyText(QStringLiteral("while paused"));
+        rig.tick();
+        monitor.setPaused(false);
+        QCOMPARE(pausedChanged.count(), 2);
+        QCOMPARE(monitor.property("isPaused").toBool(), false);
+        rig.scheduler.advance(3.0);
+        QVERIFY(rig.store.items().isEmpty());
+        QCOMPARE(rig.pasteboard.itemReads(), 0);
+
+        rig.pasteboard.copyText(QStringLiteral("after resuming"));
+        rig.tick();
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("after resuming"));
+    }
+
+    void twoCopiesWithinOneTickCaptureOnlyTheLater() {
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.pasteboard.copyText(QStringLiteral("first"));
+        rig.pasteboard.copyText(QStringLiteral("second"));
+        rig.scheduler.advance(2.0);
+
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("second"));
+    }
+
+    void contentThatMustNotBeKeptIsDroppedAtOnce_data() {
+        QTest::addColumn<QList<PasteboardItem>>("items");
+
+        using namespace PasteboardTypes;
+        QTest::newRow("marker on the only item")
+            << QList{pasteboardItem({entry(plainText, "own"), markerEntry()})};
+        QTest::newRow("marker on one of several items")
+            << QList{pasteboardItem({entry(plainText, "a")}),
+                     pasteboardItem({entry(plainText, "b"), markerEntry()}),
+                     pasteboardItem({entry(png, "c")})};
+        QTest::newRow("marker whose bytes cannot be read")
+            << QList{pasteboardItem({entry(plainText, "own"), entryWithoutBytes(internalMarker)})};
+        QTest::newRow("secret from a password manager")
+            << QList{pasteboardItem({entry(plainText, "hunter2"),
+                                     entry(ClipboardMonitor::passwordManagerHintType, "secret")})};
+    }
+
+    void contentThatMustNotBeKeptIsDroppedAtOnce() {
+        QFETCH(QList<PasteboardItem>, items);
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.pasteboard.copy(items);
+        rig.tick();
+        QCOMPARE(rig.pasteboard.itemReads(), 1);
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+        rig.scheduler.advance(3.0);
+        QVERIFY(rig.store.items().isEmpty());
+        QCOMPARE(rig.pasteboard.itemReads(), 1);
+    }
+
+    void unreadableCopyIsTriedElevenTimesQuarterSecondApartThenDropped() {
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
+        rig.tick();
+        QCOMPARE(rig.pasteboard.itemReads(), 1);
+
+        for (int retry = 1; retry <= ClipboardMonitor::retries; ++retry) {
+            rig.scheduler.advance(0.24);
+            QCOMPARE(rig.pasteboard.itemReads(), retry);
+            rig.scheduler.advance(0.01);
+            QCOMPARE(rig.pasteboard.itemReads(), retry + 1);
+        }
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+        rig.scheduler.advance(5.0);
+        QCOMPARE(rig.pasteboard.itemReads(), 11);
+        QVERIFY(rig.store.items().isEmpty());
+    }
+
+    void bytesThatAppearDuringRetriesAreCapturedAtThatAttempt_data() {
+        QTest::addColumn<int>("readableFromAttempt");
+        QTest::newRow("second attempt") << 2;
+        QTest::newRow("sixth attempt") << 6;
+        QTest::newRow("eleventh, the last attempt") << 11;
+        QTest::newRow("after the last attempt") << 12;
+    }
+
+    void bytesThatAppearDuringRetriesAreCapturedAtThatAttempt() {
+        QFETCH(int, readableFromAttempt);
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
+
+        for (int attempt = 1; attempt <= 12; ++attempt) {
+            if (attempt == readableFromAttempt)
+                rig.pasteboard.provideData(0, PasteboardTypes::plainText, "late");
+            rig.scheduler.advance(attempt == 1 ? ClipboardMonitor::pollInterval
+                                               : ClipboardMonitor::retryInterval);
+        }
+        rig.scheduler.advance(5.0);
+
+        const bool captured = readableFromAttempt <= 11;
+        QCOMPARE(rig.store.items().size(), captured ? 1 : 0);
+        QCOMPARE(rig.pasteboard.itemReads(), std::min(readableFromAttempt, 11));
+        if (captured) {
+            const double attemptTime = CaptureRig::startTime + ClipboardMonitor::pollInterval +
+                                       (readableFromAttempt - 1) * ClipboardMonitor::retryInterval;
+            QVERIFY(qFuzzyCompare(rig.store.items().first().copiedAt, attemptTime));
+            QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("late"));
+        }
+    }
+
+    void newerCopyAbandonsPendingRetriesAndIsCapturedItself() {
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
+        rig.tick(); // first attempt at +0.2, retry due at +0.45
+        rig.scheduler.advance(0.22);
+        rig.pasteboard.copyText(QStringLiteral("newer"));
+        rig.scheduler.advance(0.03); // the retry finds a newer change and reads nothing
+        QCOMPARE(rig.pasteboard.itemReads(), 1);
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+        QVERIFY(rig.store.items().isEmpty());
+
+        rig.scheduler.advance(0.15); // next tick
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("newer"));
+        rig.scheduler.advance(3.0);
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.pasteboard.itemReads(), 2);
+    }
+
+    void retriesContinueWhenCaptureIsPausedMeanwhile() {
+        CaptureRig rig;
+        ClipboardMonitor &monitor = rig.startMonitor();
+        rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
+        rig.tick();
+        monitor.setPaused(true);
+        rig.pasteboard.provideData(0, PasteboardTypes::plainText, "begun before the pause");
+        rig.scheduler.advance(ClipboardMonitor::retryInterval);
+
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("begun before the pause"));
+    }
+
+    void copyingTheSameContentAgainMovesItsClipToTheTop() {
+        CaptureRig rig;
+        rig.startMonitor();
+        rig.pasteboard.copyText(QStringLiteral("again"));
+        rig.tick();
+        const ClipboardItem first = rig.store.items().first();
+        rig.store.togglePin(first);
+        rig.store.setName(QStringLiteral("favourite"), first.id);
+        rig.pasteboard.copyText(QStringLiteral("something else"));
+        rig.tick();
+        QCOMPARE(rig.store.items().size(), 2);
+
+        rig.frontmostApplication.setCurrent(ApplicationInfo{QStringLiteral("Other"), {}});
+        rig.pasteboard.copyText(QStringLiteral("again"));
+        rig.tick();
+
+        QCOMPARE(rig.store.items().size(), 2);
+        const ClipboardItem &top = rig.store.items().first();
+        QCOMPARE(top.id, first.id);
+        QVERIFY(top.isPinned);
+        QCOMPARE(top.customName, std::optional<QString>(QStringLiteral("favourite")));
+        QCOMPARE(top.sourceAppName, first.sourceAppName);
+        QCOMPARE(top.copiedAt, rig.clock.now());
+        QVERIFY(top.copiedAt > first.copiedAt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClipboardMonitor)
+#include "test_clipboard_monitor.moc"

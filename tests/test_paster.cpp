@@ -1,0 +1,65 @@
+#include "FakeClock.h"
+#include "FakeKeySender.h"
+#include "FakeScheduler.h"
+#include "Paster.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestPaster : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sendCmdVSendsOnePasteChord() {
+        FakeKeySender keys;
+        Paster::sendCmdV(keys);
+        QCOMPARE(keys.pastesSent(), 1);
+        QCOMPARE(keys.trustRequests(), 0);
+    }
+
+    void pasteSoonWaitsWhileTrusted() {
+        FakeClock clock(1000.0);
+        FakeScheduler scheduler(clock);
+        FakeKeySender keys;
+        keys.setTrusted(true);
+        QObject context;
+
+        QVERIFY(Paster::pasteSoon(scheduler, keys, &context));
+        scheduler.advance(0.11);
+        QCOMPARE(keys.pastesSent(), 0);
+        scheduler.advance(0.01);
+        QCOMPARE(keys.pastesSent(), 1);
+        scheduler.advance(1.0);
+        QCOMPARE(keys.pastesSent(), 1);
+    }
+
+    void pasteSoonSendsNothingWithoutTrust() {
+        FakeClock clock(1000.0);
+        FakeScheduler scheduler(clock);
+        FakeKeySender keys;
+        QObject context;
+
+        QVERIFY(!Paster::pasteSoon(scheduler, keys, &context));
+        QCOMPARE(scheduler.pendingOneShots(), 0);
+        scheduler.advance(1.0);
+        QCOMPARE(keys.pastesSent(), 0);
+        // Asking for trust is the caller's decision.
+        QCOMPARE(keys.trustRequests(), 0);
+    }
+
+    void pasteSoonSendsNothingWhenItsContextIsGone() {
+        FakeClock clock(1000.0);
+        FakeScheduler scheduler(clock);
+        FakeKeySender keys;
+        keys.setTrusted(true);
+        auto context = std::make_unique<QObject>();
+
+        QVERIFY(Paster::pasteSoon(scheduler, keys, context.get()));
+        context.reset();
+        scheduler.advance(1.0);
+        QCOMPARE(keys.pastesSent(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPaster)
+#include "test_paster.moc"
