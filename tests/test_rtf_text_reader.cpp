@@ -43,7 +43,7 @@ void TestRtfTextReader::readsPlainText_data() {
     QTest::newRow("hex escape in default Windows-1252")
         << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80}") << u"café €"_s;
     QTest::newRow("hex escape in code page 1251")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}") << u"При"_s;
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e9}") << u"Прий"_s;
     QTest::newRow("raw high bytes decode in the code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\xe9}") << u"café"_s;
     QTest::newRow("double-byte code page pairs two escapes")
