@@ -1,0 +1,180 @@
+#include "PayloadDecoder.h"
+
+#include "Fmt.h"
+#include "PasteboardTypes.h"
+#include "Utf8Decoder.h"
+
+#include <QTextBoundaryFinder>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <plist/plist.h>
+
+namespace {
+constexpr QByteArrayView binaryPlistSignature("bplist");
+constexpr char16_t unprintableByte = 0x00B7; // MIDDLE DOT
+constexpr char hexDigits[] = "0123456789abcdef";
+
+struct PlistDeleter {
+    void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
+};
+
+struct PlistXmlDeleter {
+    void operator()(char *xml) const { plist_to_xml_free(xml); }
+};
+
+std::optional<QString> decodedBinaryPlist(const QByteArray &data) {
+    // libplist takes 32-bit lengths.
+    if (!data.startsWith(binaryPlistSignature) ||
+        data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+        return std::nullopt;
+
+    plist_t parsed = nullptr;
+    plist_from_bin(data.constData(), uint32_t(data.size()), &parsed);
+    const std::unique_ptr<void, PlistDeleter> root(parsed);
+    if (!root)
+        return std::nullopt;
+
+    char *xml = nullptr;
+    uint32_t xmlLength = 0;
+    plist_to_xml(root.get(), &xml, &xmlLength);
+    const std::unique_ptr<char, PlistXmlDeleter> xmlOwner(xml);
+    if (!xmlOwner)
+        return std::nullopt;
+
+    auto xmlText = Utf8Decoder::decodeStrict(QByteArray(xml, qsizetype(xmlLength)));
+    if (!xmlText)
+        return std::nullopt;
+    return QStringLiteral(u"\u2014 binary property list, decoded \u2014\n\n") + *xmlText;
+}
+
+// Where the first `count` grapheme clusters of `text` end. The boundary finder analyses
+// the whole string it is given, so a large text is looked at through a growing prefix:
+// a boundary found inside the prefix is final because the rules only look backwards and
+// at the next character, which the prefix contains.
+qsizetype endOfFirstClusters(QStringView text, qsizetype count) {
+    qsizetype window = std::min(text.size(), count * 4);
+    for (;;) {
+        if (window < text.size() && QChar::isHighSurrogate(text[window - 1].unicode()))
+            ++window;
+        const bool wholeText = window == text.size();
+        const QString prefix = text.first(window).toString();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, prefix);
+        qsizetype clusters = 0;
+        for (qsizetype position = finder.toNextBoundary(); position > 0;
+             position = finder.toNextBoundary()) {
+            if (position == window && !wholeText)
+                break;
+            if (++clusters == count)
+                return position;
+        }
+        if (wholeText)
+            return text.size();
+        window = std::min(text.size(), window * 2);
+    }
+}
+
+void appendHexByte(char16_t *&out, unsigned char byte) {
+    *out++ = char16_t(hexDigits[byte >> 4]);
+    *out++ = char16_t(hexDigits[byte & 0xF]);
+}
+
+void appendHexDumpLine(char16_t *&out, const unsigned char *bytes, qsizetype offset,
+                       qsizetype count) {
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *out++ = char16_t(hexDigits[(quint64(offset) >> shift) & 0xF]);
+    *out++ = u' ';
+    *out++ = u' ';
+
+    char16_t *const hexColumn = out;
+    for (qsizetype i = 0; i < count; ++i) {
+        appendHexByte(out, bytes[i]);
+        *out++ = u' ';
+        if (i == 7)
+            *out++ = u' ';
+    }
+    while (out - hexColumn < PayloadDecoder::hexColumnWidth)
+        *out++ = u' ';
+    *out++ = u' ';
+
+    for (qsizetype i = 0; i < count; ++i)
+        *out++ = bytes[i] >= 0x20 && bytes[i] <= 0x7E ? char16_t(bytes[i]) : unprintableByte;
+}
+} // namespace
+
+namespace PayloadDecoder {
+bool conformsToImage(QStringView type) {
+    return PasteboardTypes::isImageType(type) || type.startsWith(u"image/");
+}
+
+Payload autoDecode(const QByteArray &data, QStringView type) {
+    if (conformsToImage(type)) {
+        QImage image = QImage::fromData(data);
+        if (!image.isNull())
+            return Payload::fromImage(std::move(image));
+    }
+    if (auto plistText = decodedBinaryPlist(data))
+        return Payload::fromText(std::move(*plistText));
+    if (auto text = Utf8Decoder::decodeStrict(data); text && isMostlyPrintable(*text))
+        return Payload::fromText(std::move(*text));
+    return Payload::fromText(hexDump(data, hexDumpLimit));
+}
+
+Payload decode(const QByteArray &data, QStringView type, DecodeMode mode) {
+    switch (mode) {
+    case DecodeMode::Auto:
+        break;
+    case DecodeMode::Text:
+        return Payload::fromText(Utf8Decoder::decodeLenient(data));
+    case DecodeMode::Hex:
+        return Payload::fromText(hexDump(data, hexDumpLimit));
+    }
+    return autoDecode(data, type);
+}
+
+bool isMostlyPrintable(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    const QStringView sample = text.first(endOfFirstClusters(text, printabilitySample));
+
+    qsizetype scalars = 0;
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const char16_t unit = sample[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < sample.size() &&
+            QChar::isLowSurrogate(sample[i + 1].unicode()))
+            ++i;
+        ++scalars;
+        if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r')
+            ++controls;
+    }
+    return double(controls) / double(scalars) < controlCharacterThreshold;
+}
+
+QString hexDump(const QByteArray &data, qsizetype limit) {
+    const qsizetype shown = std::clamp(limit, qsizetype(0), data.size());
+    const qsizetype lineCount = (shown + bytesPerHexDumpLine - 1) / bytesPerHexDumpLine;
+    constexpr qsizetype lineLength = 10 + hexColumnWidth + 1 + bytesPerHexDumpLine;
+
+    QString dump(lineCount * (lineLength + 1), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(dump.data());
+    char16_t *out = begin;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    for (qsizetype offset = 0; offset < shown; offset += bytesPerHexDumpLine) {
+        if (offset > 0)
+            *out++ = u'\n';
+        appendHexDumpLine(out, bytes + offset, offset,
+                          std::min(bytesPerHexDumpLine, shown - offset));
+    }
+    dump.resize(out - begin);
+
+    if (data.size() > shown) {
+        // An empty line, then the note; with no lines shown the empty line starts the text.
+        dump += QLatin1StringView(shown > 0 ? "\n\n" : "\n");
+        dump += QStringLiteral(u"\u2026 truncated \u2014 showing ") + Fmt::bytes(shown) +
+                QStringLiteral(u" of ") + Fmt::bytes(data.size()) +
+                QStringLiteral(u". Use Export for the full payload.");
+    }
+    return dump;
+}
+} // namespace PayloadDecoder

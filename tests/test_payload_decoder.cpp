@@ -1,0 +1,450 @@
+#include "Fmt.h"
+#include "PayloadDecoder.h"
+#include "Utf8Decoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <plist/plist.h>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(DecodeMode)
+
+namespace {
+const QString binaryPlistHeading = u"\u2014 binary property list, decoded \u2014\n\n"_s;
+
+QByteArray encodedImage(const char *format) {
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray fixture(const QString &name) {
+    QFile file(QStringLiteral(STASHWELL_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QByteArray sequentialBytes(qsizetype count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i)
+        bytes[i] = char(i % 256);
+    return bytes;
+}
+
+// The UTF-16 text of a list of code points written in hex, as the fixture lists them.
+QString fromCodePoints(const QString &hexList) {
+    QString text;
+    if (hexList == u"-")
+        return text;
+    for (const auto &hex : hexList.split(u' ')) {
+        // Not QString::fromUcs4: it would drop a U+FEFF as a byte-order mark.
+        const char32_t codePoint = hex.toUInt(nullptr, 16);
+        if (QChar::requiresSurrogates(codePoint)) {
+            text += QChar(QChar::highSurrogate(codePoint));
+            text += QChar(QChar::lowSurrogate(codePoint));
+        } else {
+            text += QChar(char16_t(codePoint));
+        }
+    }
+    return text;
+}
+
+// The value stored under `key` of a parsed dictionary, as text.
+QString plistString(plist_t dict, const char *key) {
+    char *value = nullptr;
+    plist_get_string_val(plist_dict_get_item(dict, key), &value);
+    const QString text = QString::fromUtf8(value);
+    free(value);
+    return text;
+}
+} // namespace
+
+class TestPayloadDecoder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void decodeModeNamesInMenuOrder();
+
+    void imageTypes_data();
+    void imageTypes();
+    void autoDecodesImages_data();
+    void autoDecodesImages();
+
+    void binaryPropertyListIsDecodedToXml();
+    void damagedBinaryPropertyListFallsThrough_data();
+    void damagedBinaryPropertyListFallsThrough();
+
+    void autoChoosesTextOrHexDump_data();
+    void autoChoosesTextOrHexDump();
+    void decodeByMode_data();
+    void decodeByMode();
+
+    void printability_data();
+    void printability();
+
+    void hexDumpLines_data();
+    void hexDumpLines();
+    void hexDumpCharacterColumnStartsAtSameColumn();
+    void hexDumpLimitAndNote_data();
+    void hexDumpLimitAndNote();
+
+    void utf8MatchesPythonReference_data();
+    void utf8MatchesPythonReference();
+};
+
+void TestPayloadDecoder::initTestCase() {
+    // Byte counts in the truncation note follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestPayloadDecoder::decodeModeNamesInMenuOrder() {
+    QStringList names;
+    for (auto mode : allDecodeModes)
+        names << decodeModeName(mode);
+    QCOMPARE(names, QStringList({u"Auto"_s, u"Text"_s, u"Hex"_s}));
+    QCOMPARE(allDecodeModes.front(), DecodeMode::Auto);
+}
+
+void TestPayloadDecoder::imageTypes_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("isImage");
+    QTest::newRow("png") << u"public.png"_s << true;
+    QTest::newRow("tiff") << u"public.tiff"_s << true;
+    QTest::newRow("jpeg") << u"public.jpeg"_s << true;
+    QTest::newRow("gif") << u"com.compuserve.gif"_s << true;
+    QTest::newRow("heic") << u"public.heic"_s << true;
+    QTest::newRow("unmapped MIME image") << u"image/bmp"_s << true;
+    QTest::newRow("plain text") << u"public.utf8-plain-text"_s << false;
+    QTest::newRow("rtf") << u"public.rtf"_s << false;
+    QTest::newRow("MIME text") << u"text/plain"_s << false;
+    QTest::newRow("image word elsewhere") << u"com.example.image"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestPayloadDecoder::imageTypes() {
+    QFETCH(QString, type);
+    QFETCH(bool, isImage);
+    QCOMPARE(PayloadDecoder::conformsToImage(type), isImage);
+}
+
+void TestPayloadDecoder::autoDecodesImages_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("isImage");
+    QTest::addColumn<QString>("text"); // expected text when not an image; null: a hex dump
+
+    const QByteArray png = encodedImage("PNG");
+    QTest::newRow("png bytes as png") << png << u"public.png"_s << true << QString();
+    QTest::newRow("bmp bytes as MIME image")
+        << encodedImage("BMP") << u"image/bmp"_s << true << QString();
+    QTest::newRow("png bytes as gif type still decode")
+        << png << u"com.compuserve.gif"_s << true << QString();
+    QTest::newRow("png bytes under a text type")
+        << png << u"public.utf8-plain-text"_s << false << QString();
+    QTest::newRow("png type, printable bytes")
+        << "not really a picture"_ba << u"public.png"_s << false << u"not really a picture"_s;
+    QTest::newRow("png type, binary bytes")
+        << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) << u"public.png"_s << false
+        << QString();
+}
+
+void TestPayloadDecoder::autoDecodesImages() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, type);
+    QFETCH(bool, isImage);
+    QFETCH(QString, text);
+
+    const Payload payload = PayloadDecoder::autoDecode(data, type);
+    QCOMPARE(payload.isImage(), isImage);
+    QCOMPARE(payload.isText(), !isImage);
+    if (isImage) {
+        QCOMPARE(payload.image().size(), QSize(7, 5));
+        QVERIFY(payload.text().isNull());
+    } else if (text.isNull()) {
+        QCOMPARE(payload.text(), PayloadDecoder::hexDump(data, 16384));
+        QVERIFY(payload.text().startsWith(u"00000000  "));
+    } else {
+        QCOMPARE(payload.text(), text);
+    }
+}
+
+void TestPayloadDecoder::binaryPropertyListIsDecodedToXml() {
+    const QByteArray data = fixture(u"binary_plist_dictionary.plist"_s);
+    const Payload payload = PayloadDecoder::autoDecode(data, u"com.apple.plist"_s);
+    QVERIFY(payload.isText());
+    const QString text = payload.text();
+    QVERIFY2(text.startsWith(binaryPlistHeading), qPrintable(text.left(80)));
+
+    const QByteArray xml = text.mid(binaryPlistHeading.size()).toUtf8();
+    QVERIFY(xml.startsWith("<?xml"));
+    QVERIFY(xml.contains("<plist version=\"1.0\">"));
+
+    plist_t root = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    QVERIFY(root);
+    QCOMPARE(plist_get_node_type(root), PLIST_DICT);
+    QCOMPARE(plist_dict_get_size(root), 4u);
+    QCOMPARE(plistString(root, "name"), u"Stashwell"_s);
+    uint64_t count = 0;
+    plist_get_uint_val(plist_dict_get_item(root, "count"), &count);
+    QCOMPARE(count, uint64_t(42));
+    double ratio = 0;
+    plist_get_real_val(plist_dict_get_item(root, "ratio"), &ratio);
+    QCOMPARE(ratio, 0.5);
+    plist_t tags = plist_dict_get_item(root, "tags");
+    QCOMPARE(plist_array_get_size(tags), 2u);
+    plist_free(root);
+}
+
+void TestPayloadDecoder::damagedBinaryPropertyListFallsThrough_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("isHexDump");
+
+    const QByteArray plist = fixture(u"binary_plist_dictionary.plist"_s);
+    QTest::newRow("truncated") << plist.left(plist.size() - 20) << true;
+    QTest::newRow("trailer zeroed") << plist.left(plist.size() - 32) + QByteArray(32, '\0') << true;
+    QTest::newRow("signature only") << "bplist"_ba << false;
+    QTest::newRow("signature then text") << "bplist is what the file says"_ba << false;
+}
+
+void TestPayloadDecoder::damagedBinaryPropertyListFallsThrough() {
+    QFETCH(QByteArray, data);
+    QFETCH(bool, isHexDump);
+
+    const QString text = PayloadDecoder::autoDecode(data, u"com.apple.plist"_s).text();
+    QVERIFY(!text.startsWith(binaryPlistHeading));
+    QCOMPARE(text, isHexDump ? PayloadDecoder::hexDump(data, 16384) : QString::fromUtf8(data));
+}
+
+void TestPayloadDecoder::autoChoosesTextOrHexDump_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("text"); // null: a hex dump
+
+    const QByteArray twentyWithNul = QByteArray("nineteen characters", 19) + '\0';
+    QTest::newRow("empty") << QByteArray() << u""_s;
+    QTest::newRow("ascii") << "Hello, World!\n"_ba << u"Hello, World!\n"_s;
+    QTest::newRow("multi-byte") << "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"_ba
+                                << u"café € \U0001F600"_s;
+    QTest::newRow("one invalid byte") << "caf\xff text"_ba << QString();
+    QTest::newRow("surrogate encoded") << "a\xed\xa0\x80 b"_ba << QString();
+    QTest::newRow("utf-16 text") << QByteArray("h\0e\0l\0l\0o\0", 10) << QString();
+    QTest::newRow("20 scalars, one NUL") << twentyWithNul << QString();
+    QTest::newRow("21 scalars, one NUL")
+        << twentyWithNul + 'x' << QString::fromUtf8(twentyWithNul + 'x');
+    QTest::newRow("control bytes") << "\x01\x02\x03\x04"_ba << QString();
+}
+
+void TestPayloadDecoder::autoChoosesTextOrHexDump() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, text);
+
+    const Payload payload = PayloadDecoder::autoDecode(data, u"public.utf8-plain-text"_s);
+    QVERIFY(payload.isText());
+    QCOMPARE(payload.text(), text.isNull() ? PayloadDecoder::hexDump(data, 16384) : text);
+}
+
+void TestPayloadDecoder::decodeByMode_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<DecodeMode>("mode");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray utf16 = QByteArray("h\0i\0", 4);
+    QTest::newRow("auto, empty") << QByteArray() << DecodeMode::Auto << u""_s;
+    QTest::newRow("text, empty") << QByteArray() << DecodeMode::Text << u""_s;
+    QTest::newRow("hex, empty") << QByteArray() << DecodeMode::Hex << u""_s;
+    QTest::newRow("text keeps NULs") << utf16 << DecodeMode::Text << u"h\0i\0"_s;
+    QTest::newRow("auto dumps utf-16")
+        << utf16 << DecodeMode::Auto << u"00000000  68 00 69 00"_s + QString(40, u' ') + u"h·i·"_s;
+    QTest::newRow("text replaces 0xFF") << "ab\xff"
+                                           "cd"_ba
+                                        << DecodeMode::Text << u"ab\uFFFDcd"_s;
+    QTest::newRow("hex of text") << "abc"_ba << DecodeMode::Hex
+                                 << u"00000000  61 62 63"_s + QString(43, u' ') + u"abc"_s;
+    QTest::newRow("auto of text") << "abc"_ba << DecodeMode::Auto << u"abc"_s;
+}
+
+void TestPayloadDecoder::decodeByMode() {
+    QFETCH(QByteArray, data);
+    QFETCH(DecodeMode, mode);
+    QFETCH(QString, text);
+
+    const Payload payload = PayloadDecoder::decode(data, u"public.utf8-plain-text"_s, mode);
+    QVERIFY(payload.isText());
+    QCOMPARE(payload.text(), text);
+}
+
+void TestPayloadDecoder::printability_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("printable");
+
+    const QString nineteen(19, u'a');
+    const QString emoji = u"\U0001F600"_s;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("plain") << u"plain text"_s << true;
+    QTest::newRow("tab, line feed, return") << u"\t\n\r\t\n\r"_s << true;
+    QTest::newRow("DEL, C1 and U+FFFD are not controls") << u"\x7f\u0085\u009f\uFFFD"_s << true;
+    QTest::newRow("20 scalars, one NUL") << nineteen + QChar(0) << false;
+    QTest::newRow("21 scalars, one NUL") << nineteen + QChar(0) + u'b' << true;
+    QTest::newRow("20 scalars, one escape") << nineteen + QChar(0x1b) << false;
+    QTest::newRow("2048 scalars, 102 controls")
+        << QString(1946, u'a') + QString(102, QChar(1)) << true;
+    QTest::newRow("2048 scalars, 103 controls")
+        << QString(1945, u'a') + QString(103, QChar(1)) << false;
+    QTest::newRow("controls after the sample")
+        << QString(2048, u'a') + QString(1000, QChar(0)) << true;
+    QTest::newRow("controls inside the sample, plain text beyond")
+        << QString(1945, u'a') + QString(103, QChar(1)) + QString(5000, u'a') << false;
+    // A surrogate pair is one scalar: 19 emoji and a NUL are 20 scalars.
+    QTest::newRow("19 emoji, one NUL") << emoji.repeated(19) + QChar(0) << false;
+    QTest::newRow("20 emoji, one NUL") << emoji.repeated(20) + QChar(0) << true;
+    // The sample counts user-perceived characters: these controls lie beyond the first
+    // 2048 code units but within the first 2048 characters.
+    QTest::newRow("combining marks widen the sample")
+        << u"e\u0301"_s.repeated(1024) + QString(200, QChar(0)) + QString(2000, u'a') << false;
+    QTest::newRow("CR LF pairs widen the sample")
+        << u"\r\n"_s.repeated(1500) + QString(400, QChar(0)) + QString(2000, u'a') << false;
+    QTest::newRow("large text, controls far away")
+        << QString(4 << 20, u'a') + QString(1000, QChar(0)) << true;
+}
+
+void TestPayloadDecoder::printability() {
+    QFETCH(QString, text);
+    QFETCH(bool, printable);
+    QCOMPARE(PayloadDecoder::isMostlyPrintable(text), printable);
+}
+
+void TestPayloadDecoder::hexDumpLines_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("dump");
+
+    QTest::newRow("0 bytes") << QByteArray() << QString();
+    QTest::newRow("1 byte") << "A"_ba
+                            << u"00000000  41                                                 A"_s;
+    QTest::newRow("15 bytes")
+        << "ABCDEFGHIJKLMNO"_ba
+        << u"00000000  41 42 43 44 45 46 47 48  49 4a 4b 4c 4d 4e 4f      ABCDEFGHIJKLMNO"_s;
+    QTest::newRow("16 bytes")
+        << QByteArray("\x1e\x1f !\"#$%&'()*+,-", 16)
+        << u"00000000  1e 1f 20 21 22 23 24 25  26 27 28 29 2a 2b 2c 2d   ·· !\"#$%&'()*+,-"_s;
+    QTest::newRow("17 bytes")
+        << "ABCDEFGHIJKLMNOPQ"_ba
+        << u"00000000  41 42 43 44 45 46 47 48  49 4a 4b 4c 4d 4e 4f 50   ABCDEFGHIJKLMNOP\n"
+           u"00000010  51                                                 Q"_s;
+    QTest::newRow("hello world")
+        << QByteArray("Hello, World!\n\x00\x01"
+                      "abc",
+                      19)
+        << u"00000000  48 65 6c 6c 6f 2c 20 57  6f 72 6c 64 21 0a 00 01   Hello, World!···\n"
+           u"00000010  61 62 63                                           abc"_s;
+    QTest::newRow("DEL, high bytes, space")
+        << QByteArray("\x7e\x7f\x80\xff\x20\x61\x00\x0a", 8)
+        << u"00000000  7e 7f 80 ff 20 61 00 0a                            ~··· a··"_s;
+    QTest::newRow("nine bytes")
+        << QByteArray("\x20\x7e\x7f\x80\xff\x20\x61\x00\x0a", 9)
+        << u"00000000  20 7e 7f 80 ff 20 61 00  0a                         ~··· a··"_s;
+}
+
+void TestPayloadDecoder::hexDumpLines() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, dump);
+    QCOMPARE(PayloadDecoder::hexDump(data, 16384), dump);
+}
+
+void TestPayloadDecoder::hexDumpCharacterColumnStartsAtSameColumn() {
+    const QString dump = PayloadDecoder::hexDump(sequentialBytes(16 * 3 + 5), 16384);
+    const QStringList lines = dump.split(u'\n');
+    QCOMPARE(lines.size(), 4);
+    for (const QString &line : lines) {
+        QCOMPARE(line.mid(60, 1), u" "_s);
+        QVERIFY2(line.size() == 77 || line == lines.last(), qPrintable(line));
+    }
+    QCOMPARE(lines.last().size(), 61 + 5);
+    QCOMPARE(lines[2].left(10), u"00000020  "_s);
+    QCOMPARE(lines.last().left(10), u"00000030  "_s);
+}
+
+void TestPayloadDecoder::hexDumpLimitAndNote_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<qsizetype>("lineCount");
+    QTest::addColumn<QString>("note"); // empty: no note
+
+    QTest::newRow("exactly the limit")
+        << qsizetype(16384) << qsizetype(16384) << qsizetype(1024) << QString();
+    QTest::newRow("one byte over")
+        << qsizetype(16385) << qsizetype(16384) << qsizetype(1024)
+        << u"… truncated — showing 16 KB of 16 KB. Use Export for the full payload."_s;
+    QTest::newRow("8 MiB")
+        << qsizetype(8 << 20) << qsizetype(16384) << qsizetype(1024)
+        << u"… truncated — showing 16 KB of 8 MB. Use Export for the full payload."_s;
+    QTest::newRow("small limit")
+        << qsizetype(40) << qsizetype(32) << qsizetype(2)
+        << u"… truncated — showing 32 bytes of 40 bytes. Use Export for the full payload."_s;
+    QTest::newRow("limit above size")
+        << qsizetype(40) << qsizetype(100) << qsizetype(3) << QString();
+}
+
+void TestPayloadDecoder::hexDumpLimitAndNote() {
+    QFETCH(qsizetype, size);
+    QFETCH(qsizetype, limit);
+    QFETCH(qsizetype, lineCount);
+    QFETCH(QString, note);
+
+    const QStringList lines = PayloadDecoder::hexDump(sequentialBytes(size), limit).split(u'\n');
+    if (note.isEmpty()) {
+        QCOMPARE(lines.size(), lineCount);
+    } else {
+        QCOMPARE(lines.size(), lineCount + 2);
+        QCOMPARE(lines[lineCount], QString());
+        QCOMPARE(lines.last(), note);
+    }
+    QVERIFY(lines.first().startsWith(u"00000000  00 01 02"));
+    QCOMPARE(lines[lineCount - 1].left(8),
+             QString::number((lineCount - 1) * 16, 16).rightJustified(8, u'0'));
+}
+
+void TestPayloadDecoder::utf8MatchesPythonReference_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("wellFormed");
+    QTest::addColumn<QString>("lenient");
+
+    // Written by utf8_ill_formed_sequences.py beside it: Python's own decoder is the reference.
+    const QByteArray table = fixture(u"utf8_ill_formed_sequences.tsv"_s);
+    int rows = 0;
+    for (const QByteArray &line : table.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        QCOMPARE(fields.size(), 4);
+        const QByteArray hex = fields[1] == "-" ? QByteArray() : fields[1];
+        QTest::newRow(fields[0].constData()) << QByteArray::fromHex(hex) << (fields[2] == "valid")
+                                             << fromCodePoints(QString::fromLatin1(fields[3]));
+        ++rows;
+    }
+    QVERIFY(rows >= 30);
+}
+
+void TestPayloadDecoder::utf8MatchesPythonReference() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, wellFormed);
+    QFETCH(QString, lenient);
+
+    QCOMPARE(Utf8Decoder::decodeLenient(bytes), lenient);
+    const auto strict = Utf8Decoder::decodeStrict(bytes);
+    QCOMPARE(strict.has_value(), wellFormed);
+    if (strict)
+        QCOMPARE(*strict, lenient);
+}
+
+QTEST_MAIN(TestPayloadDecoder)
+#include "test_payload_decoder.moc"
