@@ -1,0 +1,72 @@
+#include "PayloadDecoder.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+namespace {
+QByteArray randomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(20240315);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// 8 MiB of opaque bytes: the largest payload capture keeps; auto must end in a hex dump.
+void autoDecodeBinary8MiB(benchmark::State &state) {
+    const QByteArray data = randomBytes(8 << 20);
+    for (auto _ : state) {
+        Payload payload = PayloadDecoder::autoDecode(data, u"com.example.binary");
+        benchmark::DoNotOptimize(payload);
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+
+// 8 MiB of printable text whose one ill-formed byte sits at the very end: the strict
+// decoding has to read all of it before falling back to the hex dump.
+void autoDecodeText8MiBInvalidAtEnd(benchmark::State &state) {
+    QByteArray data(8 << 20, 'a');
+    data[data.size() - 1] = char(0xFF);
+    for (auto _ : state) {
+        Payload payload = PayloadDecoder::autoDecode(data, u"public.utf8-plain-text");
+        benchmark::DoNotOptimize(payload);
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+
+// 8 MiB of valid multilingual text: strict decoding plus the 2048-character sample.
+void autoDecodeText8MiB(benchmark::State &state) {
+    const QByteArray line = QByteArrayLiteral("caf\xc3\xa9 \xe2\x82\xac r\xc3\xa9sum\xc3\xa9 "
+                                              "\xf0\x9f\x98\x80 plain ascii words\n");
+    QByteArray data;
+    while (data.size() < (8 << 20))
+        data += line;
+    for (auto _ : state) {
+        Payload payload = PayloadDecoder::autoDecode(data, u"public.utf8-plain-text");
+        benchmark::DoNotOptimize(payload);
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+
+void hexDump16KiB(benchmark::State &state) {
+    const QByteArray data = randomBytes(16 << 10);
+    for (auto _ : state) {
+        QString dump = PayloadDecoder::hexDump(data, PayloadDecoder::hexDumpLimit);
+        benchmark::DoNotOptimize(dump);
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+} // namespace
+
+BENCHMARK(autoDecodeBinary8MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(autoDecodeText8MiBInvalidAtEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(autoDecodeText8MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(hexDump16KiB)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
