@@ -1,0 +1,97 @@
+#include "SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <unistd.h>
+
+namespace {
+constexpr QByteArrayView showRequest{"show\n"};
+}
+
+SingleInstance::SingleInstance(QString lockFolder, QString serverName, QObject *parent)
+    : QObject(parent)
+    , m_serverName(std::move(serverName))
+    , m_lock(lockFolder + QStringLiteral("/stashwell.lock")) {
+    // Only a dead owner makes the lock stale: a long run must never count as one.
+    m_lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::serverNameForThisUser() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/stashwell-%1.socket").arg(getuid());
+}
+
+SingleInstance::Claim SingleInstance::claim() {
+    QDir().mkpath(QFileInfo(m_lock.fileName()).path());
+    if (!m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError)
+        return Claim::AlreadyRunning;
+    // Without a lock file at all (an unwritable folder) there is nothing to coordinate
+    // with: run, and still answer later starts that do get through to the socket.
+    listen();
+    return Claim::First;
+}
+
+QString SingleInstance::listeningPath() const {
+    return m_server ? m_server->fullServerName() : QString();
+}
+
+void SingleInstance::listen() {
+    m_server = std::make_unique<QLocalServer>();
+    // Owner only: another user on the machine must not reach the panel of this one.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket left behind by a crashed instance would make listen() fail; holding the
+    // lock, we know nobody serves it.
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName)) {
+        m_server.reset();
+        return;
+    }
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket] { readRequest(socket); });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            readRequest(socket);
+        }
+    });
+}
+
+void SingleInstance::readRequest(QLocalSocket *socket) {
+    while (socket->canReadLine()) {
+        if (socket->readLine(64) == showRequest)
+            Q_EMIT showRequested();
+    }
+    // Nothing but short request lines is expected: drop a client that sends more.
+    if (socket->bytesAvailable() > 64)
+        socket->abort();
+}
+
+bool SingleInstance::askRunningToShow(int timeoutMs) const {
+    // The first instance takes the lock before it listens: retry while it gets there.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        QLocalSocket socket;
+        socket.connectToServer(m_serverName);
+        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
+            socket.write(showRequest.data(), showRequest.size());
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
+            }
+            const bool written = socket.bytesToWrite() == 0;
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(1000);
+            return written;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}

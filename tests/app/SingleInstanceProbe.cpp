@@ -1,0 +1,26 @@
+// A second program start for the single-instance tests, as its own process:
+//   probe <lock folder> <server name> second   exit 0: the running one was asked to show,
+//                                               2: this start became the first, 3: unreachable
+//   probe <lock folder> <server name> hold      becomes the first, prints "ready", runs on
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 4)
+        return 64;
+    SingleInstance instance(arguments[1], arguments[2]);
+    const SingleInstance::Claim claim = instance.claim();
+    if (arguments[3] == QLatin1StringView("hold")) {
+        if (claim != SingleInstance::Claim::First)
+            return 2;
+        QTextStream(stdout) << "ready" << Qt::endl;
+        return app.exec();
+    }
+    if (claim == SingleInstance::Claim::First)
+        return 2;
+    return instance.askRunningToShow() ? 0 : 3;
+}
