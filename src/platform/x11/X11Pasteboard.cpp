@@ -2,9 +2,11 @@
 
 #include "SelectionItems.h"
 #include "SelectionReader.h"
+#include "XcbProperties.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
+#include <utility>
 
 X11Pasteboard::X11Pasteboard(QObject *parent)
     : QObject(parent) {
@@ -33,6 +35,7 @@ QList<PasteboardItem> X11Pasteboard::items() const {
 
 void X11Pasteboard::clearContents() {
     replaceContent(nullptr, {});
+    m_expectingClearEcho = true;
 }
 
 void X11Pasteboard::writeItems(const QList<PasteboardItem> &items) {
@@ -70,8 +73,26 @@ void X11Pasteboard::onClipboardChanged(QClipboard::Mode mode) {
             ++m_changeCount;
         return;
     }
+    // Qt signals our own clear a second time when the server's XFixes notice of it
+    // comes in. While the selection is still without an owner, or ours again (a clear
+    // followed by a write), that notice is no change.
+    if (std::exchange(m_expectingClearEcho, false) &&
+        (QGuiApplication::clipboard()->ownsClipboard() || !selectionHasOwner()))
+        return;
     ++m_changeCount;
     m_reader->requestRead(m_changeCount);
+}
+
+bool X11Pasteboard::selectionHasOwner() const {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return true;
+    xcb_connection_t *connection = x11->connection();
+    const XcbProperties::Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection,
+        xcb_get_selection_owner(connection, XcbProperties::atom(connection, "CLIPBOARD")),
+        nullptr));
+    return !owner || owner->owner != XCB_NONE;
 }
 
 void X11Pasteboard::acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items) {

@@ -31,11 +31,13 @@ private:
     void onClipboardChanged(QClipboard::Mode mode);
     void acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items);
     void replaceContent(QMimeData *mimeData, const QList<PasteboardItem> &items);
+    bool selectionHasOwner() const;
 
     qint64 m_changeCount = 0;
     qint64 m_snapshotChangeCount = -1;
     QList<PasteboardItem> m_snapshot;
     bool m_writing = false;
     qint64 m_countBeforeWrite = 0;
+    bool m_expectingClearEcho = false;
     std::unique_ptr<SelectionReader> m_reader;
 };

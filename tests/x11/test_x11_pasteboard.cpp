@@ -1,0 +1,289 @@
+#include "ClipboardClients.h"
+#include "PasteboardTypes.h"
+#include "X11Pasteboard.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Entry = PasteboardItem::Entry;
+
+namespace {
+
+QByteArray fixture(const QString &name) {
+    QFile file(QStringLiteral(STASHWELL_TEST_DATA "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool allBytesPresent(const QList<PasteboardItem> &items) {
+    if (items.isEmpty())
+        return false;
+    for (const PasteboardItem &item : items)
+        for (const Entry &entry : item.entries)
+            if (!entry.data)
+                return false;
+    return true;
+}
+
+PasteboardItem item(const QList<Entry> &entries) {
+    return PasteboardItem{entries};
+}
+
+} // namespace
+
+// Readable failure messages: types with the start of their bytes.
+char *toString(const PasteboardItem &item) {
+    QByteArray text = "[";
+    for (const Entry &entry : item.entries)
+        text += entry.type.toUtf8() + "=" +
+                (entry.data ? '"' + entry.data->left(60).toPercentEncoding(" /:<>") + '"'
+                            : QByteArray("absent")) +
+                " ";
+    return qstrdup(text + "]");
+}
+
+class TestX11Pasteboard : public QObject {
+    Q_OBJECT
+private:
+    // Waits until the count has stood still for a moment, so that the changes of a
+    // previous test (an owner ended in cleanup) do not count in this one.
+    qint64 settledCount(const X11Pasteboard &pasteboard) {
+        qint64 count = pasteboard.changeCount();
+        while (!QTest::qWaitFor([&] { return pasteboard.changeCount() != count; }, 300))
+            return count;
+        return settledCount(pasteboard);
+    }
+
+    X11Pasteboard *m_pasteboard = nullptr;
+
+private Q_SLOTS:
+    void init() { m_pasteboard = new X11Pasteboard(this); }
+    void cleanup() { delete m_pasteboard; }
+
+    void readsWhatAnotherApplicationCopied_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("expected");
+
+        QByteArray nineMiB(9 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < nineMiB.size(); ++i)
+            nineMiB[i] = char((i * 7 + i / 4096) & 0xff);
+
+        QTest::newRow("utf-8 text") << "UTF8_STRING" << QByteArray("h\xc3\xa9llo w\xc3\xb6rld")
+                                    << QString(PasteboardTypes::plainText) << QByteArray();
+        QTest::newRow("plain text mime")
+            << "text/plain;charset=utf-8" << QByteArray("line 1\nline 2")
+            << QString(PasteboardTypes::plainText) << QByteArray();
+        QTest::newRow("latin-1 STRING becomes utf-8")
+            << "STRING" << QByteArray("caf\xe9") << QString(PasteboardTypes::plainText)
+            << QByteArray("caf\xc3\xa9");
+        QTest::newRow("html") << "text/html" << QByteArray("<b>bold</b>")
+                              << QString(PasteboardTypes::html) << QByteArray();
+        QTest::newRow("rtf") << "text/rtf" << QByteArray("{\\rtf1 hi}")
+                             << QString(PasteboardTypes::rtf) << QByteArray();
+        QTest::newRow("application rtf") << "application/rtf" << QByteArray("{\\rtf1 hi}")
+                                         << QString(PasteboardTypes::rtf) << QByteArray();
+        QTest::newRow("png bytes exact")
+            << "image/png" << fixture(QStringLiteral("png_red_3x2.png"))
+            << QString(PasteboardTypes::png) << QByteArray();
+        QTest::newRow("jpeg") << "image/jpeg" << QByteArray("\xff\xd8\xff\xe0 not really")
+                              << QString(PasteboardTypes::jpeg) << QByteArray();
+        QTest::newRow("custom type with NUL bytes")
+            << "application/x-stashwell-test" << QByteArray("a\0b\0\0c", 6)
+            << "application/x-stashwell-test" << QByteArray();
+        QTest::newRow("9 MiB payload through INCR")
+            << "application/octet-stream" << nineMiB << "application/octet-stream" << QByteArray();
+    }
+
+    void readsWhatAnotherApplicationCopied() {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, type);
+        QFETCH(QByteArray, expected);
+        QVERIFY(!bytes.isEmpty());
+        const qint64 before = settledCount(*m_pasteboard);
+
+        ClipboardOwner xclip;
+        xclip.startXclip(target, bytes);
+
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(allBytesPresent(m_pasteboard->items()), 10000);
+        QCOMPARE(m_pasteboard->items(),
+                 QList<PasteboardItem>{item({{type, expected.isNull() ? bytes : expected}})});
+        QCOMPARE(m_pasteboard->changeCount(), before + 1);
+    }
+
+    void offersSeveralTypesAsOneItemWithoutBookkeepingTargets() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool(
+            {QStringLiteral("text/plain=hello"), QStringLiteral("text/html=<b>hello</b>")}));
+
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
+        const QList<PasteboardItem> items = m_pasteboard->items();
+        QCOMPARE(items.size(), 1);
+        // Qt offers the text under six targets and adds TARGETS, MULTIPLE, TIMESTAMP
+        // and SAVE_TARGETS; one plain-text type and the HTML remain.
+        QList<Entry> sorted = items[0].entries;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Entry &a, const Entry &b) { return a.type < b.type; });
+        QCOMPARE(sorted, (QList<Entry>{{QString(PasteboardTypes::html), "<b>hello</b>"},
+                                       {QString(PasteboardTypes::plainText), "hello"}}));
+    }
+
+    void ownerThatExitsLeavesNoItems() {
+        ClipboardOwner xclip;
+        xclip.startXclip(QStringLiteral("UTF8_STRING"), "short-lived");
+        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
+        const qint64 owned = m_pasteboard->changeCount();
+
+        xclip.end();
+
+        QTRY_COMPARE(m_pasteboard->changeCount(), owned + 1);
+        QTest::qWait(300);
+        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>());
+    }
+
+    void primarySelectionDoesNotMoveTheCount() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner primary;
+        primary.startXclip(QStringLiteral("UTF8_STRING"), "selected text",
+                           QStringLiteral("primary"));
+        QTest::qWait(500);
+        QCOMPARE(m_pasteboard->changeCount(), before);
+
+        ClipboardOwner clipboard;
+        clipboard.startXclip(QStringLiteral("UTF8_STRING"), "copied text");
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_COMPARE(
+            m_pasteboard->items(),
+            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "copied text"}})});
+    }
+
+    void ownWriteMovesTheCountOnceAndIsReadableTypeByType() {
+        const QByteArray png = fixture(QStringLiteral("png_red_3x2.png"));
+        const QByteArray custom("x\0y\0z", 5);
+        const QList<PasteboardItem> written{item({
+            {QString(PasteboardTypes::plainText), "armed text"},
+            {QString(PasteboardTypes::html), "<i>armed</i>"},
+            {QString(PasteboardTypes::png), png},
+            {QStringLiteral("application/x-stashwell-test"), custom},
+            {QString(PasteboardTypes::internalMarker), QByteArray()},
+        })};
+        const qint64 before = settledCount(*m_pasteboard);
+
+        m_pasteboard->writeItems(written);
+
+        QCOMPARE(m_pasteboard->changeCount(), before + 1);
+        QCOMPARE(m_pasteboard->items(), written);
+        QCOMPARE(readWithXclip({}), QByteArray("armed text"));
+        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/plain")}),
+                 QByteArray("armed text"));
+        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
+                 QByteArray("armed text"));
+        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/html")}),
+                 QByteArray("<i>armed</i>"));
+        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("image/png")}), png);
+        QCOMPARE(
+            readWithXclip({QStringLiteral("-t"), QStringLiteral("application/x-stashwell-test")}),
+            custom);
+        const QList<QByteArray> targets =
+            readWithXclip({QStringLiteral("-t"), QStringLiteral("TARGETS")})
+                .value_or("")
+                .split('\n');
+        QVERIFY(targets.contains(QByteArray(PasteboardTypes::internalMarker.data())));
+        // Serving the readers above is no change of the clipboard.
+        QCOMPARE(m_pasteboard->changeCount(), before + 1);
+    }
+
+    void clearContentsMovesTheCountOnceAndEmptiesTheClipboard() {
+        m_pasteboard->writeItems({item({{QString(PasteboardTypes::plainText), "to be cleared"}})});
+        const qint64 before = settledCount(*m_pasteboard);
+
+        m_pasteboard->clearContents();
+
+        QCOMPARE(m_pasteboard->changeCount(), before + 1);
+        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>());
+        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("TARGETS")}), std::nullopt);
+        QCOMPARE(settledCount(*m_pasteboard), before + 1);
+    }
+
+    void fileUrlsAreOneItemPerUri() {
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool({QStringLiteral(
+            "text/uri-list=file:///tmp/first%20file.txt\r\nfile:///tmp/second.png\r\n")}));
+        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
+        const QList<PasteboardItem> items = m_pasteboard->items();
+        // Qt, as the owner, adds text/x-moz-url and plain text to the first item.
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].entries.first(),
+                 (Entry{QString(PasteboardTypes::fileUrl), "file:///tmp/first%20file.txt"}));
+        QCOMPARE(items[1], item({{QString(PasteboardTypes::fileUrl), "file:///tmp/second.png"}}));
+    }
+
+    void fileUrlsOfSeveralItemsAreWrittenAsOneUriList() {
+        const QByteArray marker;
+        m_pasteboard->writeItems({
+            item({{QString(PasteboardTypes::fileUrl), "file:///tmp/a.txt"},
+                  {QString(PasteboardTypes::plainText), "first item's text"},
+                  {QString(PasteboardTypes::internalMarker), marker}}),
+            item({{QString(PasteboardTypes::fileUrl), "file:///tmp/b.txt"},
+                  {QString(PasteboardTypes::plainText), "second item's text"},
+                  {QString(PasteboardTypes::internalMarker), marker}}),
+        });
+        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/uri-list")}),
+                 QByteArray("file:///tmp/a.txt\r\nfile:///tmp/b.txt\r\n"));
+        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/plain")}),
+                 QByteArray("first item's text"));
+    }
+
+    void secretCopyIsPresentedAsOwnContent() {
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool({QStringLiteral("x-kde-passwordManagerHint=secret"),
+                                 QStringLiteral("text/plain=hunter2")}));
+        const PasteboardItem markerOnly = item({{QString(PasteboardTypes::internalMarker), ""}});
+        QTRY_COMPARE(m_pasteboard->items(), QList<PasteboardItem>{markerOnly});
+        QTest::qWait(300);
+        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>{markerOnly});
+    }
+
+    void copyWithANonSecretHintIsReadAsUsual() {
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool({QStringLiteral("x-kde-passwordManagerHint=none"),
+                                 QStringLiteral("text/plain=public words")}));
+        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
+        QCOMPARE(
+            m_pasteboard->items(),
+            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "public words"}})});
+    }
+
+    void stoppedOwnerLeavesTypesWithoutBytesUntilItResumes() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool(
+            {QStringLiteral("--stop-on-content-request"), QStringLiteral("text/plain=late text")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+
+        const QList<PasteboardItem> typesOnly{
+            item({{QString(PasteboardTypes::plainText), std::nullopt}})};
+        QTRY_COMPARE(m_pasteboard->items(), typesOnly);
+        QFile status(QStringLiteral("/proc/%1/stat").arg(owner.pid()));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        QVERIFY(status.readAll().contains(") T "));
+        // The main thread keeps answering while the owner is stopped.
+        QTest::qWait(500);
+        QCOMPARE(m_pasteboard->items(), typesOnly);
+        QCOMPARE(m_pasteboard->changeCount(), before + 1);
+
+        ::kill(pid_t(owner.pid()), SIGCONT);
+        QTRY_COMPARE(
+            m_pasteboard->items(),
+            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "late text"}})});
+    }
+};
+
+QTEST_MAIN(TestX11Pasteboard)
+#include "test_x11_pasteboard.moc"
