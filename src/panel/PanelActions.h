@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ClipboardItem.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QVariantList>
+#include <optional>
+
+class PanelRootView;
+
+// What the panel does behind its rows, hot-slot tiles, slot-set menu and header, and
+// when the inspector closes because its clip went away. QML calls these with the
+// identifiers it shows (upper-case UUID text) and the slot indexes 0 to 4.
+class PanelActions : public QObject {
+    Q_OBJECT
+public:
+    explicit PanelActions(PanelRootView &view, QObject *parent = nullptr);
+
+    // History rows.
+    Q_INVOKABLE void rowArm(const QString &clipId, bool paste);
+    Q_INVOKABLE void rowArmPlain(const QString &clipId);
+    Q_INVOKABLE void rowInspect(const QString &clipId);
+    Q_INVOKABLE void rowPin(const QString &clipId);
+    Q_INVOKABLE void rowDelete(const QString &clipId);
+    Q_INVOKABLE void rowSaveToSlot(const QString &clipId, int slotIndex);
+    Q_INVOKABLE void rowRename(const QString &clipId);
+    Q_INVOKABLE void rowClearName(const QString &clipId);
+
+    // Hot-slot tiles.
+    Q_INVOKABLE void tileActivate(int slotIndex, bool paste);
+    Q_INVOKABLE void tileSaveLatest(int slotIndex);
+    Q_INVOKABLE void tileInspect(int slotIndex);
+    Q_INVOKABLE void tileClear(int slotIndex);
+    Q_INVOKABLE void tileRename(int slotIndex);
+    void tileDropItem(int slotIndex, const QUuid &clipId);
+
+    // Slot-set menu. Entries: {setId, title}, newest first; a title is the set's name
+    // and its number of filled slots: "Morning  (3)".
+    Q_INVOKABLE bool canSaveSlotSet() const;
+    Q_INVOKABLE QVariantList slotSetEntries() const;
+    Q_INVOKABLE void saveSlotSet();
+    Q_INVOKABLE void loadSlotSet(const QString &setId);
+    Q_INVOKABLE void updateSlotSet(const QString &setId);
+    Q_INVOKABLE void renameSlotSet(const QString &setId);
+    Q_INVOKABLE void deleteSlotSet(const QString &setId);
+
+    // Header buttons and its actions menu. Menu entries: {action, title, destructive} or
+    // {separator: true}; the auto-paste entry is offered only while trust is missing.
+    Q_INVOKABLE void togglePin();
+    Q_INVOKABLE void collapse();
+    Q_INVOKABLE void expand();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE QVariantList headerMenuEntries() const;
+    Q_INVOKABLE void clearHistory();
+    Q_INVOKABLE void clearEverything();
+    Q_INVOKABLE void enableAutoPaste();
+    Q_INVOKABLE void hidePanel();
+    Q_INVOKABLE void quit();
+
+    // Inspector.
+    Q_INVOKABLE void closeInspector();
+
+Q_SIGNALS:
+    // The application ends its run on this (the same path as any other quit).
+    void quitRequested();
+
+private:
+    std::optional<ClipboardItem> listedClip(const QString &clipId) const;
+    std::optional<ClipboardItem> slotClip(int slotIndex) const;
+    bool isInspected(const QUuid &id) const;
+    void closeInspectorWhenClipIsGone();
+
+    PanelRootView &m_view;
+};

@@ -1,0 +1,302 @@
+#include "PanelActions.h"
+#include "PanelFixture.h"
+#include "PanelKeys.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QString idText(const QUuid &id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QStringList titles(const QVariantList &entries) {
+    QStringList result;
+    for (const QVariant &entry : entries) {
+        const QVariantMap map = entry.toMap();
+        result.append(map.value(u"separator"_qs).toBool() ? u"—"_qs
+                                                          : map.value(u"title"_qs).toString());
+    }
+    return result;
+}
+} // namespace
+
+class PanelActionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PanelFixture> f;
+    std::unique_ptr<PanelActions> actions;
+
+    QString toast() const { return f->view.toast().value_or(u"(none)"_qs); }
+    std::optional<QUuid> inspectedId() const {
+        return f->view.inspecting() ? std::optional<QUuid>(f->view.inspecting()->id) : std::nullopt;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        f = std::make_unique<PanelFixture>();
+        actions = std::make_unique<PanelActions>(f->view);
+    }
+    void cleanup() {
+        actions.reset();
+        f.reset();
+    }
+
+    void rowAndTileSaveToastsDiffer() {
+        const ClipboardItem older = f->addText(u"older"_qs);
+        const ClipboardItem newest = f->addText(u"newest"_qs);
+        f->view.setSearchText(u"older"_qs); // the tile saves the newest clip all the same
+        actions->rowSaveToSlot(idText(older.id), 2);
+        QCOMPARE(toast(), u"SAVED TO SLOT 3"_qs);
+        QCOMPARE(f->store.slots()[2]->id, older.id);
+        actions->tileSaveLatest(2);
+        QCOMPARE(toast(), u"Saved to slot 3"_qs);
+        QCOMPARE(f->store.slots()[2]->id, newest.id);
+    }
+
+    void savingLatestIntoASlotWithEmptyHistory() {
+        actions->tileSaveLatest(0);
+        QCOMPARE(toast(), u"Nothing to save yet"_qs);
+        QVERIFY(!f->store.hasFilledSlots());
+    }
+
+    void rowInspectSelectsButTileInspectDoesNot() {
+        const ClipboardItem first = f->addText(u"first"_qs);
+        const ClipboardItem second = f->addText(u"second"_qs);
+        f->store.setSlot(4, first);
+        f->view.resetSelection();
+        actions->tileInspect(4);
+        QCOMPARE(inspectedId(), std::optional<QUuid>(first.id));
+        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(second.id));
+        actions->rowInspect(idText(first.id));
+        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(first.id));
+        actions->closeInspector();
+        QVERIFY(!f->view.isInspecting());
+    }
+
+    void deletingTheInspectedRowClosesTheInspectorEvenIfSlotted() {
+        const ClipboardItem clip = f->addText(u"first"_qs);
+        f->store.setSlot(0, clip);
+        actions->rowInspect(idText(clip.id));
+        actions->rowDelete(idText(clip.id));
+        QVERIFY(!f->view.isInspecting());
+        QVERIFY(f->store.items().isEmpty());
+        QVERIFY(!f->view.isToastVisible());
+    }
+
+    void clearingHistoryClosesTheInspectorUnlessTheClipIsSlotted_data() {
+        QTest::addColumn<bool>("slotted");
+        QTest::addColumn<bool>("stillInspecting");
+        QTest::newRow("in no slot") << false << false;
+        QTest::newRow("kept by a hot slot") << true << true;
+    }
+
+    void clearingHistoryClosesTheInspectorUnlessTheClipIsSlotted() {
+        QFETCH(bool, slotted);
+        QFETCH(bool, stillInspecting);
+        const ClipboardItem clip = f->addText(u"first"_qs);
+        const ClipboardItem pinned = f->pin(f->addText(u"kept"_qs));
+        if (slotted)
+            f->store.setSlot(1, clip);
+        actions->rowInspect(idText(clip.id));
+        actions->clearHistory();
+        QCOMPARE(toast(), u"History cleared"_qs);
+        QCOMPARE(f->view.isInspecting(), stillInspecting);
+        QCOMPARE(f->store.items().size(), 1);
+        QCOMPARE(f->store.items().first().id, pinned.id);
+    }
+
+    void clearingEverythingClosesTheInspector() {
+        const ClipboardItem clip = f->addText(u"first"_qs);
+        f->store.setSlot(1, clip);
+        actions->tileInspect(1);
+        actions->clearEverything();
+        QVERIFY(!f->view.isInspecting());
+        QCOMPARE(toast(), u"Everything cleared"_qs);
+    }
+
+    void clearingSlots() {
+        const ClipboardItem clip = f->addText(u"first"_qs);
+        f->store.setSlot(0, clip);
+        actions->tileInspect(0);
+        actions->tileClear(0);
+        QVERIFY(!f->view.isInspecting());
+        QVERIFY(!f->store.slots()[0]);
+        QCOMPARE(toast(), u"Slot 1 cleared"_qs);
+        actions->tileClear(3);
+        QCOMPARE(toast(), u"Slot 4 cleared"_qs);
+    }
+
+    void inspectorKeepsTheCopyItWasOpenedWith() {
+        const ClipboardItem clip = f->addText(u"first"_qs);
+        actions->rowInspect(idText(clip.id));
+        f->store.setName(u"Renamed"_qs, clip.id);
+        f->store.togglePin(*f->store.item(clip.id));
+        QVERIFY(f->view.isInspecting());
+        QCOMPARE(f->view.inspecting()->customName, std::nullopt);
+        QVERIFY(!f->view.inspecting()->isPinned);
+    }
+
+    void droppingOnATile() {
+        const ClipboardItem clip = f->addText(u"first"_qs);
+        actions->tileDropItem(0, QUuid::createUuid());
+        QVERIFY(!f->store.hasFilledSlots());
+        QVERIFY(!f->view.isToastVisible());
+        actions->tileDropItem(4, clip.id);
+        QCOMPARE(f->store.slots()[4]->id, clip.id);
+        QCOMPARE(toast(), u"Dropped into slot 5"_qs);
+    }
+
+    void emptySlotsIgnoreActivateInspectAndRename() {
+        actions->tileActivate(0, true);
+        actions->tileInspect(0);
+        actions->tileRename(0);
+        QVERIFY(f->pasteboard.contents().isEmpty());
+        QVERIFY(!f->view.isInspecting());
+        QVERIFY(!f->view.isPromptVisible());
+        QVERIFY(!f->view.isToastVisible());
+    }
+
+    void filledTileArmsAndPastes() {
+        f->keySender.setTrusted(true);
+        const ClipboardItem clip = f->addText(u"slotted"_qs);
+        f->store.setSlot(2, clip);
+        actions->tileActivate(2, true);
+        QCOMPARE(f->pasteboardText(), u"slotted"_qs);
+        QCOMPARE(toast(), u"Pasting…"_qs);
+        f->scheduler.advance(0.2);
+        QCOMPARE(f->keySender.pastesSent(), 1);
+        actions->tileRename(2);
+        QCOMPARE(f->view.promptTitle(), std::optional<QString>(u"Name this clip"_qs));
+    }
+
+    void rowArmingNamingAndPinning() {
+        const ClipboardItem clip =
+            f->add({PanelFixture::text(u"plain"_qs),
+                    PanelFixture::rep(PasteboardTypes::html, "<b>plain</b>")});
+        actions->rowArmPlain(idText(clip.id));
+        QCOMPARE(toast(), u"Plain text copied — press "_qs + PanelKeys::pasteChord());
+        QCOMPARE(f->pasteboard.contents().size(), 1);
+        actions->rowArm(idText(clip.id), false);
+        QCOMPARE(toast(), u"Copied — press "_qs + PanelKeys::pasteChord());
+
+        f->store.setName(u"Label"_qs, clip.id);
+        actions->rowRename(idText(clip.id));
+        QCOMPARE(f->view.promptTitle(), std::optional<QString>(u"Rename clip"_qs));
+        actions->rowClearName(idText(clip.id));
+        QCOMPARE(toast(), u"Name cleared"_qs);
+        QCOMPARE(f->store.item(clip.id)->customName, std::nullopt);
+
+        actions->rowPin(idText(clip.id));
+        QVERIFY(f->store.item(clip.id)->isPinned);
+        QCOMPARE(f->view.pinnedItems().size(), 1);
+    }
+
+    void slotSetMenu() {
+        QVERIFY(!actions->canSaveSlotSet());
+        actions->saveSlotSet();
+        QVERIFY(!f->view.isPromptVisible());
+
+        const ClipboardItem a = f->addText(u"a"_qs);
+        const ClipboardItem b = f->addText(u"b"_qs);
+        f->store.setSlot(0, a);
+        f->store.setSlot(3, b);
+        QVERIFY(actions->canSaveSlotSet());
+        actions->saveSlotSet();
+        f->view.setPromptText(u"Morning"_qs);
+        f->view.commitPrompt();
+        const QVariantList entries = actions->slotSetEntries();
+        QCOMPARE(titles(entries), QStringList{u"Morning  (2)"_qs});
+        const QString setId = entries.first().toMap().value(u"setId"_qs).toString();
+
+        f->store.setSlot(3, std::nullopt);
+        actions->loadSlotSet(setId);
+        QCOMPARE(toast(), u"Loaded “Morning”"_qs);
+        QCOMPARE(f->store.slots()[3]->id, b.id);
+
+        f->store.setSlot(0, std::nullopt);
+        actions->updateSlotSet(setId);
+        QCOMPARE(toast(), u"Updated “Morning”"_qs);
+        QCOMPARE(titles(actions->slotSetEntries()), QStringList{u"Morning  (1)"_qs});
+
+        actions->renameSlotSet(setId);
+        QCOMPARE(f->view.promptText(), u"Morning"_qs);
+        f->view.dismissPrompt();
+
+        actions->deleteSlotSet(setId);
+        QCOMPARE(toast(), u"Deleted “Morning”"_qs);
+        QVERIFY(actions->slotSetEntries().isEmpty());
+    }
+
+    void pinButtonTogglesTheLevelWithAToast() {
+        actions->togglePin();
+        QVERIFY(!f->controller.alwaysOnTop());
+        QVERIFY(!f->window.staysOnTop);
+        QCOMPARE(toast(), u"Normal window"_qs);
+        actions->togglePin();
+        QVERIFY(f->window.staysOnTop);
+        QCOMPARE(toast(), u"Staying on top"_qs);
+    }
+
+    void collapseExpandAndPause() {
+        actions->collapse();
+        QVERIFY(f->controller.collapsed());
+        QCOMPARE(f->window.frame().height(), 66);
+        actions->expand();
+        QVERIFY(!f->controller.collapsed());
+        QSignalSpy paused(&f->monitor, &ClipboardMonitor::isPausedChanged);
+        actions->togglePause();
+        QVERIFY(f->monitor.isPaused());
+        actions->togglePause();
+        QVERIFY(!f->monitor.isPaused());
+        QCOMPARE(paused.count(), 2);
+        QVERIFY(!f->view.isToastVisible());
+    }
+
+    void headerMenuOffersAutoPasteOnlyWithoutTrust_data() {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QStringList>("expected");
+        const QString hide = u"Hide Panel  "_qs + PanelKeys::hidePanelKey();
+        QTest::newRow("trusted") << true
+                                 << QStringList{u"Clear History (keep pinned)"_qs,
+                                                u"Clear Everything"_qs,
+                                                u"—"_qs,
+                                                hide,
+                                                u"—"_qs,
+                                                u"Quit Stashwell"_qs};
+        QTest::newRow("not trusted") << false
+                                     << QStringList{u"Clear History (keep pinned)"_qs,
+                                                    u"Clear Everything"_qs,
+                                                    u"—"_qs,
+                                                    u"Enable Auto-Paste (Accessibility)…"_qs,
+                                                    hide,
+                                                    u"—"_qs,
+                                                    u"Quit Stashwell"_qs};
+    }
+
+    void headerMenuOffersAutoPasteOnlyWithoutTrust() {
+        QFETCH(bool, trusted);
+        QFETCH(QStringList, expected);
+        f->keySender.setTrusted(trusted);
+        QCOMPARE(titles(actions->headerMenuEntries()), expected);
+        QCOMPARE(PanelKeys::hidePanelKey(), u"Esc"_qs);
+    }
+
+    void headerMenuActions() {
+        f->controller.toggle();
+        actions->enableAutoPaste();
+        QCOMPARE(f->keySender.trustRequests(), 1);
+        actions->hidePanel();
+        QVERIFY(!f->window.isVisible());
+        QSignalSpy quit(actions.get(), &PanelActions::quitRequested);
+        actions->quit();
+        QCOMPARE(quit.count(), 1);
+    }
+};
+
+QTEST_MAIN(PanelActionsTest)
+#include "tst_panelactions.moc"
