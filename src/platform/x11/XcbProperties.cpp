@@ -36,5 +36,13 @@ std::optional<xcb_window_t> XcbProperties::activeWindow(xcb_connection_t *connec
         cardinal(connection, root, atom(connection, "_NET_ACTIVE_WINDOW"));
     if (!active || *active == XCB_NONE || *active == root)
         return std::nullopt;
+    // Window managers leave the property behind when the active window goes away
+    // and nothing else takes the focus (openbox does): only a window on screen counts.
+    xcb_generic_error_t *error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, *active), &error));
+    std::free(error);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return std::nullopt;
     return xcb_window_t(*active);
 }

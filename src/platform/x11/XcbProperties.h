@@ -26,7 +26,7 @@ std::optional<uint32_t> cardinal(xcb_connection_t *connection, xcb_window_t wind
                                  xcb_atom_t property);
 
 // The window the EWMH window manager reports as active; absent when none is (no such
-// window manager, no active window, or the root itself).
+// window manager, no active window, the root itself, or a window no longer shown).
 std::optional<xcb_window_t> activeWindow(xcb_connection_t *connection, xcb_window_t root);
 
 } // namespace XcbProperties

@@ -1,0 +1,138 @@
+#include "PasteboardTypes.h"
+#include "X11KeySender.h"
+#include "X11Pasteboard.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <X11/keysym.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+xcb_connection_t *connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// Presses or releases a key as the user's keyboard would.
+void fakeUserKey(uint8_t type, xcb_keysym_t keysym) {
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection());
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    xcb_test_fake_input(connection(), type, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection());
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+}
+
+bool hasFocus(QLineEdit &field) {
+    return field.window()->isActiveWindow() && field.hasFocus();
+}
+
+} // namespace
+
+class TestX11KeySender : public QObject {
+    Q_OBJECT
+private:
+    X11Pasteboard *m_pasteboard = nullptr;
+    QLineEdit *m_target = nullptr;
+    QLineEdit *m_other = nullptr;
+
+    void focus(QLineEdit &field) {
+        field.window()->show();
+        field.window()->activateWindow();
+        field.setFocus();
+        QTRY_VERIFY(hasFocus(field));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_pasteboard = new X11Pasteboard(this);
+        m_pasteboard->writeItems(
+            {PasteboardItem{{{QString(PasteboardTypes::plainText), "pasted by Stashwell"},
+                             {QString(PasteboardTypes::internalMarker), QByteArray()}}}});
+        m_target = new QLineEdit;
+        m_target->setWindowTitle(QStringLiteral("target"));
+        m_other = new QLineEdit;
+        m_other->setWindowTitle(QStringLiteral("other"));
+        m_other->move(400, 300);
+    }
+
+    void cleanup() {
+        delete m_target;
+        delete m_other;
+        delete m_pasteboard;
+    }
+
+    void isTrustedWhereTheServerOffersXTest() {
+        X11KeySender sender;
+        QVERIFY(sender.isTrusted());
+    }
+
+    void pasteLandsInTheRememberedWindowEvenWhenAnotherOneTookTheFocus() {
+        X11KeySender sender;
+        QSignalSpy sent(&sender, &X11KeySender::pasteSent);
+        focus(*m_target);
+        sender.rememberFocusedWindow();
+        focus(*m_other);
+
+        sender.sendPaste();
+
+        QTRY_COMPARE(m_target->text(), QStringLiteral("pasted by Stashwell"));
+        QCOMPARE(m_other->text(), QString());
+        QCOMPARE(sent.count(), 1);
+    }
+
+    void waitsUntilTheHotKeysModifiersAreReleased() {
+        X11KeySender sender;
+        QSignalSpy sent(&sender, &X11KeySender::pasteSent);
+        focus(*m_target);
+        sender.rememberFocusedWindow();
+        fakeUserKey(XCB_KEY_PRESS, XK_Super_L);
+        fakeUserKey(XCB_KEY_PRESS, XK_Control_L);
+
+        sender.sendPaste();
+        QTest::qWait(300);
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(m_target->text(), QString());
+
+        fakeUserKey(XCB_KEY_RELEASE, XK_Control_L);
+        fakeUserKey(XCB_KEY_RELEASE, XK_Super_L);
+        QTRY_COMPARE(sent.count(), 1);
+        QTRY_COMPARE(m_target->text(), QStringLiteral("pasted by Stashwell"));
+    }
+
+    void modifierHeldTooLongIsReleasedBeforeTheChord() {
+        X11KeySender sender;
+        QSignalSpy sent(&sender, &X11KeySender::pasteSent);
+        focus(*m_target);
+        sender.rememberFocusedWindow();
+        fakeUserKey(XCB_KEY_PRESS, XK_Super_L);
+
+        sender.sendPaste();
+
+        QTRY_COMPARE(sent.count(), 1);
+        QTRY_COMPARE(m_target->text(), QStringLiteral("pasted by Stashwell"));
+    }
+
+    void trustRequestExplainsWhatIsMissing() {
+        X11KeySender sender;
+        sender.requestTrust();
+        const auto shownMessageBox = []() -> QMessageBox * {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                    return box;
+            return nullptr;
+        };
+        QTRY_VERIFY(shownMessageBox());
+        QMessageBox *box = shownMessageBox();
+        QVERIFY(box->text().contains(QStringLiteral("Ctrl+V")));
+        QVERIFY(box->text().contains(QStringLiteral("XTEST")));
+        box->close();
+    }
+};
+
+QTEST_MAIN(TestX11KeySender)
+#include "test_x11_key_sender.moc"
