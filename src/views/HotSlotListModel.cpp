@@ -1,0 +1,59 @@
+#include "HotSlotListModel.h"
+
+#include "HistoryStore.h"
+#include "HotSlotTilePresenter.h"
+#include "KindGlyph.h"
+#include "ThumbCache.h"
+
+HotSlotListModel::HotSlotListModel(HistoryStore &store, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_store(store) {
+    connect(&m_store, &HistoryStore::slotsChanged, this,
+            [this] { Q_EMIT dataChanged(index(0), index(rowCount() - 1)); });
+}
+
+int HotSlotListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(HistoryStore::slotCount);
+}
+
+QVariant HotSlotListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int slot = index.row();
+    const std::optional<ClipboardItem> &item = m_store.slots().value(slot);
+    switch (role) {
+    case SlotIndexRole:
+        return slot;
+    case FilledRole:
+        return item.has_value();
+    case ClipIdRole:
+        return item ? item->id.toString(QUuid::WithoutBraces).toUpper() : QString();
+    case SymbolRole:
+        return item ? KindGlyph::symbol(item->kind()) : QString();
+    case TintRole:
+        return item ? KindGlyph::tileTint(item->kind()) : QString();
+    case DisplayNameRole:
+        return item ? item->displayName() : QString();
+    case LabelRole:
+        return item ? HotSlotTilePresenter::label(*item) : QString();
+    case HasNameRole:
+        return item && item->trimmedName().has_value();
+    case HasThumbnailRole:
+        return item && item->kind() == Kind::image && ThumbCache::shared().image(*item);
+    case HelpTextRole:
+        return HotSlotTilePresenter::tooltip(slot, item);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> HotSlotListModel::roleNames() const {
+    return {
+        {SlotIndexRole, "slotIndex"},     {FilledRole, "filled"},
+        {ClipIdRole, "clipId"},           {SymbolRole, "symbol"},
+        {TintRole, "tint"},
+        {DisplayNameRole, "displayName"}, {LabelRole, "label"},
+        {HasNameRole, "hasName"},         {HasThumbnailRole, "hasThumbnail"},
+        {HelpTextRole, "helpText"},
+    };
+}

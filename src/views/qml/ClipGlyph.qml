@@ -1,0 +1,43 @@
+import QtQuick
+import "Style.js" as Style
+
+// The 30 × 30 glyph of a history row: the image of an image clip, else the kind's symbol
+// on a faint rounded tile.
+Item {
+    id: glyph
+    property string clipId
+    property string kind
+    readonly property var glyphInfo: scene.kindGlyph(kind)
+    readonly property bool showsImage: kind === "image" && scene.hasThumbnail(clipId)
+    width: 30
+    height: 30
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !glyph.showsImage
+        radius: 6
+        color: Style.alpha(theme.textPrimary, 0.05)
+        SymbolIcon {
+            objectName: "glyphSymbol"
+            anchors.centerIn: parent
+            name: glyph.glyphInfo.symbol
+            size: 12
+            color: theme[glyph.glyphInfo.rowTint]
+        }
+    }
+    Image {
+        objectName: "glyphThumbnail"
+        anchors.fill: parent
+        visible: glyph.showsImage
+        source: visible ? "image://thumb/" + glyph.clipId + "/6" : ""
+        sourceSize: Qt.size(30 * Screen.devicePixelRatio, 30 * Screen.devicePixelRatio)
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: glyph.showsImage
+        radius: 6
+        color: "transparent"
+        border.width: 1
+        border.color: theme.hairline
+    }
+}

@@ -1,0 +1,200 @@
+import QtQuick
+import QtQuick.Layouts
+import "Style.js" as Style
+
+// One clip of the pinned list or the history. A click arms it, a Control-click also
+// pastes it, a secondary click opens its menu, and it can be dragged onto a hot slot.
+Item {
+    id: row
+    objectName: "historyRow"
+    required property int index
+    required property string clipId
+    required property string displayName
+    required property string previewText
+    required property string customName
+    required property bool hasName
+    required property string kind
+    required property bool isPinned
+    required property string metaLine
+    required property bool isSelected
+
+    readonly property bool hovering: hover.hovered
+    implicitHeight: content.implicitHeight + 16
+
+    Rectangle {
+        objectName: "rowBackground"
+        anchors.fill: parent
+        radius: 6
+        color: row.isSelected ? Style.alpha(theme.mint, 0.16)
+             : row.hovering ? theme.rowHover : "transparent"
+        Behavior on color { ColorAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
+    }
+
+    HoverHandler {
+        id: hover
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        drag.target: dragProxy
+        drag.threshold: 6
+        onPressed: mouse => {
+            if (mouse.button === Qt.LeftButton)
+                preview.grabToImage(result => dragProxy.Drag.imageSource = result.url)
+        }
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                row.openMenu()
+            else
+                actions.rowArm(row.clipId, (mouse.modifiers & Qt.ControlModifier) !== 0)
+        }
+        onReleased: {
+            dragProxy.x = 0
+            dragProxy.y = 0
+        }
+    }
+    Item {
+        id: dragProxy
+        width: 1
+        height: 1
+        Drag.active: area.drag.active
+        Drag.dragType: Drag.Automatic
+        Drag.supportedActions: Qt.CopyAction
+        Drag.mimeData: ({ "text/plain": row.clipId })
+        Drag.hotSpot.x: 8
+        Drag.hotSpot.y: 8
+    }
+    RowDragPreview {
+        id: preview
+        x: -10000
+        kind: row.kind
+        label: scene.dragLabel(row.clipId)
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 10
+
+        ClipGlyph {
+            clipId: row.clipId
+            kind: row.kind
+            Layout.alignment: Qt.AlignVCenter
+        }
+        ColumnLayout {
+            spacing: 3
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+
+            Text {
+                objectName: "rowTitle"
+                visible: !row.hasName
+                Layout.fillWidth: true
+                text: row.previewText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font: row.kind === "other" ? theme.monoData : theme.mono
+                color: row.kind === "other" ? theme.textSecondary : theme.textPrimary
+            }
+            ColumnLayout {
+                visible: row.hasName
+                spacing: 1
+                Layout.fillWidth: true
+                RowLayout {
+                    spacing: 4
+                    Layout.fillWidth: true
+                    SymbolIcon {
+                        name: "tag.fill"
+                        size: 8
+                        color: theme.mint
+                    }
+                    Text {
+                        objectName: "rowName"
+                        Layout.fillWidth: true
+                        text: row.customName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: theme.mono.family
+                        font.pixelSize: 12.5
+                        font.weight: Font.DemiBold
+                        color: theme.textPrimary
+                    }
+                }
+                Text {
+                    objectName: "rowNamedPreview"
+                    Layout.fillWidth: true
+                    text: row.previewText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: theme.monoSmall
+                    color: theme.textSecondary
+                }
+            }
+            Text {
+                objectName: "rowMeta"
+                Layout.fillWidth: true
+                text: row.metaLine
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: theme.monoSmall
+                color: theme.textSecondary
+            }
+        }
+        Item {
+            Layout.minimumWidth: 4
+            Layout.preferredWidth: 4
+        }
+        Row {
+            objectName: "rowButtons"
+            spacing: 8
+            Layout.alignment: Qt.AlignVCenter
+            visible: row.hovering || row.isSelected
+            opacity: visible ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
+
+            Repeater {
+                model: row.isPinned, scene.hoverButtons(row.clipId)
+                RowButton {
+                    required property var modelData
+                    objectName: "rowButton_" + modelData.action
+                    symbol: modelData.symbol
+                    tint: theme[modelData.tint]
+                    help: modelData.tooltip
+                    onClicked: row.run(modelData.action, -1)
+                }
+            }
+        }
+    }
+
+    function run(action, argument) {
+        switch (action) {
+        case "copy": actions.rowArm(clipId, false); break
+        case "pasteNow": actions.rowArm(clipId, true); break
+        case "copyPlain": actions.rowArmPlain(clipId); break
+        case "rename": actions.rowRename(clipId); break
+        case "clearName": actions.rowClearName(clipId); break
+        case "saveToSlot": actions.rowSaveToSlot(clipId, argument); break
+        case "pin": actions.rowPin(clipId); break
+        case "inspect": actions.rowInspect(clipId); break
+        case "delete": actions.rowDelete(clipId); break
+        }
+    }
+
+    function openMenu() {
+        const id = clipId
+        menus.open(scene.rowMenu(id), (action, argument) => {
+            if (row.clipId === id)
+                row.run(action, argument)
+        })
+    }
+}

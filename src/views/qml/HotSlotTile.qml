@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import "Style.js" as Style
+
+// One hot slot. Empty: its number, a dashed outline; a click saves the latest copy.
+// Filled: a thumbnail or kind symbol with the first characters of the clip's name and
+// the slot number in the corner; a click arms the clip, a Control-click also pastes it.
+// A history row dropped on either kind of tile fills the slot.
+Item {
+    id: tile
+    objectName: "hotSlotTile" + slotIndex
+    required property int slotIndex
+    required property bool filled
+    required property string clipId
+    required property string symbol
+    required property string tint
+    required property string label
+    required property bool hasName
+    required property bool hasThumbnail
+    required property string helpText
+
+    readonly property bool hovering: hover.hovered
+    readonly property bool dropTargeted: drop.containsDrag
+    implicitHeight: 46
+
+    Rectangle {
+        id: background
+        objectName: "tileBackground"
+        anchors.fill: parent
+        radius: 7
+        color: tile.dropTargeted ? Style.alpha(theme.mint, 0.22)
+             : tile.filled ? Style.alpha(theme.mint, tile.hovering ? 0.11 : 0.06)
+             : Style.alpha(theme.textPrimary, tile.hovering ? 0.045 : 0.015)
+        border.width: tile.dropTargeted ? 1.5 : tile.filled ? 1 : 0
+        border.color: tile.dropTargeted ? theme.mint
+                    : Style.alpha(theme.mint, tile.hovering ? 0.6 : 0.3)
+        Behavior on color { ColorAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
+        Behavior on border.color { ColorAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
+    }
+    Canvas {
+        id: dashedBorder
+        anchors.fill: parent
+        visible: !tile.filled && !tile.dropTargeted
+        property color strokeColor: theme.hairline
+        onStrokeColorChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.strokeStyle = strokeColor
+            ctx.lineWidth = 1
+            ctx.setLineDash([3, 3])
+            const r = 7, x = 0.5, y = 0.5, w = width - 1, h = height - 1
+            ctx.beginPath()
+            ctx.moveTo(x + r, y)
+            ctx.arcTo(x + w, y, x + w, y + h, r)
+            ctx.arcTo(x + w, y + h, x, y + h, r)
+            ctx.arcTo(x, y + h, x, y, r)
+            ctx.arcTo(x, y, x + w, y, r)
+            ctx.closePath()
+            ctx.stroke()
+        }
+    }
+
+    Text {
+        objectName: "tileNumber"
+        visible: !tile.filled
+        anchors.centerIn: parent
+        text: tile.slotIndex + 1
+        font.family: theme.monoData.family
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        color: Style.alpha(theme.textSecondary, theme.textSecondary.a * 0.55)
+    }
+
+    Column {
+        visible: tile.filled
+        anchors.centerIn: parent
+        width: parent.width
+        spacing: 3
+
+        Item {
+            width: 18
+            height: 18
+            anchors.horizontalCenter: parent.horizontalCenter
+            Image {
+                objectName: "tileThumbnail"
+                anchors.fill: parent
+                visible: tile.filled && tile.hasThumbnail
+                source: visible ? "image://thumb/" + tile.clipId + "/4" : ""
+                sourceSize: Qt.size(18, 18)
+            }
+            SymbolIcon {
+                objectName: "tileSymbol"
+                anchors.centerIn: parent
+                visible: !(tile.filled && tile.hasThumbnail)
+                name: tile.filled ? tile.symbol : ""
+                size: 12
+                color: tile.filled ? theme[tile.tint] : "transparent"
+            }
+        }
+        Text {
+            objectName: "tileLabel"
+            width: parent.width - 8
+            anchors.horizontalCenter: parent.horizontalCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: tile.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: theme.monoData.family
+            font.pixelSize: 8
+            color: theme.textSecondary
+        }
+    }
+
+    Text {
+        objectName: "tileCornerNumber"
+        visible: tile.filled
+        x: 5
+        y: 3
+        text: tile.slotIndex + 1
+        font.family: theme.monoData.family
+        font.pixelSize: 8
+        font.weight: Font.DemiBold
+        color: Style.alpha(theme.mint, 0.75)
+    }
+
+    HoverHandler {
+        id: hover
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton) {
+                tile.openMenu()
+            } else if (tile.filled) {
+                actions.tileActivate(tile.slotIndex, (mouse.modifiers & Qt.ControlModifier) !== 0)
+            } else {
+                actions.tileSaveLatest(tile.slotIndex)
+            }
+        }
+    }
+    DropArea {
+        id: drop
+        anchors.fill: parent
+        keys: ["text/plain"]
+        onDropped: dropEvent => {
+            if (scene.dropOnTile(tile.slotIndex, [dropEvent.text]))
+                dropEvent.accept(Qt.CopyAction)
+            else
+                dropEvent.accepted = false
+        }
+    }
+    ToolTip.visible: hover.hovered
+    ToolTip.delay: 600
+    ToolTip.text: tile.helpText
+
+    function openMenu() {
+        menus.open(scene.tileMenu(slotIndex), action => {
+            switch (action) {
+            case "saveLatest": actions.tileSaveLatest(slotIndex); break
+            case "copy": actions.tileActivate(slotIndex, false); break
+            case "pasteNow": actions.tileActivate(slotIndex, true); break
+            case "rename": actions.tileRename(slotIndex); break
+            case "inspect": actions.tileInspect(slotIndex); break
+            case "clear": actions.tileClear(slotIndex); break
+            }
+        })
+    }
+}
