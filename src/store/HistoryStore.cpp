@@ -1,6 +1,12 @@
 #include "HistoryStore.h"
 
 #include "Clock.h"
+#include "PlistCodec.h"
+#include "SaveQueue.h"
+#include "StoreFiles.h"
+
+#include <QDir>
+#include <QTimer>
 
 namespace {
 
@@ -31,16 +37,119 @@ qsizetype indexOfSet(const QList<SlotSet> &sets, const QUuid &id) {
 
 } // namespace
 
-struct HistoryStore::Files {};
+// The data folder and the saving machinery; absent when the store lives in memory only.
+struct HistoryStore::Files {
+    explicit Files(const QString &directory)
+        : directory(directory)
+        , historyPath(QDir(directory).filePath(StoreFiles::historyName))
+        , slotsPath(QDir(directory).filePath(StoreFiles::slotsName))
+        , slotSetsPath(QDir(directory).filePath(StoreFiles::slotSetsName))
+    {
+        historyDelay.setSingleShot(true);
+        historyDelay.setInterval(historySaveDelayMs);
+    }
+
+    static constexpr int historySaveDelayMs = 1000;
+
+    const QString directory;
+    const QString historyPath;
+    const QString slotsPath;
+    const QString slotSetsPath;
+    QTimer historyDelay;
+    std::optional<QList<ClipboardItem>> pendingHistory; // copy taken at the last change
+    SaveQueue queue;                                    // declared last: destroyed first
+};
+
+namespace {
+
+template<typename Encode>
+SaveQueue::Write writeTo(const QString &path, Encode encode)
+{
+    return [path, encode = std::move(encode)] {
+        const PlistCodec::Encoded encoded = encode();
+        StoreFiles::writeAtomically(path, [&encoded](const StoreFiles::Sink &sink) {
+            return encoded.write(sink);
+        });
+    };
+}
+
+SaveQueue::Write historyWrite(const QString &path, QList<ClipboardItem> items)
+{
+    return writeTo(path, [items = std::move(items)] { return PlistCodec::encodeHistory(items); });
+}
+
+SaveQueue::Write slotsWrite(const QString &path, const QList<std::optional<ClipboardItem>> &slots)
+{
+    QList<StoredSlot> stored;
+    for (const SlotSet::Entry &entry : SlotSet::entriesFrom(slots))
+        stored.append({entry.index, entry.item});
+    return writeTo(path, [stored = std::move(stored)] { return PlistCodec::encodeSlots(stored); });
+}
+
+SaveQueue::Write slotSetsWrite(const QString &path, QList<SlotSet> sets)
+{
+    return writeTo(path, [sets = std::move(sets)] { return PlistCodec::encodeSlotSets(sets); });
+}
+
+// Reads one store file. A file that exists but cannot be read or decoded is set aside
+// before anything could save over it; a missing file is simply an empty start.
+template<typename Decode>
+auto load(const QString &path, Decode decode) -> decltype(decode(QByteArray()))
+{
+    const StoreFiles::ReadResult file = StoreFiles::read(path);
+    if (file.status == StoreFiles::ReadStatus::missing)
+        return std::nullopt;
+    auto decoded = file.status == StoreFiles::ReadStatus::ok ? decode(file.bytes) : std::nullopt;
+    if (!decoded)
+        StoreFiles::setAside(path);
+    return decoded;
+}
+
+} // namespace
 
 HistoryStore::HistoryStore(std::optional<QString> appDataRoot, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_slots(slotCount) {
-    Q_UNUSED(appDataRoot);
+    , m_slots(slotCount)
+{
+    if (!appDataRoot || appDataRoot->isEmpty())
+        return;
+    m_files = std::make_unique<Files>(StoreFiles::prepareDataFolder(*appDataRoot));
+    connect(&m_files->historyDelay, &QTimer::timeout, this, [this] {
+        if (m_files->pendingHistory) {
+            m_files->queue.writeInBackground(
+                m_files->historyPath,
+                historyWrite(m_files->historyPath, std::move(*m_files->pendingHistory)));
+            m_files->pendingHistory.reset();
+        }
+    });
+
+    if (auto items = load(m_files->historyPath, PlistCodec::decodeHistory))
+        m_items = std::move(*items);
+    if (auto stored = load(m_files->slotsPath, PlistCodec::decodeSlots)) {
+        for (const StoredSlot &slot : *stored) {
+            if (slot.index >= 0 && slot.index < slotCount)
+                m_slots[slot.index] = slot.item;
+        }
+    }
+    if (auto sets = load(m_files->slotSetsPath, PlistCodec::decodeSlotSets))
+        m_slotSets = std::move(*sets);
 }
 
-HistoryStore::~HistoryStore() = default;
+HistoryStore::~HistoryStore()
+{
+    if (!m_files)
+        return;
+    // A history change still waiting for its delay is written now rather than lost; the
+    // queue then waits for every write before the store goes away.
+    m_files->historyDelay.stop();
+    if (m_files->pendingHistory) {
+        m_files->queue.writeInBackground(
+            m_files->historyPath,
+            historyWrite(m_files->historyPath, std::move(*m_files->pendingHistory)));
+    }
+    m_files->queue.waitForWrites();
+}
 
 void HistoryStore::add(const ClipboardItem &item) {
     qsizetype existing = -1;
@@ -196,14 +305,43 @@ void HistoryStore::deleteSlotSet(const QUuid &id) {
     saveSlotSetsAsync();
 }
 
-void HistoryStore::scheduleSave() {}
+void HistoryStore::scheduleSave()
+{
+    if (!m_files)
+        return;
+    m_files->pendingHistory = m_items;
+    m_files->historyDelay.start();
+}
 
-void HistoryStore::saveSlotsAsync() {}
+void HistoryStore::saveSlotsAsync()
+{
+    if (m_files)
+        m_files->queue.writeInBackground(m_files->slotsPath, slotsWrite(m_files->slotsPath, m_slots));
+}
 
-void HistoryStore::saveSlotSetsAsync() {}
+void HistoryStore::saveSlotSetsAsync()
+{
+    if (m_files) {
+        m_files->queue.writeInBackground(m_files->slotSetsPath,
+                                         slotSetsWrite(m_files->slotSetsPath, m_slotSets));
+    }
+}
 
-void HistoryStore::saveNow() {}
+void HistoryStore::saveNow()
+{
+    if (!m_files)
+        return;
+    m_files->historyDelay.stop();
+    m_files->pendingHistory.reset();
+    m_files->queue.writeNow(m_files->historyPath, historyWrite(m_files->historyPath, m_items));
+    m_files->queue.writeNow(m_files->slotsPath, slotsWrite(m_files->slotsPath, m_slots));
+    m_files->queue.writeNow(m_files->slotSetsPath,
+                            slotSetsWrite(m_files->slotSetsPath, m_slotSets));
+}
 
-std::optional<QString> HistoryStore::directory() const {
-    return std::nullopt;
+std::optional<QString> HistoryStore::directory() const
+{
+    if (!m_files)
+        return std::nullopt;
+    return m_files->directory;
 }

@@ -23,8 +23,7 @@ public:
     // `appDataRoot` is the user's application-data folder; the store keeps its files in
     // "Pastehold" inside it and takes over files of the earlier "Clipwright" folder.
     // Without a root the store lives in memory only and writes nothing.
-    HistoryStore(std::optional<QString> appDataRoot, const Clock &clock,
-                 QObject *parent = nullptr);
+    HistoryStore(std::optional<QString> appDataRoot, const Clock &clock, QObject *parent = nullptr);
     ~HistoryStore() override;
 
     const QList<ClipboardItem> &items() const { return m_items; }

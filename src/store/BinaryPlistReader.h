@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Random access to the objects of a binary property list ("bplist00"), checked as it
+// goes: every offset, length and reference is bounds-checked before use, so a damaged
+// or hostile file yields a failure and never a read outside the buffer or an
+// allocation sized by a declared count. Objects are addressed by their index in the
+// offset table; the reader follows no references by itself.
+class BinaryPlistReader {
+public:
+    enum class Type { invalid, boolean, integer, real, date, data, string, array, dict, other };
+
+    // Checks the header, the trailer and the offset table. The buffer must outlive
+    // the reader.
+    static std::optional<BinaryPlistReader> open(const QByteArray &bytes);
+
+    quint64 root() const { return m_root; }
+    quint64 objectCount() const { return m_objectCount; }
+
+    Type type(quint64 object) const;
+    std::optional<bool> boolean(quint64 object) const;
+    std::optional<qint64> integer(quint64 object) const;
+    std::optional<double> date(quint64 object) const; // seconds since 2001-01-01 UTC
+    std::optional<QByteArray> data(quint64 object) const;
+    std::optional<QString> string(quint64 object) const;
+    // Object references of an array, or of a dictionary's keys and values.
+    std::optional<QList<quint64>> arrayElements(quint64 object) const;
+    struct DictEntries {
+        QList<quint64> keys;
+        QList<quint64> values;
+    };
+    std::optional<DictEntries> dictEntries(quint64 object) const;
+
+private:
+    BinaryPlistReader(const QByteArray &bytes)
+        : m_bytes(bytes) {}
+
+    struct Span {
+        quint8 marker;
+        qsizetype payload; // first byte after the marker and any length integer
+        quint64 count;     // element count or byte length, from the low nibble or the length
+    };
+    std::optional<qsizetype> objectOffset(quint64 object) const;
+    std::optional<Span> span(quint64 object) const;
+    std::optional<quint64> readUInt(qsizetype at, int size) const;
+    std::optional<QList<quint64>> readRefs(qsizetype at, quint64 count) const;
+
+    const QByteArray &m_bytes;
+    int m_offsetSize = 0;
+    int m_refSize = 0;
+    quint64 m_objectCount = 0;
+    quint64 m_root = 0;
+    qsizetype m_tableOffset = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// Builds a binary property list ("bplist00") object by object and streams it out.
+// Payloads are held as implicitly shared QByteArrays and handed to the sink as they
+// are, so writing a history of large clips copies no payload. Dates are written as
+// the 8-byte floating-point seconds of the format, so a double time round-trips
+// exactly.
+class BinaryPlistWriter {
+public:
+    using Ref = quint64;
+    // Receives the output in order; returns false to stop the writing.
+    using Sink = std::function<bool(const char *bytes, qsizetype size)>;
+
+    Ref addBoolean(bool value);
+    Ref addInteger(qint64 value);
+    Ref addDate(double secondsSince2001);
+    Ref addData(const QByteArray &bytes);
+    Ref addString(const QString &text); // equal strings share one object
+    Ref addArray(QList<Ref> elements);
+    Ref addDict(const QList<std::pair<QString, Ref>> &entries);
+
+    // Writes the whole property list with `root` as its top object.
+    bool write(Ref root, const Sink &sink) const;
+    QByteArray toByteArray(Ref root) const;
+
+private:
+    enum class Kind : quint8 {
+        boolean,
+        integer,
+        date,
+        data,
+        asciiString,
+        utf16String,
+        array,
+        dict
+    };
+    struct Object {
+        Kind kind;
+        qint64 integer = 0; // also the boolean
+        double date = 0;
+        QByteArray bytes; // data payload or encoded string
+        QList<Ref> refs;  // array elements, or dictionary keys then values
+    };
+    Ref append(Object object);
+
+    QList<Object> m_objects;
+    QHash<QString, Ref> m_strings;
+};

@@ -1,0 +1,169 @@
+#include "StoreFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray nativePath(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+bool exists(const QString &path) {
+    struct stat info;
+    return ::lstat(nativePath(path).constData(), &info) == 0;
+}
+
+bool writeAll(int fd, const char *bytes, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// A new file in the same folder as `path`, created 0600 so that its content is never
+// readable by others, not even before a chmod.
+int createTemporary(const QString &path, QByteArray &temporaryPath) {
+    const QFileInfo target(path);
+    temporaryPath = nativePath(target.absolutePath() + QLatin1String("/.") + target.fileName() +
+                               QLatin1String(".XXXXXX"));
+    const int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    return fd;
+}
+
+void syncFolderOf(const QString &path) {
+    const int folder = ::open(nativePath(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// Writes a complete, synced copy of `produce`'s output and moves it into place with
+// `place` (rename, or link for a copy that must not replace anything).
+bool writeThenPlace(const QString &path,
+                    const std::function<bool(const StoreFiles::Sink &)> &produce, bool replace) {
+    QByteArray temporaryPath;
+    const int fd = createTemporary(path, temporaryPath);
+    if (fd < 0)
+        return false;
+    const bool written =
+        produce([fd](const char *bytes, qsizetype size) { return writeAll(fd, bytes, size); }) &&
+        ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    bool placed = false;
+    if (written && closed) {
+        const QByteArray target = nativePath(path);
+        placed = replace ? ::rename(temporaryPath.constData(), target.constData()) == 0
+                         : ::link(temporaryPath.constData(), target.constData()) == 0;
+    }
+    if (!placed || !replace)
+        ::unlink(temporaryPath.constData());
+    if (placed)
+        syncFolderOf(path);
+    return placed;
+}
+
+} // namespace
+
+QString StoreFiles::prepareDataFolder(const QString &root) {
+    const QString dataFolder = QDir(root).filePath(folderName);
+    QDir().mkpath(root);
+    // Created private; an existing folder is left as the user set it.
+    ::mkdir(nativePath(dataFolder).constData(), 0700);
+    migrateLegacyData(QDir(root).filePath(legacyFolderName), dataFolder);
+    return dataFolder;
+}
+
+void StoreFiles::migrateLegacyData(const QString &legacyFolder, const QString &dataFolder) {
+    if (!exists(legacyFolder))
+        return;
+    for (const QString &name : {historyName, slotsName, slotSetsName}) {
+        const QString source = QDir(legacyFolder).filePath(name);
+        const QString target = QDir(dataFolder).filePath(name);
+        if (!QFileInfo(source).isFile() || exists(target))
+            continue;
+        const ReadResult legacy = read(source);
+        if (legacy.status != ReadStatus::ok)
+            continue;
+        // Linked into place, so a file that appeared meanwhile is never replaced.
+        writeThenPlace(
+            target,
+            [&legacy](const Sink &sink) {
+                return sink(legacy.bytes.constData(), legacy.bytes.size());
+            },
+            false);
+    }
+}
+
+StoreFiles::ReadResult StoreFiles::read(const QString &path) {
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? ReadStatus::missing : ReadStatus::unreadable, {}};
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {ReadStatus::unreadable, {}};
+    }
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        filled += count;
+    }
+    ::close(fd);
+    if (filled != bytes.size())
+        return {ReadStatus::unreadable, {}};
+    return {ReadStatus::ok, bytes};
+}
+
+void StoreFiles::setAside(const QString &path) {
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = path + QLatin1String(".unreadable-") + stamp;
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const QString aside =
+            attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        if (exists(aside))
+            continue;
+        // No-replace rename: an earlier set-aside copy is never overwritten.
+        if (::renameat2(AT_FDCWD, nativePath(path).constData(), AT_FDCWD,
+                        nativePath(aside).constData(), RENAME_NOREPLACE) == 0) {
+            syncFolderOf(path);
+            return;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno == EINVAL && !exists(aside) &&
+            ::rename(nativePath(path).constData(), nativePath(aside).constData()) == 0)
+            syncFolderOf(path);
+        return;
+    }
+}
+
+bool StoreFiles::writeAtomically(const QString &path,
+                                 const std::function<bool(const Sink &)> &produce) {
+    return writeThenPlace(path, produce, true);
+}
