@@ -1,0 +1,202 @@
+// Store figures: add() into a full history; saving a ~100 MB history against a raw write
+// of the same bytes (time and extra peak memory); loading it against Python's plistlib.
+#include "FakeClock.h"
+#include "HistoryStore.h"
+#include "PlistCodec.h"
+#include "StoreFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+ClipboardItem textClip(int number, double copiedAt) {
+    return ClipboardItem::make(
+        {{0, QStringLiteral("public.utf8-plain-text"), QByteArray::number(number) + " clip text"}},
+        copiedAt, QStringLiteral("Editor"), QStringLiteral("editor.desktop"));
+}
+
+void BM_AddIntoFullHistory(benchmark::State &state) {
+    FakeClock clock;
+    HistoryStore store(std::nullopt, clock);
+    for (int i = 0; i < 50; ++i) {
+        store.add(textClip(-1 - i, i));
+        store.togglePin(store.items()[0]);
+    }
+    for (int i = 0; i < 300; ++i)
+        store.add(textClip(100000 + i, 100 + i));
+    // A pool larger than the history, so each add meets content that was trimmed away
+    // and takes the full path: scan, insert, trim.
+    QList<ClipboardItem> pool;
+    for (int i = 0; i < 1000; ++i)
+        pool.append(textClip(i, 1000 + i));
+    qsizetype next = 0;
+    for (auto _ : state) {
+        store.add(pool[next]);
+        next = (next + 1) % pool.size();
+    }
+    state.counters["items"] = double(store.items().size());
+}
+BENCHMARK(BM_AddIntoFullHistory)->Unit(benchmark::kMicrosecond);
+
+// ~100 MB: 300 clips, each a ~340 KB image payload plus a short text.
+QList<ClipboardItem> largeHistory() {
+    static QList<ClipboardItem> items = [] {
+        QList<ClipboardItem> result;
+        for (int i = 0; i < 300; ++i) {
+            QByteArray image(340 * 1024, Qt::Uninitialized);
+            QRandomGenerator(i).fillRange(reinterpret_cast<quint32 *>(image.data()),
+                                          image.size() / 4);
+            result.append(ClipboardItem::make(
+                {{0, QStringLiteral("public.png"), image},
+                 {0, QStringLiteral("public.utf8-plain-text"), QByteArray::number(i)}},
+                700000000.0 + i * 1.25, QStringLiteral("Viewer"), QStringLiteral("viewer")));
+        }
+        return result;
+    }();
+    return items;
+}
+
+QTemporaryDir &benchFolder() {
+    // Beside the user's data, on the same file system as the real store files.
+    static QTemporaryDir folder(QDir::homePath() + QStringLiteral("/.bench-store-XXXXXX"));
+    return folder;
+}
+
+struct Figures {
+    double saveSeconds = 0;
+    double rawSeconds = 0;
+    qint64 savePeakKiB = 0;
+    qint64 fileBytes = 0;
+    double loadSeconds = 0;
+    double pythonLoadSeconds = 0;
+} figures;
+
+qint64 statusKiB(const char *field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stoll(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+// Peak resident memory is reset to the current size (Linux "clear_refs" 5), so VmHWM
+// afterwards shows the highest point reached by what runs in between.
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_SaveHistory(benchmark::State &state) {
+    const QList<ClipboardItem> items = largeHistory();
+    const QString path = benchFolder().filePath(QStringLiteral("history.plist"));
+    qint64 peak = 0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        const qint64 before = statusKiB("VmRSS");
+        const PlistCodec::Encoded encoded = PlistCodec::encodeHistory(items);
+        StoreFiles::writeAtomically(
+            path, [&encoded](const StoreFiles::Sink &sink) { return encoded.write(sink); });
+        peak = std::max(peak, statusKiB("VmHWM") - before);
+    }
+    figures.savePeakKiB = peak;
+    figures.fileBytes = QFileInfo(path).size();
+    state.counters["MB"] = double(figures.fileBytes) / 1e6;
+    state.counters["extra_peak_KiB"] = double(peak);
+}
+BENCHMARK(BM_SaveHistory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RawWriteSameBytes(benchmark::State &state) {
+    const QString path = benchFolder().filePath(QStringLiteral("raw.bin"));
+    QByteArray bytes(qsizetype(figures.fileBytes), 'x');
+    for (auto _ : state) {
+        StoreFiles::writeAtomically(path, [&bytes](const StoreFiles::Sink &sink) {
+            return sink(bytes.constData(), bytes.size());
+        });
+    }
+}
+BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadHistory(benchmark::State &state) {
+    const QString path = benchFolder().filePath(QStringLiteral("history.plist"));
+    qsizetype count = 0;
+    for (auto _ : state) {
+        const StoreFiles::ReadResult file = StoreFiles::read(path);
+        const auto items = PlistCodec::decodeHistory(file.bytes);
+        count = items ? items->size() : -1;
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["clips"] = double(count);
+}
+BENCHMARK(BM_LoadHistory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Times plistlib.load of the same file inside Python (best of five), so start-up of
+// the interpreter is not counted.
+double pythonLoadSeconds(const QString &path) {
+    const QString script = QStringLiteral("import plistlib, sys, time\n"
+                                          "best = None\n"
+                                          "for _ in range(5):\n"
+                                          "    start = time.perf_counter()\n"
+                                          "    with open(sys.argv[1], 'rb') as f:\n"
+                                          "        plistlib.load(f)\n"
+                                          "    took = time.perf_counter() - start\n"
+                                          "    best = took if best is None else min(best, took)\n"
+                                          "print(best)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    python.waitForFinished(300000);
+    return python.readAllStandardOutput().trimmed().toDouble();
+}
+
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.benchmark_name().rfind("BM_SaveHistory", 0) == 0)
+                figures.saveSeconds = seconds;
+            else if (run.benchmark_name().rfind("BM_RawWriteSameBytes", 0) == 0)
+                figures.rawSeconds = seconds;
+            else if (run.benchmark_name().rfind("BM_LoadHistory", 0) == 0)
+                figures.loadSeconds = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (figures.fileBytes > 0) {
+        figures.pythonLoadSeconds =
+            pythonLoadSeconds(benchFolder().filePath(QStringLiteral("history.plist")));
+        std::printf("history file: %.1f MB\n", double(figures.fileBytes) / 1e6);
+        std::printf("save %.1f ms vs raw write %.1f ms: ratio %.2f (target <= 1.5)\n",
+                    figures.saveSeconds * 1e3, figures.rawSeconds * 1e3,
+                    figures.saveSeconds / figures.rawSeconds);
+        std::printf("extra peak memory during save: %.1f MiB (VmHWM after reset minus VmRSS "
+                    "before)\n",
+                    double(figures.savePeakKiB) / 1024);
+        std::printf("load %.1f ms vs Python plistlib.load %.1f ms: ratio %.2f (target <= 0.5)\n",
+                    figures.loadSeconds * 1e3, figures.pythonLoadSeconds * 1e3,
+                    figures.loadSeconds / figures.pythonLoadSeconds);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
