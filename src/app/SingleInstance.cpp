@@ -30,7 +30,13 @@ QString SingleInstance::serverNameForThisUser() {
 }
 
 SingleInstance::Claim SingleInstance::claim() {
-    QDir().mkpath(QFileInfo(m_lock.fileName()).path());
+    // The lock folder is the data folder: when it does not exist yet, it is created
+    // private here, as the store would, because the store keeps an existing folder's mode.
+    const QFileInfo lockFolder(QFileInfo(m_lock.fileName()).path());
+    if (!lockFolder.exists()) {
+        QDir().mkpath(lockFolder.path());
+        QDir().mkdir(lockFolder.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     if (!m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError)
         return Claim::AlreadyRunning;
     // Without a lock file at all (an unwritable folder) there is nothing to coordinate

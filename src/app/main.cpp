@@ -1,28 +1,114 @@
-#include "HistoryStore.h"
+// The program entry: the one place that chooses the platform backends.
+#include "AppDelegate.h"
 #include "Clock.h"
+#include "FinaleClipService.h"
+#include "HotKeyCenter.h"
+#include "LaunchAtLogin.h"
+#include "NotificationCenter.h"
+#include "QtScheduler.h"
+#include "SingleInstance.h"
+#include "StatusBarController.h"
+#include "StoreFiles.h"
+#include "TerminationSignals.h"
+#include "X11FrontmostApplication.h"
+#include "X11HotKeys.h"
+#include "X11KeySender.h"
+#include "X11Pasteboard.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QSessionManager>
+#include <QSettings>
 #include <QStandardPaths>
-#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+#include <xcb/xcb.h>
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Stashwell"));
+namespace {
+
+const QString appId = QStringLiteral("stashwell");
+
+// Qt aborts when it cannot open its display; ask first, so the user gets a plain answer.
+bool x11DisplayReachable() {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = connection && !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+int needsX11() {
+    std::fprintf(stderr, "Stashwell needs an X11 desktop session (X11 or XWayland): no X display "
+                         "could be opened. Is DISPLAY set?\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    // The clipboard, key grabs and synthesised keys all go through the X server.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!x11DisplayReachable())
+        return needsX11();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Stashwell"));
+    QApplication::setApplicationVersion(QStringLiteral(STASHWELL_VERSION));
+    QApplication::setDesktopFileName(appId);
+    QApplication::setWindowIcon(QIcon(StatusBarController::iconPath));
+    // The program lives in the tray: closing the about box or hiding the panel must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    SystemClock clock;
-    HistoryStore store(dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot), clock);
+    SingleInstance instance(QDir(dataRoot).filePath(StoreFiles::folderName),
+                            SingleInstance::serverNameForThisUser());
+    if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
+        instance.askRunningToShow();
+        return 0;
+    }
 
-    qsizetype pinned = 0;
-    for (const ClipboardItem &item : store.items())
-        pinned += item.isPinned;
-    qsizetype filledSlots = 0;
-    for (const auto &slot : store.slots())
-        filledSlots += slot.has_value();
-    QTextStream(stdout) << "Stashwell: " << store.items().size() << " clips (" << pinned
-                        << " pinned), " << filledSlots << " of 5 hot slots filled, "
-                        << store.slotSets().size() << " slot sets, in "
-                        << store.directory().value_or(QStringLiteral("memory only")) << "\n";
-    return 0;
+    const auto display = X11HotKeys::applicationDisplay();
+    if (!display)
+        return needsX11();
+    X11Pasteboard pasteboard;
+    X11FrontmostApplication frontmostApplication;
+    X11KeySender keySender;
+    X11HotKeys globalHotKeys(display->first, display->second);
+    HotKeyCenter::useSharedBackend(globalHotKeys);
+
+    SystemClock clock;
+    QtScheduler scheduler;
+    NotificationCenter notifications;
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Stashwell"),
+                       QStringLiteral("Stashwell"));
+    LaunchAtLogin loginItem = LaunchAtLogin::forThisProgram(appId);
+
+    AppDelegate delegate({
+        .pasteboard = pasteboard,
+        .frontmostApplication = frontmostApplication,
+        .keySender = keySender,
+        .clock = clock,
+        .scheduler = scheduler,
+        .notifications = notifications,
+        .hotKeys = HotKeyCenter::shared(),
+        .loginItem = loginItem,
+        .settings = settings,
+        .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
+        .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
+        .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
+    });
+
+    // Every road out ends in the same save: the tray's Quit and the signals quit the event
+    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest).
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
+                     &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
+    QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return app.exec();
 }

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void socketIsOwnerOnly();
     void serverNameIsPrivateToTheUser();
     void secondStartWithoutAnyListenerGivesUp();
+    void missingLockFolderIsCreatedPrivate();
 
 private:
     QProcess *startProbe(const QString &mode);
@@ -111,6 +112,15 @@ void TestSingleInstance::secondStartWithoutAnyListenerGivesUp() {
     SingleInstance second(folder->path(), serverName);
     QCOMPARE(second.claim(), SingleInstance::Claim::AlreadyRunning);
     QVERIFY(!second.askRunningToShow(300));
+}
+
+void TestSingleInstance::missingLockFolderIsCreatedPrivate() {
+    const QString dataFolder = folder->filePath(QStringLiteral("share/Pastehold"));
+    SingleInstance first(dataFolder, serverName);
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QCOMPARE(QFileInfo(dataFolder).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadUser |
+                                                      QFile::WriteUser | QFile::ExeUser);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,0 +1,73 @@
+#include "AppDelegate.h"
+
+#include "AppHotKeys.h"
+#include "ClipboardMonitor.h"
+#include "FinaleClipService.h"
+#include "FloatingPanel.h"
+#include "HistoryStore.h"
+#include "HotKeyCenter.h"
+#include "HotSlotFirer.h"
+#include "NotificationCenter.h"
+#include "PanelController.h"
+#include "PanelRootView.h"
+#include "StatusBarController.h"
+
+AppDelegate::AppDelegate(Platform platform, QObject *parent)
+    : QObject(parent)
+    , m_platform(std::move(platform))
+    , m_store(std::make_unique<HistoryStore>(m_platform.appDataRoot, m_platform.clock)) {}
+
+// Members go in reverse order of creation: the services that use the store first.
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    Platform &p = m_platform;
+    // Reads the change count now: what is on the clipboard at launch is never captured.
+    m_monitor = std::make_unique<ClipboardMonitor>(p.pasteboard, p.frontmostApplication, *m_store,
+                                                   p.clock, p.scheduler);
+    m_panelWindow = std::make_unique<FloatingPanel>();
+    m_panelController =
+        std::make_unique<PanelController>(*m_panelWindow, p.settings, p.notifications);
+    m_panelRootView =
+        std::make_unique<PanelRootView>(*m_store, *m_monitor, *m_panelController, p.notifications,
+                                        p.keySender, p.clock, p.scheduler);
+    m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, *m_panelController,
+                                                        p.keySender, p.loginItem);
+    m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
+                                                   p.finaleCachesRoot);
+    m_monitor->setFinaleService(m_finale.get());
+    m_hotSlotFirer = std::make_unique<HotSlotFirer>(*m_store, *m_monitor, p.keySender, p.scheduler,
+                                                    p.notifications, p.rememberFocus);
+
+    m_monitor->start();
+    m_finale->start();
+    registerHotKeys();
+    m_panelWindow->showWithoutActivating();
+    p.notifications.postPanelDidShow();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    m_store->saveNow();
+}
+
+void AppDelegate::registerHotKeys() {
+    AppHotKeys::registerAll(
+        m_platform.hotKeys, this,
+        [this] {
+            // The panel takes no focus, but the paste from it must go back to this window.
+            if (m_platform.rememberFocus && !m_panelWindow->isVisible())
+                m_platform.rememberFocus();
+            m_panelController->toggle();
+        },
+        [this](int index) { fireSlot(index); });
+}
+
+void AppDelegate::fireSlot(int index) {
+    if (m_hotSlotFirer)
+        m_hotSlotFirer->fire(index);
+}
+
+void AppDelegate::showPanel() {
+    if (m_panelController && !m_panelWindow->isVisible())
+        m_panelController->toggle();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClipboardMonitor;
+class Clock;
+class FinaleClipService;
+class FloatingPanel;
+class FrontmostApplication;
+class HistoryStore;
+class HotKeyCenter;
+class HotSlotFirer;
+class KeySender;
+class LoginItem;
+class NotificationCenter;
+class PanelController;
+class PanelRootView;
+class Pasteboard;
+class QSettings;
+class Scheduler;
+class StatusBarController;
+
+// Creates the long-lived services in their fixed order, hands them to each other, and
+// saves everything when the program ends. It owns every service for the whole run.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // The platform the services run on, chosen by the program entry.
+    struct Platform {
+        Pasteboard &pasteboard;
+        FrontmostApplication &frontmostApplication;
+        KeySender &keySender;
+        const Clock &clock;
+        Scheduler &scheduler;
+        NotificationCenter &notifications;
+        HotKeyCenter &hotKeys;
+        LoginItem &loginItem;
+        QSettings &settings;
+        // Notes the window the user works in, before a hot key arms a clip into it.
+        std::function<void()> rememberFocus;
+        // Finale's folder in the caches folder; empty leaves the Finale bridge idle.
+        QString finaleCachesRoot;
+        // The user's data folder; absent keeps the history in memory only.
+        std::optional<QString> appDataRoot;
+    };
+
+    // Creates the store, which loads its files.
+    explicit AppDelegate(Platform platform, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The event loop runs: creates and starts everything else and shows the panel.
+    void applicationDidFinishLaunching();
+    // Writes all three store files now. Safe to call more than once.
+    void applicationWillTerminate();
+
+    void fireSlot(int index);
+    // A later program start asked for the panel: show it unless it is on screen.
+    void showPanel();
+
+    HistoryStore &store() const { return *m_store; }
+    ClipboardMonitor *monitor() const { return m_monitor.get(); }
+    PanelController *panelController() const { return m_panelController.get(); }
+    FloatingPanel *panelWindow() const { return m_panelWindow.get(); }
+    StatusBarController *statusBar() const { return m_statusBar.get(); }
+
+private:
+    void registerHotKeys();
+
+    Platform m_platform;
+    std::unique_ptr<HistoryStore> m_store;
+    std::unique_ptr<ClipboardMonitor> m_monitor;
+    std::unique_ptr<FloatingPanel> m_panelWindow;
+    std::unique_ptr<PanelController> m_panelController;
+    std::unique_ptr<PanelRootView> m_panelRootView;
+    std::unique_ptr<StatusBarController> m_statusBar;
+    std::unique_ptr<FinaleClipService> m_finale;
+    std::unique_ptr<HotSlotFirer> m_hotSlotFirer;
+};

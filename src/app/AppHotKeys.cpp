@@ -1,0 +1,22 @@
+#include "AppHotKeys.h"
+
+#include "HotKeyCenter.h"
+
+#include <QPointer>
+
+void AppHotKeys::registerAll(HotKeyCenter &center, QObject *owner,
+                             std::function<void()> togglePanel,
+                             std::function<void(int slotIndex)> fireSlot) {
+    const QPointer<QObject> guard(owner);
+    center.registerHotKey(panelKeyCode, modifiers, panelId, [guard, togglePanel] {
+        if (guard)
+            togglePanel();
+    });
+    for (int index = 0; index < int(std::size(slotKeyCodes)); ++index) {
+        center.registerHotKey(slotKeyCodes[index], modifiers, firstSlotId + index,
+                              [guard, fireSlot, index] {
+                                  if (guard)
+                                      fireSlot(index);
+                              });
+    }
+}

@@ -1,0 +1,54 @@
+#include "HotSlotFirer.h"
+
+#include "ClipboardMonitor.h"
+#include "HistoryStore.h"
+#include "NotificationCenter.h"
+#include "Paster.h"
+
+#include <QKeySequence>
+
+namespace {
+QString slotPrefix(int index) {
+    return QStringLiteral("Slot ") + QString::number(index + 1);
+}
+} // namespace
+
+HotSlotFirer::HotSlotFirer(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
+                           Scheduler &scheduler, NotificationCenter &notifications,
+                           std::function<void()> rememberFocus, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_monitor(monitor)
+    , m_keySender(keySender)
+    , m_scheduler(scheduler)
+    , m_notifications(notifications)
+    , m_rememberFocus(std::move(rememberFocus)) {}
+
+QString HotSlotFirer::emptyToast(int index) {
+    return slotPrefix(index) + QStringLiteral(" is empty");
+}
+
+QString HotSlotFirer::pastedToast(int index) {
+    return slotPrefix(index) + QStringLiteral(" pasted");
+}
+
+QString HotSlotFirer::copiedToast(int index) {
+    return slotPrefix(index) + QStringLiteral(" copied — press ") +
+           QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText);
+}
+
+void HotSlotFirer::fire(int index) {
+    const auto &slots = m_store.slots();
+    if (index < 0 || index >= slots.size() || !slots[index]) {
+        m_notifications.postToast(emptyToast(index));
+        return;
+    }
+    if (m_rememberFocus)
+        m_rememberFocus();
+    m_monitor.arm(*slots[index], false);
+    // No permission prompt from a hot key: the toast tells the user to paste by hand.
+    if (Paster::pasteSoon(m_scheduler, m_keySender, this))
+        m_notifications.postToast(pastedToast(index));
+    else
+        m_notifications.postToast(copiedToast(index));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class ClipboardMonitor;
+class HistoryStore;
+class KeySender;
+class NotificationCenter;
+class Scheduler;
+
+// What a hot-slot key does: arms the clip of one hot slot and pastes it into the
+// application the user works in, or says in a toast why it did not.
+class HotSlotFirer : public QObject {
+    Q_OBJECT
+public:
+    // `rememberFocus` notes the window the user works in, where the paste must land; it
+    // runs before arming, while that window still has the focus.
+    HotSlotFirer(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
+                 Scheduler &scheduler, NotificationCenter &notifications,
+                 std::function<void()> rememberFocus = {}, QObject *parent = nullptr);
+
+    // `index` 0 to 4; any other index is an empty slot.
+    void fire(int index);
+
+    static QString emptyToast(int index);
+    static QString pastedToast(int index);
+    static QString copiedToast(int index);
+
+private:
+    HistoryStore &m_store;
+    ClipboardMonitor &m_monitor;
+    KeySender &m_keySender;
+    Scheduler &m_scheduler;
+    NotificationCenter &m_notifications;
+    std::function<void()> m_rememberFocus;
+};

@@ -1,0 +1,85 @@
+#include "StatusBarController.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+StatusBarController::StatusBarController(HistoryStore &store, ClipboardMonitor &monitor,
+                                         PanelController &panelController, KeySender &keySender,
+                                         LoginItem &loginItem, QObject *parent)
+    : QObject(parent)
+    , m_statusMenu(store, monitor, panelController, keySender, loginItem, *this)
+    , m_menu(std::make_unique<QMenu>())
+    , m_trayIcon(new QSystemTrayIcon(QIcon(iconPath), this)) {
+    for (const StatusMenu::Entry &entry : StatusMenu::initialEntries()) {
+        if (!entry.action) {
+            m_actions.append(m_menu->addSeparator());
+            continue;
+        }
+        QAction *action = m_menu->addAction(entry.title);
+        action->setCheckable(entry.checkable);
+        action->setShortcut(entry.shortcut);
+        const StatusMenu::Action what = *entry.action;
+        connect(action, &QAction::triggered, this, [this, what] { m_statusMenu.trigger(what); });
+        m_actions.append(action);
+    }
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusBarController::refresh);
+
+    m_trayIcon->setToolTip(QStringLiteral("Stashwell"));
+    m_trayIcon->setContextMenu(m_menu.get());
+    // A left click opens the menu too, as the menu is all the icon offers.
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    m_menu->popup(QCursor::pos());
+            });
+    m_trayIcon->show();
+}
+
+StatusBarController::~StatusBarController() = default;
+
+void StatusBarController::refresh() {
+    const QList<StatusMenu::Entry> entries = m_statusMenu.entries();
+    for (qsizetype i = 0; i < entries.size() && i < m_actions.size(); ++i) {
+        if (!entries[i].action)
+            continue;
+        m_actions[i]->setText(entries[i].title);
+        m_actions[i]->setChecked(entries[i].checked);
+    }
+}
+
+std::unique_ptr<QMessageBox> StatusBarController::clearHistoryAlert() {
+    auto alert = std::make_unique<QMessageBox>();
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(QStringLiteral("Stashwell"));
+    alert->setText(StatusMenu::clearMessage);
+    alert->setInformativeText(StatusMenu::clearInformativeText());
+    QPushButton *clear = alert->addButton(StatusMenu::clearButton, QMessageBox::AcceptRole);
+    QPushButton *cancel = alert->addButton(StatusMenu::cancelButton, QMessageBox::RejectRole);
+    alert->setDefaultButton(clear);
+    // Closing the alert any other way (Escape, the window's close button) keeps the history.
+    alert->setEscapeButton(cancel);
+    return alert;
+}
+
+bool StatusBarController::confirmClearHistory() {
+    const std::unique_ptr<QMessageBox> alert = clearHistoryAlert();
+    alert->exec();
+    return alert->clickedButton() == alert->defaultButton();
+}
+
+void StatusBarController::showAbout() {
+    QMessageBox::about(nullptr, QStringLiteral("About Stashwell"),
+                       QStringLiteral("<p><b>%1</b> %2</p><p>Keeps everything you copy.</p>")
+                           .arg(QCoreApplication::applicationName().toHtmlEscaped(),
+                                QCoreApplication::applicationVersion().toHtmlEscaped()));
+}
+
+void StatusBarController::quit() {
+    QCoreApplication::quit();
+}
