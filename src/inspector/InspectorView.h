@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ClipboardItem.h"
+#include "DecodeMode.h"
+#include "Payload.h"
+
+#include <QLocale>
+#include <QObject>
+#include <optional>
+
+class ClipboardMonitor;
+class SaveDialog;
+
+// The payload inspector of one clip: which representation and mode are shown, what the
+// content area, the type line and the metadata line say, the text dump and the export.
+// It keeps the copy of the clip it was handed.
+class InspectorView : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        int selectedRepIndex READ selectedRepIndex WRITE setSelectedRepIndex NOTIFY stateChanged)
+    Q_PROPERTY(int mode READ modeIndex WRITE setModeIndex NOTIFY stateChanged)
+    Q_PROPERTY(QString typeInfoString READ typeInfoString NOTIFY stateChanged)
+    Q_PROPERTY(QString metaString READ metaStringNow NOTIFY itemChanged)
+public:
+    InspectorView(ClipboardMonitor &monitor, SaveDialog &saveDialog, QObject *parent = nullptr);
+
+    // A clip with another identifier starts again at its first representation in
+    // automatic mode; the first clip and the same clip again keep the view state.
+    void setItem(const ClipboardItem &item);
+    const std::optional<ClipboardItem> &item() const { return m_item; }
+
+    int selectedRepIndex() const { return m_selectedRepIndex; }
+    void setSelectedRepIndex(int index);
+    DecodeMode mode() const { return m_mode; }
+    void setMode(DecodeMode mode);
+    int modeIndex() const { return int(m_mode); }
+    void setModeIndex(int index);
+
+    std::optional<Representation> currentRep() const;
+    Payload decodedPayload() const;
+    QString typeInfoString() const;
+    QString metaString(const QLocale &locale) const;
+    QString metaStringNow() const { return metaString(QLocale()); }
+
+    // The text "Copy as Text" puts on the pasteboard; always the automatic rendering.
+    std::optional<QString> dumpText(const QLocale &locale = QLocale()) const;
+    Q_INVOKABLE void copyDump();
+    Q_INVOKABLE void exportRaw();
+    static QString suggestedExportName(const QString &type);
+
+Q_SIGNALS:
+    void stateChanged();
+    void itemChanged();
+
+private:
+    ClipboardMonitor &m_monitor;
+    SaveDialog &m_saveDialog;
+    std::optional<ClipboardItem> m_item;
+    int m_selectedRepIndex = 0;
+    DecodeMode m_mode = DecodeMode::Auto;
+};
