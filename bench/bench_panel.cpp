@@ -1,0 +1,155 @@
+// One search keystroke in the panel: setting the search text and reading both lists back,
+// over a full history of 300 mixed clips (text, RTF, HTML, images, files). Target: 2 ms.
+#include "ClipboardItem.h"
+#include "ClipboardMonitor.h"
+#include "FakeClock.h"
+#include "FakeFrontmostApplication.h"
+#include "FakeKeySender.h"
+#include "FakePasteboard.h"
+#include "FakeScheduler.h"
+#include "HistoryStore.h"
+#include "NotificationCenter.h"
+#include "PanelController.h"
+#include "PanelRootView.h"
+#include "PanelWindow.h"
+#include "PasteboardTypes.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+class StillPanelWindow final : public PanelWindow {
+public:
+    bool isVisible() const override { return true; }
+    void showWithoutActivating() override {}
+    void hide() override {}
+    QRect frame() const override { return m_frame; }
+    void setFrame(const QRect &frame, bool) override { m_frame = frame; }
+    void setMinimumSize(const QSize &) override {}
+    void setMaximumSize(const QSize &) override {}
+    void setStaysOnTop(bool) override {}
+    bool isKeyWindow() const override { return false; }
+    void activate() override {}
+    std::optional<QRect> availableScreenArea() const override { return QRect(0, 0, 1600, 1000); }
+    void setFrameObserver(std::function<void()>) override {}
+
+private:
+    QRect m_frame;
+};
+
+QByteArray png(int seed) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(seed % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QList<Representation> mixedClip(int i) {
+    const QByteArray words =
+        QStringLiteral("note %1 about the quarterly figures and the travel plan for team %2")
+            .arg(i)
+            .arg(i % 17)
+            .toUtf8();
+    switch (i % 5) {
+    case 0:
+        return {{0, PasteboardTypes::plainText, words}};
+    case 1:
+        return {{0, PasteboardTypes::rtf,
+                 "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0\\b " + words + "\\b0\\par}"},
+                {0, PasteboardTypes::plainText, words}};
+    case 2:
+        return {{0, PasteboardTypes::html, "<p><b>" + words + "</b></p>"}};
+    case 3:
+        return {{0, PasteboardTypes::png, png(i)}};
+    default:
+        return {{0, PasteboardTypes::fileUrl,
+                 QStringLiteral("file:///home/user/Documents/report-%1.pdf").arg(i).toUtf8()},
+                {1, PasteboardTypes::fileUrl,
+                 QStringLiteral("file:///home/user/Pictures/photo-%1.jpg").arg(i).toUtf8()}};
+    }
+}
+
+struct Panel {
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("panel.ini")), QSettings::IniFormat};
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeKeySender keySender;
+    StillPanelWindow window;
+    NotificationCenter notifications;
+    HistoryStore store{std::nullopt, clock};
+    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
+    PanelController controller{window, settings, notifications};
+    std::unique_ptr<PanelRootView> view;
+
+    Panel() {
+        for (int i = 0; i < 300; ++i) {
+            clock.advance(1);
+            ClipboardItem item =
+                ClipboardItem::make(mixedClip(i), clock.now(), QStringLiteral("App %1").arg(i % 7));
+            store.add(item);
+            if (i % 25 == 0)
+                store.togglePin(store.items().first());
+        }
+        freshView();
+    }
+
+    void freshView() {
+        view = std::make_unique<PanelRootView>(store, monitor, controller, notifications, keySender,
+                                               clock, scheduler);
+    }
+};
+
+const QStringList typing{QStringLiteral("t"),     QStringLiteral("tr"),
+                         QStringLiteral("tra"),   QStringLiteral("trav"),
+                         QStringLiteral("trave"), QStringLiteral("travel"),
+                         QStringLiteral("png"),   QStringLiteral("report-1"),
+                         QStringLiteral("app 3"), QString()};
+
+void BM_SearchKeystroke(benchmark::State &state) {
+    Panel panel;
+    qsizetype next = 0;
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        panel.view->setSearchText(typing[next++ % typing.size()]);
+        shown = panel.view->pinnedItems().size() + panel.view->historyItems().size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["clips"] = double(panel.store.items().size());
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The first keystroke after the panel's view is created: every clip's preview is worked
+// out once (RTF read, image size probed, file names taken apart) before matching.
+void BM_FirstSearchKeystroke(benchmark::State &state) {
+    Panel panel;
+    for (auto _ : state) {
+        state.PauseTiming();
+        panel.freshView();
+        state.ResumeTiming();
+        panel.view->setSearchText(QStringLiteral("travel"));
+        benchmark::DoNotOptimize(panel.view->pinnedItems().size() +
+                                 panel.view->historyItems().size());
+    }
+}
+BENCHMARK(BM_FirstSearchKeystroke)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
