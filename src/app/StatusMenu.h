@@ -53,7 +53,7 @@ public:
 
     void trigger(Action action);
 
-    // The panel's hot key in the desktop's own notation ("Ctrl+Meta+V" here).
+    // The panel's hot key in the desktop's own notation (Qt writes "Meta+Ctrl+V" here).
     static QString panelKeyText();
 
 private:

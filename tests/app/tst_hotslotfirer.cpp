@@ -1,0 +1,186 @@
+#include "ClipboardMonitor.h"
+#include "FakeClock.h"
+#include "FakeFrontmostApplication.h"
+#include "FakeKeySender.h"
+#include "FakePasteboard.h"
+#include "FakeScheduler.h"
+#include "FinaleArming.h"
+#include "HistoryStore.h"
+#include "HotSlotFirer.h"
+#include "NotificationCenter.h"
+#include "PasteboardTypes.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class RecordingFinale final : public FinaleArming {
+public:
+    bool arm(const ClipboardItem &item) override {
+        armed.append(item);
+        return true;
+    }
+    QList<ClipboardItem> armed;
+};
+
+ClipboardItem textClip(const QString &text) {
+    return ClipboardItem::make({{0, QStringLiteral("public.utf8-plain-text"), text.toUtf8()}},
+                               800000000.0);
+}
+
+ClipboardItem finaleClip() {
+    return ClipboardItem::make(
+        {{0, QString(PasteboardTypes::finaleClip), QByteArray("ENIGMA BINARY FILE music")}},
+        800000000.0, QStringLiteral("Finale"));
+}
+
+// The services a hot-slot key works with, on fakes.
+struct Rig {
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeKeySender keySender;
+    NotificationCenter notifications;
+    HistoryStore store{std::nullopt, clock};
+    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
+    RecordingFinale finale;
+    QStringList events;
+    HotSlotFirer firer{store,         monitor,
+                       keySender,     scheduler,
+                       notifications, [this] { events << QStringLiteral("remember focus"); }};
+
+    Rig() { monitor.setFinaleService(&finale); }
+};
+
+QString pasteboardText(const FakePasteboard &pasteboard) {
+    for (const PasteboardItem &item : pasteboard.contents()) {
+        for (const PasteboardItem::Entry &entry : item.entries) {
+            if (entry.type == QLatin1StringView("public.utf8-plain-text") && entry.data)
+                return QString::fromUtf8(*entry.data);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestHotSlotFirer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void toasts_data();
+    void toasts();
+    void emptySlotChangesNothing_data();
+    void emptySlotChangesNothing();
+    void trustedFireArmsAndPastesAfterTheDelay();
+    void untrustedFireArmsWithoutPaste();
+    void finaleClipGoesToFinaleAndStillPastes();
+};
+
+void TestHotSlotFirer::toasts_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("empty");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("first slot") << 0 << QStringLiteral("Slot 1 is empty")
+                                << QStringLiteral("Slot 1 pasted")
+                                << QStringLiteral("Slot 1 copied — press Ctrl+V");
+    QTest::newRow("third slot") << 2 << QStringLiteral("Slot 3 is empty")
+                                << QStringLiteral("Slot 3 pasted")
+                                << QStringLiteral("Slot 3 copied — press Ctrl+V");
+    QTest::newRow("fifth slot") << 4 << QStringLiteral("Slot 5 is empty")
+                                << QStringLiteral("Slot 5 pasted")
+                                << QStringLiteral("Slot 5 copied — press Ctrl+V");
+}
+
+void TestHotSlotFirer::toasts() {
+    QFETCH(int, index);
+    QFETCH(QString, empty);
+    QFETCH(QString, pasted);
+    QFETCH(QString, copied);
+    QCOMPARE(HotSlotFirer::emptyToast(index), empty);
+    QCOMPARE(HotSlotFirer::pastedToast(index), pasted);
+    QCOMPARE(HotSlotFirer::copiedToast(index), copied);
+}
+
+void TestHotSlotFirer::emptySlotChangesNothing_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("empty slot 3") << 2 << QStringLiteral("Slot 3 is empty");
+    QTest::newRow("index past the slots") << 5 << QStringLiteral("Slot 6 is empty");
+    QTest::newRow("negative index") << -1 << QStringLiteral("Slot 0 is empty");
+}
+
+void TestHotSlotFirer::emptySlotChangesNothing() {
+    QFETCH(int, index);
+    QFETCH(QString, toast);
+    Rig rig;
+    rig.keySender.setTrusted(true);
+    rig.store.setSlot(0, textClip(QStringLiteral("in slot 1")));
+    rig.pasteboard.copyText(QStringLiteral("on the clipboard"));
+    const qint64 changeCount = rig.pasteboard.changeCount();
+    QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
+
+    rig.firer.fire(index);
+    rig.scheduler.advance(1.0);
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts.first().first().toString(), toast);
+    QCOMPARE(rig.pasteboard.changeCount(), changeCount);
+    QCOMPARE(rig.keySender.pastesSent(), 0);
+    QCOMPARE(rig.events, QStringList());
+}
+
+void TestHotSlotFirer::trustedFireArmsAndPastesAfterTheDelay() {
+    Rig rig;
+    rig.keySender.setTrusted(true);
+    rig.store.setSlot(2, textClip(QStringLiteral("third")));
+    QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
+
+    rig.firer.fire(2);
+    QCOMPARE(rig.events, QStringList{QStringLiteral("remember focus")});
+    QCOMPARE(pasteboardText(rig.pasteboard), QStringLiteral("third"));
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts.first().first().toString(), QStringLiteral("Slot 3 pasted"));
+
+    rig.scheduler.advance(0.11);
+    QCOMPARE(rig.keySender.pastesSent(), 0);
+    rig.scheduler.advance(0.02);
+    QCOMPARE(rig.keySender.pastesSent(), 1);
+    QCOMPARE(rig.keySender.trustRequests(), 0);
+}
+
+void TestHotSlotFirer::untrustedFireArmsWithoutPaste() {
+    Rig rig;
+    rig.store.setSlot(2, textClip(QStringLiteral("third")));
+    QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
+
+    rig.firer.fire(2);
+    QCOMPARE(pasteboardText(rig.pasteboard), QStringLiteral("third"));
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts.first().first().toString(), QStringLiteral("Slot 3 copied — press Ctrl+V"));
+    rig.scheduler.advance(1.0);
+    QCOMPARE(rig.keySender.pastesSent(), 0);
+    // No permission prompt from a hot key.
+    QCOMPARE(rig.keySender.trustRequests(), 0);
+}
+
+void TestHotSlotFirer::finaleClipGoesToFinaleAndStillPastes() {
+    Rig rig;
+    rig.keySender.setTrusted(true);
+    rig.pasteboard.copyText(QStringLiteral("on the clipboard"));
+    const qint64 changeCount = rig.pasteboard.changeCount();
+    const ClipboardItem music = finaleClip();
+    rig.store.setSlot(0, music);
+
+    rig.firer.fire(0);
+    QCOMPARE(rig.finale.armed.size(), 1);
+    QCOMPARE(rig.finale.armed.first().id, music.id);
+    QCOMPARE(rig.pasteboard.changeCount(), changeCount);
+    rig.scheduler.advance(0.12);
+    QCOMPARE(rig.keySender.pastesSent(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestHotSlotFirer)
+#include "tst_hotslotfirer.moc"

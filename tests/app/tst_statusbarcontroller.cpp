@@ -1,0 +1,101 @@
+#include "ClipboardMonitor.h"
+#include "FakeClock.h"
+#include "FakeFrontmostApplication.h"
+#include "FakeKeySender.h"
+#include "FakePanelWindow.h"
+#include "FakePasteboard.h"
+#include "FakeScheduler.h"
+#include "HistoryStore.h"
+#include "LoginItem.h"
+#include "NotificationCenter.h"
+#include "PanelController.h"
+#include "StatusBarController.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class FixedLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return true; }
+    void toggle() override {}
+};
+} // namespace
+
+class TestStatusBarController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuIsBuiltAndRefreshedWhenItOpens();
+    void clearAlertTexts();
+    void iconIsDrawable();
+};
+
+void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeKeySender keySender;
+    NotificationCenter notifications;
+    HistoryStore store(std::nullopt, clock);
+    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
+    FakePanelWindow window;
+    PanelController panelController(window, settings, notifications);
+    FixedLoginItem loginItem;
+
+    // No tray host on this platform: the controller is built all the same.
+    StatusBarController statusBar(store, monitor, panelController, keySender, loginItem);
+    const QList<QAction *> actions = statusBar.menu()->actions();
+    QCOMPARE(actions.size(), 10);
+    QCOMPARE(actions[0]->text(), QStringLiteral("Show Stashwell"));
+    QVERIFY(actions[2]->isSeparator());
+    QVERIFY(actions[4]->isSeparator());
+    QVERIFY(actions[7]->isSeparator());
+    QCOMPARE(actions[9]->text(), QStringLiteral("Quit Stashwell"));
+    QCOMPARE(actions[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(statusBar.trayIcon()->contextMenu(), statusBar.menu());
+
+    monitor.setPaused(true);
+    window.showWithoutActivating();
+    Q_EMIT statusBar.menu()->aboutToShow();
+    QCOMPARE(actions[0]->text(), QStringLiteral("Hide Stashwell  (Meta+Ctrl+V)"));
+    QVERIFY(actions[1]->isChecked());
+    QCOMPARE(actions[5]->text(), QStringLiteral("Enable Auto-Paste…"));
+    QVERIFY(actions[6]->isChecked());
+
+    actions[1]->trigger();
+    QVERIFY(!monitor.isPaused());
+    actions[0]->trigger();
+    QVERIFY(!window.isVisible());
+}
+
+void TestStatusBarController::clearAlertTexts() {
+    const std::unique_ptr<QMessageBox> alert = StatusBarController::clearHistoryAlert();
+    QCOMPARE(alert->icon(), QMessageBox::Warning);
+    QCOMPARE(alert->text(), QStringLiteral("Clear clipboard history?"));
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("Pinned items are kept. To remove pinned items too, use “Clear "
+                            "Everything” in the panel’s ⋯ menu."));
+    const QList<QAbstractButton *> buttons = alert->buttons();
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(alert->defaultButton()->text(), QStringLiteral("Clear"));
+    QCOMPARE(alert->escapeButton()->text(), QStringLiteral("Cancel"));
+}
+
+void TestStatusBarController::iconIsDrawable() {
+    const QIcon icon{QString(StatusBarController::iconPath)};
+    const QPixmap pixmap = icon.pixmap(22, 22);
+    QVERIFY2(!pixmap.isNull(), "the SVG icon needs Qt's SVG image plugin (libqt6svg6)");
+    QCOMPARE(pixmap.size(), QSize(22, 22));
+}
+
+QTEST_MAIN(TestStatusBarController)
+#include "tst_statusbarcontroller.moc"
