@@ -49,11 +49,9 @@ QVariant HotSlotListModel::data(const QModelIndex &index, int role) const {
 
 QHash<int, QByteArray> HotSlotListModel::roleNames() const {
     return {
-        {SlotIndexRole, "slotIndex"},     {FilledRole, "filled"},
-        {ClipIdRole, "clipId"},           {SymbolRole, "symbol"},
-        {TintRole, "tint"},
-        {DisplayNameRole, "displayName"}, {LabelRole, "label"},
-        {HasNameRole, "hasName"},         {HasThumbnailRole, "hasThumbnail"},
+        {SlotIndexRole, "slotIndex"}, {FilledRole, "filled"},   {ClipIdRole, "clipId"},
+        {SymbolRole, "symbol"},       {TintRole, "tint"},       {DisplayNameRole, "displayName"},
+        {LabelRole, "label"},         {HasNameRole, "hasName"}, {HasThumbnailRole, "hasThumbnail"},
         {HelpTextRole, "helpText"},
     };
 }

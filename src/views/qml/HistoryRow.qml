@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import "Style.js" as Style
+import "RowCommands.js" as RowCommands
 
 // One clip of the pinned list or the history. A click arms it, a Control-click also
 // pastes it, a secondary click opens its menu, and it can be dragged onto a hot slot.
@@ -19,6 +20,11 @@ Item {
     required property bool isSelected
 
     readonly property bool hovering: hover.hovered
+    // Re-read when the pin flag changes: the pin button's symbol, tint and tooltip follow it.
+    readonly property var hoverButtons: {
+        isPinned
+        return scene.hoverButtons(clipId)
+    }
     implicitHeight: content.implicitHeight + 16
 
     Rectangle {
@@ -123,7 +129,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: theme.mono.family
-                        font.pixelSize: 12.5
+                        font.pointSize: 12.5 * 0.75 // 12.5 px at 96 dpi
                         font.weight: Font.DemiBold
                         color: theme.textPrimary
                     }
@@ -163,38 +169,23 @@ Item {
             Behavior on opacity { NumberAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
 
             Repeater {
-                model: row.isPinned, scene.hoverButtons(row.clipId)
+                model: row.hoverButtons
                 RowButton {
                     required property var modelData
                     objectName: "rowButton_" + modelData.action
                     symbol: modelData.symbol
                     tint: theme[modelData.tint]
                     help: modelData.tooltip
-                    onClicked: row.run(modelData.action, -1)
+                    onClicked: RowCommands.run(actions, row.clipId, modelData.action, -1)
                 }
             }
         }
     }
 
-    function run(action, argument) {
-        switch (action) {
-        case "copy": actions.rowArm(clipId, false); break
-        case "pasteNow": actions.rowArm(clipId, true); break
-        case "copyPlain": actions.rowArmPlain(clipId); break
-        case "rename": actions.rowRename(clipId); break
-        case "clearName": actions.rowClearName(clipId); break
-        case "saveToSlot": actions.rowSaveToSlot(clipId, argument); break
-        case "pin": actions.rowPin(clipId); break
-        case "inspect": actions.rowInspect(clipId); break
-        case "delete": actions.rowDelete(clipId); break
-        }
-    }
-
     function openMenu() {
         const id = clipId
-        menus.open(scene.rowMenu(id), (action, argument) => {
-            if (row.clipId === id)
-                row.run(action, argument)
-        })
+        const commands = actions
+        menus.open(scene.rowMenu(id),
+                   (action, argument) => RowCommands.run(commands, id, action, argument))
     }
 }

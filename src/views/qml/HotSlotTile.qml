@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import "Style.js" as Style
+import "TileCommands.js" as TileCommands
 
 // One hot slot. Empty: its number, a dashed outline; a click saves the latest copy.
 // Filled: a thumbnail or kind symbol with the first characters of the clip's name and
@@ -159,15 +160,8 @@ Item {
     ToolTip.text: tile.helpText
 
     function openMenu() {
-        menus.open(scene.tileMenu(slotIndex), action => {
-            switch (action) {
-            case "saveLatest": actions.tileSaveLatest(slotIndex); break
-            case "copy": actions.tileActivate(slotIndex, false); break
-            case "pasteNow": actions.tileActivate(slotIndex, true); break
-            case "rename": actions.tileRename(slotIndex); break
-            case "inspect": actions.tileInspect(slotIndex); break
-            case "clear": actions.tileClear(slotIndex); break
-            }
-        })
+        const index = slotIndex
+        const commands = actions
+        menus.open(scene.tileMenu(index), action => TileCommands.run(commands, index, action))
     }
 }

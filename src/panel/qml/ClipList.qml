@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The pinned clips and the history in one lazily built list with sticky section headers.
+// The keyboard selection is kept centred.
+Item {
+    id: list
+    objectName: "clipList"
+    property alias view: listView
+
+    ListView {
+        id: listView
+        objectName: "clipListView"
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        clip: true
+        spacing: 3
+        bottomMargin: 8
+        boundsBehavior: Flickable.StopAtBounds
+        model: scene.visibleClips
+        visible: count > 0
+        reuseItems: true
+        cacheBuffer: 400
+        section.property: "isPinned"
+        section.criteria: ViewSection.FullString
+        section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
+        section.delegate: SectionHeader {
+            required property string section
+            title: section === "true" ? "Pinned" : "History"
+        }
+        delegate: HistoryRow {
+            width: ListView.view.width
+        }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+    }
+
+    EmptyState {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        visible: listView.count === 0
+    }
+
+    function centreSelection() {
+        const position = scene.visibleIndexOf(rootView.selectedID)
+        if (position >= 0)
+            listView.positionViewAtIndex(position, ListView.Center)
+    }
+
+    Connections {
+        target: rootView
+        function onSelectedIDChanged() {
+            list.centreSelection()
+        }
+    }
+}

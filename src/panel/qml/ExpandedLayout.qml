@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The full panel: header, search, hot slots, the list, the inspector when a clip is
+// inspected (it slides up from the bottom and takes 290 from the list), and the footer.
+ColumnLayout {
+    id: layout
+    objectName: "expandedLayout"
+    spacing: 0
+    property alias searchBar: search
+    property alias clipList: clips
+
+    PanelHeader {
+        Layout.fillWidth: true
+    }
+    SearchBar {
+        id: search
+        Layout.fillWidth: true
+    }
+    HotSlotStrip {
+        Layout.fillWidth: true
+    }
+    Rectangle {
+        objectName: "divider"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+        color: theme.hairline
+    }
+    ClipList {
+        id: clips
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+    }
+    Item {
+        id: inspectorArea
+        objectName: "inspectorArea"
+        readonly property bool open: rootView.inspecting
+        Layout.fillWidth: true
+        Layout.preferredHeight: open ? 290 : 0
+        clip: true
+        opacity: open ? 1 : 0
+        visible: Layout.preferredHeight > 0
+        Behavior on Layout.preferredHeight { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+        Loader {
+            objectName: "inspectorLoader"
+            width: parent.width
+            height: 290
+            active: rootView.inspecting
+            source: "InspectorView.qml"
+        }
+    }
+    PanelFooter {
+        Layout.fillWidth: true
+    }
+}

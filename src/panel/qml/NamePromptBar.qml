@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import "Style.js" as Style
+
+// Asks for the name of a clip or a slot set. Opening it gives the panel the keyboard
+// focus; Return saves, Escape cancels.
+Item {
+    id: prompt
+    objectName: "namePromptBar"
+    readonly property bool shown: rootView.promptVisible
+    property alias field: nameField
+    height: card.height
+    y: shown ? 40 : -height
+    opacity: shown ? 1 : 0
+    visible: opacity > 0
+    z: 2
+
+    Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+    SoftShadow {
+        anchors.fill: card
+        radius: 10
+        blur: 10
+        offsetY: 3
+        strength: 0.25
+    }
+    Rectangle {
+        id: card
+        width: parent.width
+        height: column.implicitHeight + 24
+        radius: 10
+        color: theme.dark ? Qt.rgba(0.22, 0.22, 0.23, 0.96) : Qt.rgba(0.98, 0.98, 0.98, 0.96)
+        border.width: 1
+        border.color: theme.hairline
+
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+
+            Text {
+                objectName: "promptTitle"
+                text: rootView.promptTitle
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: theme.textSecondary
+            }
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: nameField.implicitHeight + 12
+                    radius: 6
+                    color: theme.field
+                    border.width: 1
+                    border.color: Style.alpha(theme.mint, 0.5)
+
+                    TextInput {
+                        id: nameField
+                        objectName: "promptField"
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        anchors.topMargin: 6
+                        anchors.bottomMargin: 6
+                        clip: true
+                        font: theme.mono
+                        color: theme.textPrimary
+                        selectionColor: Style.alpha(theme.mint, 0.35)
+                        text: rootView.promptText
+                        onTextEdited: rootView.promptText = text
+                        onActiveFocusChanged: rootView.promptFocused = activeFocus
+                        Keys.onReturnPressed: rootView.commitPrompt()
+                        Keys.onEnterPressed: rootView.commitPrompt()
+                        Keys.onEscapePressed: rootView.dismissPrompt()
+
+                        Text {
+                            objectName: "promptPlaceholder"
+                            text: rootView.promptPlaceholder
+                            font: theme.mono
+                            color: theme.textSecondary
+                            visible: nameField.text.length === 0
+                        }
+                        TapHandler {
+                            onPressedChanged: {
+                                if (pressed) {
+                                    scene.takeKeyboardFocus()
+                                    nameField.forceActiveFocus()
+                                }
+                            }
+                        }
+                    }
+                }
+                Button {
+                    objectName: "promptSaveButton"
+                    text: "Save"
+                    focusPolicy: Qt.NoFocus
+                    highlighted: true
+                    font.pixelSize: 12
+                    onClicked: rootView.commitPrompt()
+                }
+                Text {
+                    objectName: "promptCancelButton"
+                    text: "Cancel"
+                    font.pixelSize: 12
+                    color: theme.textSecondary
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -4
+                        onClicked: rootView.dismissPrompt()
+                    }
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: rootView
+        function onPromptFocusedChanged() {
+            if (rootView.promptFocused && !nameField.activeFocus)
+                nameField.forceActiveFocus()
+            else if (!rootView.promptFocused && nameField.activeFocus)
+                nameField.focus = false
+        }
+        function onPromptTextChanged() {
+            if (nameField.text !== rootView.promptText)
+                nameField.text = rootView.promptText
+        }
+    }
+}

@@ -1,0 +1,190 @@
+#include "PanelScene.h"
+
+#include "BlurBehind.h"
+#include "ClipListModel.h"
+#include "ClipboardMonitor.h"
+#include "HistoryRowPresenter.h"
+#include "HistoryStore.h"
+#include "HotSlotListModel.h"
+#include "HotSlotTilePresenter.h"
+#include "KindGlyph.h"
+#include "KindName.h"
+#include "PanelActions.h"
+#include "PanelController.h"
+#include "PanelKeys.h"
+#include "PanelRootView.h"
+#include "PanelWindow.h"
+#include "PopupMenu.h"
+#include "SymbolImageProvider.h"
+#include "Theme.h"
+#include "ThumbCache.h"
+#include "ThumbImageProvider.h"
+#include "VisibleClipModel.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+const QUrl rootUrl(QStringLiteral("qrc:/Stashwell/Panel/PanelRoot.qml"));
+
+QVariantList toVariants(const QList<MenuEntry> &entries) {
+    QVariantList list;
+    for (const MenuEntry &entry : entries)
+        list.append(entry.toVariant());
+    return list;
+}
+
+std::optional<ClipboardItem> findClip(const PanelRootView &view, const QUuid &id) {
+    if (auto item = view.store().item(id))
+        return item;
+    for (const std::optional<ClipboardItem> &slot : view.store().slots())
+        if (slot && slot->id == id)
+            return slot;
+    if (view.inspecting() && view.inspecting()->id == id)
+        return view.inspecting();
+    return std::nullopt;
+}
+} // namespace
+
+PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions,
+                       Theme &theme, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_view(view)
+    , m_actions(actions)
+    , m_engine(std::make_unique<QQmlEngine>())
+    , m_menus(new PopupMenu(this))
+    , m_hotSlots(new HotSlotListModel(view.store(), this)) {
+    m_visibleClips = new VisibleClipModel(*view.pinnedModel(), *view.historyModel(), this);
+
+    connect(&view.store(), &HistoryStore::slotSetsChanged, this, &PanelScene::slotSetsChanged);
+
+    m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    m_engine->addImageProvider(
+        QStringLiteral("thumb"),
+        new ThumbImageProvider([&view](const QUuid &id) { return findClip(view, id); }));
+    QQmlContext *context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("rootView"), &view);
+    context->setContextProperty(QStringLiteral("actions"), &actions);
+    context->setContextProperty(QStringLiteral("controller"), &view.controller());
+    context->setContextProperty(QStringLiteral("monitor"), &view.monitor());
+    context->setContextProperty(QStringLiteral("theme"), &theme);
+    context->setContextProperty(QStringLiteral("menus"), m_menus);
+    context->setContextProperty(QStringLiteral("scene"), this);
+
+    QQmlComponent component(m_engine.get(), rootUrl);
+    QObject *created = component.create();
+    if (!created) {
+        qWarning().noquote() << component.errorString();
+        return;
+    }
+    m_root = qobject_cast<QQuickItem *>(created);
+    if (!m_root) {
+        delete created;
+        return;
+    }
+    m_root->setParent(this);
+    m_root->setParentItem(m_window.contentItem());
+}
+
+PanelScene::~PanelScene() {
+    delete m_root;
+    m_root = nullptr;
+}
+
+QObject *PanelScene::hotSlotModel() const {
+    return m_hotSlots;
+}
+
+QObject *PanelScene::visibleClipModel() const {
+    return m_visibleClips;
+}
+
+bool PanelScene::hasSlotSets() const {
+    return !m_view.store().slotSets().isEmpty();
+}
+
+QString PanelScene::togglePanelHotKey() const {
+    return PanelKeys::togglePanelHotKey();
+}
+
+QString PanelScene::slotHotKey(int number) const {
+    return PanelKeys::slotHotKey(number);
+}
+
+int PanelScene::visibleIndexOf(const QString &clipId) const {
+    const QUuid id(clipId);
+    const QList<ClipboardItem> &pinned = m_view.pinnedModel()->items();
+    for (qsizetype i = 0; i < pinned.size(); ++i)
+        if (pinned[i].id == id)
+            return int(i);
+    const QList<ClipboardItem> &history = m_view.historyModel()->items();
+    for (qsizetype i = 0; i < history.size(); ++i)
+        if (history[i].id == id)
+            return int(pinned.size() + i);
+    return -1;
+}
+
+bool PanelScene::hasThumbnail(const QString &clipId) const {
+    const auto item = findClip(m_view, QUuid(clipId));
+    return item && item->kind() == Kind::image && ThumbCache::shared().image(*item);
+}
+
+QVariantList PanelScene::rowMenu(const QString &clipId) const {
+    const auto item = findClip(m_view, QUuid(clipId));
+    return item ? toVariants(HistoryRowPresenter::contextMenu(*item)) : QVariantList();
+}
+
+QVariantList PanelScene::tileMenu(int slotIndex) const {
+    if (slotIndex < 0 || slotIndex >= m_view.store().slots().size())
+        return {};
+    return toVariants(HotSlotTilePresenter::contextMenu(m_view.store().slots().at(slotIndex)));
+}
+
+QVariantList PanelScene::hoverButtons(const QString &clipId) const {
+    const auto item = findClip(m_view, QUuid(clipId));
+    if (!item)
+        return {};
+    QVariantList buttons;
+    for (const HistoryRowPresenter::HoverButton &button : HistoryRowPresenter::hoverButtons(*item))
+        buttons.append(QVariantMap{{QStringLiteral("action"), button.action},
+                                   {QStringLiteral("symbol"), button.symbol},
+                                   {QStringLiteral("tooltip"), button.tooltip},
+                                   {QStringLiteral("tint"), button.tint}});
+    return buttons;
+}
+
+QVariantMap PanelScene::kindGlyph(const QString &kind) const {
+    for (Kind candidate :
+         {Kind::text, Kind::richText, Kind::image, Kind::file, Kind::finale, Kind::other}) {
+        if (kindName(candidate) == kind)
+            return {{QStringLiteral("symbol"), KindGlyph::symbol(candidate)},
+                    {QStringLiteral("rowTint"), KindGlyph::rowTint(candidate)},
+                    {QStringLiteral("tileTint"), KindGlyph::tileTint(candidate)}};
+    }
+    return {};
+}
+
+QString PanelScene::dragLabel(const QString &clipId) const {
+    const auto item = findClip(m_view, QUuid(clipId));
+    return item ? HistoryRowPresenter::dragLabel(*item) : QString();
+}
+
+bool PanelScene::dropOnTile(int slotIndex, const QStringList &texts) {
+    const std::optional<QUuid> id = HotSlotTilePresenter::parseDrop(texts);
+    if (!id)
+        return false;
+    m_actions.tileDropItem(slotIndex, *id);
+    return true;
+}
+
+void PanelScene::takeKeyboardFocus() {
+    m_view.controller().panel().activate();
+}
+
+bool PanelScene::requestBlurBehind() {
+    return BlurBehind::request(m_window);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+
+class HotSlotListModel;
+class PanelActions;
+class PanelRootView;
+class PopupMenu;
+class QAbstractItemModel;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class Theme;
+
+// Puts the panel's Qt Quick scene into its window: the QML engine with the symbol and
+// thumbnail image providers, the objects the QML binds to (root view, actions,
+// controller, monitor, theme, menus, this scene) and the root item. It also answers the
+// few questions the QML asks that the root view has no property for.
+class PanelScene : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject *hotSlots READ hotSlotModel CONSTANT)
+    Q_PROPERTY(QObject *visibleClips READ visibleClipModel CONSTANT)
+    Q_PROPERTY(bool hasSlotSets READ hasSlotSets NOTIFY slotSetsChanged)
+    Q_PROPERTY(QString togglePanelHotKey READ togglePanelHotKey CONSTANT)
+public:
+    PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
+               QObject *parent = nullptr);
+    ~PanelScene() override;
+
+    QQmlEngine &engine() const { return *m_engine; }
+    // The root item of the panel, absent when the QML failed to load.
+    QQuickItem *rootItem() const { return m_root; }
+    PopupMenu &menus() const { return *m_menus; }
+    QObject *hotSlotModel() const;
+    // Pinned clips followed by the history, as one list with the pin flag as section.
+    QObject *visibleClipModel() const;
+
+    bool hasSlotSets() const;
+    QString togglePanelHotKey() const;
+    Q_INVOKABLE QString slotHotKey(int number) const;
+
+    // Position of the clip in the visible list, -1 when it is not shown.
+    Q_INVOKABLE int visibleIndexOf(const QString &clipId) const;
+    // Whether the clip has an image that decodes (decoding it into the shared cache).
+    Q_INVOKABLE bool hasThumbnail(const QString &clipId) const;
+    // The context menus of a row and of a tile, as PopupMenu entries.
+    Q_INVOKABLE QVariantList rowMenu(const QString &clipId) const;
+    Q_INVOKABLE QVariantList tileMenu(int slotIndex) const;
+    // A row's hover buttons: {action, symbol, tooltip, tint} with tint a theme colour name.
+    Q_INVOKABLE QVariantList hoverButtons(const QString &clipId) const;
+    // The symbol of a kind (by its name) and the theme colours of a row's and a tile's glyph.
+    Q_INVOKABLE QVariantMap kindGlyph(const QString &kind) const;
+    Q_INVOKABLE QString dragLabel(const QString &clipId) const;
+    // A drop of plain text on a hot-slot tile: the first string must be a clip
+    // identifier in canonical form. Returns whether the drop is accepted.
+    Q_INVOKABLE bool dropOnTile(int slotIndex, const QStringList &texts);
+    // The search field or the name prompt needs the keyboard: the panel takes focus.
+    Q_INVOKABLE void takeKeyboardFocus();
+    Q_INVOKABLE bool requestBlurBehind();
+
+Q_SIGNALS:
+    void slotSetsChanged();
+
+private:
+    QQuickWindow &m_window;
+    PanelRootView &m_view;
+    PanelActions &m_actions;
+    std::unique_ptr<QQmlEngine> m_engine;
+    PopupMenu *m_menus;
+    HotSlotListModel *m_hotSlots;
+    QAbstractItemModel *m_visibleClips;
+    QQuickItem *m_root = nullptr;
+};

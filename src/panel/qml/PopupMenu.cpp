@@ -1,0 +1,58 @@
+#include "PopupMenu.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace {
+void addEntries(QMenu &menu, const QVariantList &entries) {
+    for (const QVariant &value : entries) {
+        const QVariantMap entry = value.toMap();
+        if (entry.value(QStringLiteral("separator")).toBool()) {
+            menu.addSeparator();
+            continue;
+        }
+        if (entry.contains(QStringLiteral("section"))) {
+            QAction *label = menu.addAction(entry.value(QStringLiteral("section")).toString());
+            label->setEnabled(false);
+            continue;
+        }
+        const QString title = entry.value(QStringLiteral("title")).toString();
+        const QVariantList children = entry.value(QStringLiteral("submenu")).toList();
+        if (!children.isEmpty()) {
+            QMenu *submenu = menu.addMenu(title);
+            addEntries(*submenu, children);
+            continue;
+        }
+        QAction *action = menu.addAction(title);
+        action->setData(QVariantList{entry.value(QStringLiteral("action")).toString(),
+                                     entry.value(QStringLiteral("argument"), -1).toInt()});
+        action->setEnabled(entry.value(QStringLiteral("enabled"), true).toBool());
+        action->setProperty("destructive", entry.value(QStringLiteral("destructive")).toBool());
+    }
+}
+} // namespace
+
+PopupMenu::PopupMenu(QObject *parent)
+    : QObject(parent) {}
+
+PopupMenu::~PopupMenu() {
+    delete m_menu;
+}
+
+void PopupMenu::open(const QVariantList &entries, const QJSValue &onChosen) {
+    delete m_menu;
+    m_menu = new QMenu;
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_onChosen = onChosen;
+    addEntries(*m_menu, entries);
+    connect(m_menu, &QMenu::triggered, this, [this](QAction *action) {
+        const QVariantList chosen = action->data().toList();
+        if (chosen.size() != 2 || !m_onChosen.isCallable())
+            return;
+        // The callback may open another menu, which replaces m_onChosen.
+        QJSValue callback = m_onChosen;
+        callback.call({chosen[0].toString(), chosen[1].toInt()});
+    });
+    m_menu->popup(QCursor::pos());
+    Q_EMIT opened();
+}

@@ -1,0 +1,11 @@
+import QtQuick
+
+// Green while capture runs, amber while it is paused.
+Rectangle {
+    property bool active: true
+    objectName: "statusDot"
+    width: 6
+    height: 6
+    radius: 3
+    color: active ? theme.green : theme.amber
+}

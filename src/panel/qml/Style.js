@@ -1,0 +1,16 @@
+.pragma library
+
+// A colour at another opacity (the palette colours are used at many opacities).
+function alpha(color, opacity) {
+    return Qt.rgba(color.r, color.g, color.b, opacity)
+}
+
+// The address of a symbol of the symbol table in a colour.
+function symbolSource(name, color) {
+    const c = Qt.rgba(color.r, color.g, color.b, color.a)
+    const hex = (v) => ("0" + Math.round(v * 255).toString(16)).slice(-2)
+    return "image://symbol/" + name + "/" + hex(c.a) + hex(c.r) + hex(c.g) + hex(c.b)
+}
+
+// Easing time of hover and drop-target changes, in milliseconds.
+const easeOut = 120

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ClipboardItem.h"
+#include "ClipboardMonitor.h"
+#include "FakeClock.h"
+#include "FakeFrontmostApplication.h"
+#include "FakeKeySender.h"
+#include "FakePasteboard.h"
+#include "FakeScheduler.h"
+#include "FloatingPanel.h"
+#include "HistoryStore.h"
+#include "NotificationCenter.h"
+#include "PanelActions.h"
+#include "PanelController.h"
+#include "PanelRootView.h"
+#include "PanelScene.h"
+#include "PasteboardTypes.h"
+#include "Theme.h"
+
+#include <QQuickItem>
+#include <QSettings>
+#include <QTemporaryDir>
+
+// The real panel window with its Qt Quick scene over the real store, monitor and panel
+// logic; the pasteboard, keys, clock and timers are fakes, so every toast and age is
+// deterministic. Settings go to a temporary file.
+struct PanelSceneRig {
+    QTemporaryDir settingsDir;
+    QSettings settings{settingsDir.filePath(QStringLiteral("panel.ini")), QSettings::IniFormat};
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeKeySender keySender;
+    FloatingPanel window;
+    NotificationCenter notifications;
+    HistoryStore store{std::nullopt, clock};
+    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
+    PanelController controller{window, settings, notifications};
+    PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
+    PanelActions actions{view};
+    Theme theme;
+    PanelScene scene{window, view, actions, theme};
+
+    static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
+        return Representation{item, type, data};
+    }
+
+    // Adds a clip copied `ageSeconds` before the panel's clock, as the newest one.
+    ClipboardItem add(QList<Representation> reps, double ageSeconds = 0,
+                      std::optional<QString> source = QStringLiteral("Editor")) {
+        store.add(ClipboardItem::make(std::move(reps), clock.now() - ageSeconds, source));
+        return store.items().first();
+    }
+
+    ClipboardItem addText(const QString &text, double ageSeconds = 0,
+                          std::optional<QString> source = QStringLiteral("Editor")) {
+        return add({rep(PasteboardTypes::plainText, text.toUtf8())}, ageSeconds, source);
+    }
+
+    QQuickItem *root() const { return scene.rootItem(); }
+
+    template<typename T = QQuickItem> T *find(const QString &objectName) const {
+        return root() ? root()->findChild<T *>(objectName) : nullptr;
+    }
+
+    // Every item of that name that is visible on screen, in tree order.
+    QList<QQuickItem *> findVisible(const QString &objectName) const {
+        QList<QQuickItem *> shown;
+        if (!root())
+            return shown;
+        for (QQuickItem *item : root()->findChildren<QQuickItem *>(objectName))
+            if (item->isVisible() && item->opacity() > 0)
+                shown.append(item);
+        return shown;
+    }
+
+    // Centre of an item in window coordinates.
+    static QPoint centreOf(const QQuickItem *item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+};
