@@ -15,11 +15,23 @@
 #include "PanelRootView.h"
 #include "PanelScene.h"
 #include "PasteboardTypes.h"
+#include "SaveDialog.h"
 #include "Theme.h"
 
 #include <QQuickItem>
 #include <QSettings>
 #include <QTemporaryDir>
+
+// Answers every export with a path chosen beforehand (none: cancelled) and records
+// the names it suggested.
+struct RecordingSaveDialog final : SaveDialog {
+    std::optional<QString> answer;
+    QStringList suggestions;
+    std::optional<QString> askSavePath(const QString &suggestedName) override {
+        suggestions.append(suggestedName);
+        return answer;
+    }
+};
 
 // The real panel window with its Qt Quick scene over the real store, monitor and panel
 // logic; the pasteboard, keys, clock and timers are fakes, so every toast and age is
@@ -40,7 +52,8 @@ struct PanelSceneRig {
     PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
     PanelActions actions{view};
     Theme theme;
-    PanelScene scene{window, view, actions, theme};
+    RecordingSaveDialog saveDialog;
+    PanelScene scene{window, view, actions, theme, saveDialog};
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};
@@ -60,19 +73,37 @@ struct PanelSceneRig {
 
     QQuickItem *root() const { return scene.rootItem(); }
 
-    template<typename T = QQuickItem> T *find(const QString &objectName) const {
-        return root() ? root()->findChild<T *>(objectName) : nullptr;
+    // Items of the visual tree (delegates of lists and repeaters included) by object name.
+    QList<QQuickItem *> findAll(const QString &objectName) const {
+        QList<QQuickItem *> found;
+        if (root())
+            collect(root(), objectName, found);
+        return found;
     }
 
-    // Every item of that name that is visible on screen, in tree order.
+    QQuickItem *find(const QString &objectName) const {
+        const QList<QQuickItem *> all = findAll(objectName);
+        for (QQuickItem *item : all)
+            if (item->isVisible())
+                return item;
+        return all.value(0);
+    }
+
+    // Every item of that name that is shown (it and its ancestors visible, not faded out).
     QList<QQuickItem *> findVisible(const QString &objectName) const {
         QList<QQuickItem *> shown;
-        if (!root())
-            return shown;
-        for (QQuickItem *item : root()->findChildren<QQuickItem *>(objectName))
+        for (QQuickItem *item : findAll(objectName))
             if (item->isVisible() && item->opacity() > 0)
                 shown.append(item);
         return shown;
+    }
+
+    static void collect(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &found) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == objectName)
+                found.append(child);
+            collect(child, objectName, found);
+        }
     }
 
     // Centre of an item in window coordinates.

@@ -1,13 +1,16 @@
+#include "InspectorView.h"
 #include "PanelSceneRig.h"
 #include "SampleClips.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPalette>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
 
 // The panel's scene in a real window on the X server: which pieces are shown in which
-// state, with their texts and sizes, and screenshots of each state for review.
+// state, with their texts and sizes, and a screenshot of each state for review.
 class TestPanelScene : public QObject {
     Q_OBJECT
 
@@ -15,17 +18,34 @@ private:
     std::unique_ptr<PanelSceneRig> rig;
 
     void showPanel() {
-        rig->window.showWithoutActivating();
+        rig->controller.toggle();
         QVERIFY(QTest::qWaitForWindowExposed(&rig->window));
     }
 
     void screenshot(const QString &name) {
-        QTest::qWait(400); // let transitions settle
+        QTest::qWait(450); // transitions last at most 0.3 s
         const QDir dir(QStringLiteral(STASHWELL_SCREENSHOT_DIR));
         dir.mkpath(QStringLiteral("."));
         const QImage image = rig->window.grabWindow();
         QVERIFY(!image.isNull());
         QVERIFY(image.save(dir.filePath(name + QStringLiteral(".png"))));
+    }
+
+    QString text(const QString &objectName) const {
+        QQuickItem *item = rig->find(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+
+    QStringList visibleTexts(const QString &objectName) const {
+        QStringList texts;
+        for (QQuickItem *item : rig->findVisible(objectName))
+            texts.append(item->property("text").toString());
+        return texts;
+    }
+
+    void inspect(const ClipboardItem &item) {
+        rig->actions.rowInspect(item.id.toString(QUuid::WithoutBraces).toUpper());
+        QTRY_COMPARE(rig->find(QStringLiteral("inspectorArea"))->height(), 290.0);
     }
 
 private Q_SLOTS:
@@ -35,23 +55,199 @@ private Q_SLOTS:
     }
 
     void init() { rig = std::make_unique<PanelSceneRig>(); }
-    void cleanup() { rig.reset(); }
+    void cleanup() {
+        rig.reset();
+        QApplication::setPalette(QPalette());
+    }
 
     void emptyHistoryShowsTheInvitation() {
         QVERIFY(rig->root());
         showPanel();
         QVERIFY(rig->find(QStringLiteral("expandedLayout")));
-        QCOMPARE(rig->find(QStringLiteral("emptyTitle"))->property("text").toString(),
-                 QStringLiteral("No Clips Yet"));
-        QCOMPARE(rig->find(QStringLiteral("itemCount"))->property("text").toString(),
-                 QStringLiteral("0 items"));
+        QVERIFY(!rig->find(QStringLiteral("miniBar")));
+        QCOMPARE(text(QStringLiteral("emptyTitle")), QStringLiteral("No Clips Yet"));
+        QCOMPARE(text(QStringLiteral("emptyMessage")),
+                 QStringLiteral("Anything you copy will show up here."));
+        QCOMPARE(text(QStringLiteral("itemCount")), QStringLiteral("0 items"));
+        QCOMPARE(visibleTexts(QStringLiteral("tileNumber")),
+                 QStringList({"1", "2", "3", "4", "5"}));
+        QVERIFY(!rig->find(QStringLiteral("searchClearButton"))->isVisible());
+        QVERIFY(!rig->find(QStringLiteral("inspectorArea"))->isVisible());
         screenshot(QStringLiteral("empty"));
     }
 
-    void populatedHistory() {
+    void populatedHistoryShowsBothSections() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        rig->store.setSlot(0, added.image);
+        rig->store.setSlot(2, added.named);
+        rig->store.setSlot(3, added.other);
+        showPanel();
+        QCOMPARE(text(QStringLiteral("itemCount")), QStringLiteral("8 items"));
+        QTRY_VERIFY(
+            visibleTexts(QStringLiteral("sectionTitle")).contains(QStringLiteral("Pinned")));
+        QVERIFY(visibleTexts(QStringLiteral("sectionTitle")).contains(QStringLiteral("History")));
+        QVERIFY(visibleTexts(QStringLiteral("rowName")).contains(QStringLiteral("Test card")));
+        QVERIFY(visibleTexts(QStringLiteral("rowTitle"))
+                    .contains(QStringLiteral("ssh deploy@build-07.internal -p 2222")));
+        // The first clip (the pinned one) is selected when the panel shows: its hover
+        // buttons are out although the pointer is elsewhere.
+        QCOMPARE(rig->view.selectedIDText(),
+                 added.pinned.id.toString(QUuid::WithoutBraces).toUpper());
+        QTRY_COMPARE(rig->findVisible(QStringLiteral("rowButtons")).size(), 1);
+        // Filled tiles carry their number in the corner instead of the middle.
+        QCOMPARE(visibleTexts(QStringLiteral("tileNumber")), QStringList({"2", "5"}));
+        QCOMPARE(visibleTexts(QStringLiteral("tileCornerNumber")), QStringList({"1", "3", "4"}));
+        QVERIFY(visibleTexts(QStringLiteral("tileLabel")).contains(QStringLiteral("Test card")));
+        QCOMPARE(rig->findVisible(QStringLiteral("tileThumbnail")).size(), 1);
+        QCOMPARE(rig->findVisible(QStringLiteral("glyphThumbnail")).size(), 1);
+        screenshot(QStringLiteral("history"));
+    }
+
+    void onlyPinnedClipsShowOnlyThePinnedSection() {
+        rig->store.togglePin(rig->addText(QStringLiteral("kept")));
+        showPanel();
+        QTRY_COMPARE(visibleTexts(QStringLiteral("sectionTitle")), QStringList({"Pinned"}));
+    }
+
+    void searchWithoutMatchesShowsNoResults() {
         SampleClips::fill(*rig);
         showPanel();
-        screenshot(QStringLiteral("history"));
+        rig->view.setSearchText(QStringLiteral("zebra crossing"));
+        QCOMPARE(text(QStringLiteral("emptyTitle")), QStringLiteral("No Results"));
+        QCOMPARE(text(QStringLiteral("emptyMessage")),
+                 QStringLiteral("No items match your search."));
+        QVERIFY(rig->find(QStringLiteral("emptyState"))->isVisible());
+        QVERIFY(rig->find(QStringLiteral("searchClearButton"))->isVisible());
+        QCOMPARE(text(QStringLiteral("itemCount")), QStringLiteral("8 items"));
+        screenshot(QStringLiteral("no-results"));
+    }
+
+    void searchOfSpacesOnEmptyHistoryReadsNoResults() {
+        showPanel();
+        rig->view.setSearchText(QStringLiteral("   "));
+        QCOMPARE(text(QStringLiteral("emptyTitle")), QStringLiteral("No Results"));
+    }
+
+    void inspectorTakes290FromTheList() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipList"));
+        const qreal fullHeight = list->height();
+        inspect(added.richText);
+        QTRY_COMPARE(list->height(), fullHeight - 290);
+        QCOMPARE(text(QStringLiteral("inspectorTitle")), QStringLiteral("Inspector"));
+        QCOMPARE(text(QStringLiteral("payloadText")), QStringLiteral("{\\rtf1\\ansi {\\b Meeting "
+                                                                     "notes}: budget approved.}"));
+        QCOMPARE(rig->findVisible(QStringLiteral("chipType")).size(), 2);
+        QVERIFY(
+            text(QStringLiteral("inspectorMeta")).endsWith(QStringLiteral("2 representations")));
+        screenshot(QStringLiteral("inspector-text"));
+
+        rig->scene.inspector().setMode(DecodeMode::Hex);
+        QVERIFY(text(QStringLiteral("payloadText")).startsWith(QStringLiteral("00000000  7b 5c")));
+        screenshot(QStringLiteral("inspector-hex"));
+
+        rig->actions.closeInspector();
+        QTRY_COMPARE(list->height(), fullHeight);
+    }
+
+    void inspectorShowsImagesAndDecodedPropertyLists() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        inspect(added.image);
+        QQuickItem *image = rig->find(QStringLiteral("payloadImage"));
+        QTRY_VERIFY(image->isVisible());
+        QCOMPARE(image->height(), 150.0); // 64 × 40 scaled to fit 150 high
+        QCOMPARE(text(QStringLiteral("payloadImageSize")), QStringLiteral("64 × 40 pt"));
+        screenshot(QStringLiteral("inspector-image"));
+
+        inspect(added.other);
+        QTRY_VERIFY(text(QStringLiteral("payloadText"))
+                        .startsWith(QStringLiteral("— binary property list, decoded —\n\n")));
+        QCOMPARE(text(QStringLiteral("typeInfo")), QStringLiteral("App-private type"));
+        screenshot(QStringLiteral("inspector-plist"));
+    }
+
+    void collapsedPanelShowsTheMiniBar() {
+        SampleClips::fill(*rig);
+        rig->store.setSlot(1, rig->store.items().first());
+        showPanel();
+        rig->actions.collapse();
+        QTRY_VERIFY(rig->find(QStringLiteral("miniBar")));
+        QTRY_VERIFY(!rig->find(QStringLiteral("expandedLayout")));
+        QTRY_COMPARE(rig->window.height(), 66);
+        QCOMPARE(rig->findVisible(QStringLiteral("hotSlotTile0")).size(), 1);
+        QVERIFY(rig->find(QStringLiteral("expandButton")));
+        screenshot(QStringLiteral("collapsed"));
+
+        rig->view.showToast(QStringLiteral("Saved to slot 2"));
+        QTRY_COMPARE(rig->find(QStringLiteral("toastBubble"))->y(), 16.0);
+        screenshot(QStringLiteral("toast-collapsed"));
+
+        rig->actions.expand();
+        QTRY_VERIFY(rig->find(QStringLiteral("expandedLayout")));
+        QTRY_COMPARE(rig->window.height(), 620);
+    }
+
+    void toastShowsBelowTheTopAndLeaves() {
+        SampleClips::fill(*rig);
+        showPanel();
+        rig->view.showToast(QStringLiteral("Copied — press Ctrl+V"));
+        QQuickItem *toast = rig->find(QStringLiteral("toastBubble"));
+        QTRY_COMPARE(toast->y(), 44.0);
+        QVERIFY(toast->isVisible());
+        QCOMPARE(text(QStringLiteral("toastText")), QStringLiteral("Copied — press Ctrl+V"));
+        QVERIFY(qAbs(toast->x() + toast->width() / 2 - rig->root()->width() / 2) <= 1);
+        screenshot(QStringLiteral("toast"));
+
+        rig->scheduler.advance(PanelRootView::toastSeconds);
+        QTRY_VERIFY(!toast->isVisible());
+    }
+
+    void namePromptOpensAboveTheToast() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        rig->view.showToast(QStringLiteral("Pinned"));
+        rig->actions.rowRename(added.text.id.toString(QUuid::WithoutBraces).toUpper());
+        QQuickItem *prompt = rig->find(QStringLiteral("namePromptBar"));
+        QTRY_COMPARE(prompt->y(), 40.0);
+        QVERIFY(prompt->z() > rig->find(QStringLiteral("toastBubble"))->z());
+        QCOMPARE(prompt->width(), rig->root()->width() - 32);
+        QCOMPARE(text(QStringLiteral("promptTitle")), QStringLiteral("Name this clip"));
+        QCOMPARE(text(QStringLiteral("promptPlaceholder")), QStringLiteral("Clip name"));
+        rig->scheduler.advance(0);
+        QTRY_VERIFY(rig->find(QStringLiteral("promptField"))->hasActiveFocus());
+        screenshot(QStringLiteral("name-prompt"));
+    }
+
+    void darkPaletteRecoloursThePanel() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        rig->store.setSlot(0, added.image);
+        rig->store.setSlot(1, added.finale);
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 40, 44));
+        dark.setColor(QPalette::WindowText, QColor(236, 236, 240));
+        dark.setColor(QPalette::Highlight, QColor(64, 200, 160));
+        QApplication::setPalette(dark);
+        QTRY_VERIFY(rig->theme.isDark());
+        showPanel();
+        QCOMPARE(rig->find(QStringLiteral("wordmark"))->property("color").value<QColor>(),
+                 QColor(236, 236, 240));
+        screenshot(QStringLiteral("history-dark"));
+        inspect(added.other);
+        screenshot(QStringLiteral("inspector-plist-dark"));
+    }
+
+    void pausedCaptureShowsAmberDotAndLabel() {
+        showPanel();
+        rig->monitor.setPaused(true);
+        QVERIFY(rig->find(QStringLiteral("pausedLabel"))->isVisible());
+        QCOMPARE(rig->find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
+                 rig->theme.amber());
+        rig->monitor.setPaused(false);
+        QVERIFY(!rig->find(QStringLiteral("pausedLabel"))->isVisible());
+        QCOMPARE(rig->find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
+                 rig->theme.green());
     }
 };
 

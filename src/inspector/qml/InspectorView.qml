@@ -1,5 +1,209 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import "Style.js" as Style
 
-Item {
+// The payloads of the inspected clip, one representation at a time: header with the
+// dump, export and close buttons, the type chips, the mode bar, and the content as
+// selectable text or as an image with its size.
+Rectangle {
+    id: view
     objectName: "inspectorView"
+    color: Style.alpha(theme.textPrimary, 0.03)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: theme.hairline
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 9
+            Layout.bottomMargin: 6
+            spacing: 3
+
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+                Text {
+                    objectName: "inspectorTitle"
+                    text: "Inspector"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: theme.textPrimary
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                HeaderButton {
+                    objectName: "copyDumpButton"
+                    text: "Copy as Text"
+                    onClicked: inspector.copyDump()
+                }
+                HeaderButton {
+                    objectName: "exportButton"
+                    text: "Export…"
+                    onClicked: inspector.exportRaw()
+                }
+                Rectangle {
+                    objectName: "inspectorCloseButton"
+                    width: 18
+                    height: 18
+                    radius: 9
+                    color: Style.alpha(theme.textPrimary, 0.06)
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "xmark"
+                        size: 9
+                        color: theme.textSecondary
+                    }
+                    HoverHandler {
+                        id: closeHover
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: actions.closeInspector()
+                    }
+                    ToolTip.visible: closeHover.hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Close inspector"
+                }
+            }
+            Text {
+                objectName: "inspectorMeta"
+                Layout.fillWidth: true
+                text: inspector.metaString
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: theme.monoSmall
+                color: theme.textSecondary
+            }
+        }
+        Flickable {
+            objectName: "typeChips"
+            Layout.fillWidth: true
+            Layout.preferredHeight: chipRow.implicitHeight + 8
+            contentWidth: chipRow.implicitWidth + 24
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: chipRow
+                x: 12
+                y: 4
+                spacing: 5
+                Repeater {
+                    model: inspector.chips
+                    TypeChip {
+                        required property int index
+                        required property var modelData
+                        objectName: "typeChip" + index
+                        type: modelData.type
+                        size: modelData.size
+                        selected: index === inspector.selectedRepIndex
+                        onClicked: inspector.selectedRepIndex = index
+                    }
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            spacing: 4
+            Repeater {
+                model: inspector.modeNames
+                ModeButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "modeButton" + modelData
+                    text: modelData
+                    current: index === inspector.mode
+                    onClicked: inspector.mode = index
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "typeInfo"
+                Layout.maximumWidth: 200
+                text: inspector.typeInfoString
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                font: theme.monoSmall
+                color: theme.textSecondary
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: theme.hairline
+        }
+        ScrollView {
+            id: content
+            objectName: "inspectorContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: availableWidth
+
+            TextEdit {
+                objectName: "payloadText"
+                visible: !inspector.payloadIsImage
+                width: content.availableWidth
+                padding: 12
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                text: inspector.payloadIsImage ? "" : inspector.payloadText
+                font: theme.monoData
+                color: Style.alpha(theme.textPrimary, 0.9)
+                selectionColor: Style.alpha(theme.mint, 0.35)
+            }
+            Column {
+                visible: inspector.payloadIsImage
+                width: content.availableWidth
+                topPadding: 12
+                bottomPadding: 12
+                spacing: 6
+                Image {
+                    objectName: "payloadImage"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    readonly property size fitted: {
+                        const natural = inspector.payloadImageSize
+                        if (natural.width <= 0 || natural.height <= 0 || parent.width <= 24)
+                            return Qt.size(0, 0)
+                        const scale = Math.min((parent.width - 24) / natural.width,
+                                               150 / natural.height)
+                        return Qt.size(Math.floor(natural.width * scale),
+                                       Math.floor(natural.height * scale))
+                    }
+                    width: fitted.width
+                    height: fitted.height
+                    sourceSize: fitted
+                    source: fitted.width > 0 ? inspector.payloadImageSource : ""
+                    cache: false
+                }
+                Text {
+                    objectName: "payloadImageSize"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: inspector.payloadImageSizeText
+                    font: theme.monoSmall
+                    color: theme.textSecondary
+                }
+            }
+        }
+    }
 }

@@ -47,7 +47,11 @@ Item {
 
     function centreSelection() {
         const position = scene.visibleIndexOf(rootView.selectedID)
-        if (position >= 0)
+        // The first row sits under its section header: centring it would tuck it
+        // beneath the pinned header, so the list goes back to its top instead.
+        if (position === 0)
+            listView.positionViewAtBeginning()
+        else if (position > 0)
             listView.positionViewAtIndex(position, ListView.Center)
     }
 

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import "Style.js" as Style
 
 // Asks for the name of a clip or a slot set. Opening it gives the panel the keyboard
-// focus; Return saves, Escape cancels.
+// focus; Return saves (the Save button is the default action), Escape cancels.
 Item {
     id: prompt
     objectName: "namePromptBar"
@@ -96,13 +95,25 @@ Item {
                         }
                     }
                 }
-                Button {
+                Rectangle {
                     objectName: "promptSaveButton"
-                    text: "Save"
-                    focusPolicy: Qt.NoFocus
-                    highlighted: true
-                    font.pixelSize: 12
-                    onClicked: rootView.commitPrompt()
+                    implicitWidth: saveLabel.implicitWidth + 20
+                    implicitHeight: saveLabel.implicitHeight + 8
+                    radius: 5
+                    color: saveArea.pressed ? Qt.darker(theme.mint, 1.2) : theme.mint
+                    Text {
+                        id: saveLabel
+                        anchors.centerIn: parent
+                        text: "Save"
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        color: "white"
+                    }
+                    MouseArea {
+                        id: saveArea
+                        anchors.fill: parent
+                        onClicked: rootView.commitPrompt()
+                    }
                 }
                 Text {
                     objectName: "promptCancelButton"

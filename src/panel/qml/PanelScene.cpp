@@ -7,6 +7,8 @@
 #include "HistoryStore.h"
 #include "HotSlotListModel.h"
 #include "HotSlotTilePresenter.h"
+#include "InspectorQmlAdapter.h"
+#include "InspectorView.h"
 #include "KindGlyph.h"
 #include "KindName.h"
 #include "PanelActions.h"
@@ -14,6 +16,7 @@
 #include "PanelKeys.h"
 #include "PanelRootView.h"
 #include "PanelWindow.h"
+#include "PayloadImageProvider.h"
 #include "PopupMenu.h"
 #include "SymbolImageProvider.h"
 #include "Theme.h"
@@ -50,22 +53,33 @@ std::optional<ClipboardItem> findClip(const PanelRootView &view, const QUuid &id
 } // namespace
 
 PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions,
-                       Theme &theme, QObject *parent)
+                       Theme &theme, SaveDialog &saveDialog, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_view(view)
     , m_actions(actions)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_menus(new PopupMenu(this))
-    , m_hotSlots(new HotSlotListModel(view.store(), this)) {
+    , m_hotSlots(new HotSlotListModel(view.store(), this))
+    , m_inspector(new InspectorView(view.monitor(), saveDialog, this))
+    , m_inspectorAdapter(new InspectorQmlAdapter(*m_inspector, this)) {
     m_visibleClips = new VisibleClipModel(*view.pinnedModel(), *view.historyModel(), this);
 
     connect(&view.store(), &HistoryStore::slotSetsChanged, this, &PanelScene::slotSetsChanged);
+    // The inspector shows the copy of the clip it was opened with.
+    const auto inspectCurrent = [this] {
+        if (m_view.inspecting())
+            m_inspector->setItem(*m_view.inspecting());
+    };
+    connect(&view, &PanelRootView::inspectingChanged, this, inspectCurrent);
+    inspectCurrent();
 
     m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_engine->addImageProvider(
         QStringLiteral("thumb"),
         new ThumbImageProvider([&view](const QUuid &id) { return findClip(view, id); }));
+    m_engine->addImageProvider(QStringLiteral("payload"),
+                               new PayloadImageProvider(*m_inspectorAdapter));
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("rootView"), &view);
     context->setContextProperty(QStringLiteral("actions"), &actions);
@@ -73,6 +87,7 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
     context->setContextProperty(QStringLiteral("monitor"), &view.monitor());
     context->setContextProperty(QStringLiteral("theme"), &theme);
     context->setContextProperty(QStringLiteral("menus"), m_menus);
+    context->setContextProperty(QStringLiteral("inspector"), m_inspectorAdapter);
     context->setContextProperty(QStringLiteral("scene"), this);
 
     QQmlComponent component(m_engine.get(), rootUrl);

@@ -7,6 +7,8 @@
 #include <memory>
 
 class HotSlotListModel;
+class InspectorQmlAdapter;
+class InspectorView;
 class PanelActions;
 class PanelRootView;
 class PopupMenu;
@@ -14,12 +16,13 @@ class QAbstractItemModel;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
+class SaveDialog;
 class Theme;
 
-// Puts the panel's Qt Quick scene into its window: the QML engine with the symbol and
-// thumbnail image providers, the objects the QML binds to (root view, actions,
-// controller, monitor, theme, menus, this scene) and the root item. It also answers the
-// few questions the QML asks that the root view has no property for.
+// Puts the panel's Qt Quick scene into its window: the QML engine with the symbol,
+// thumbnail and payload image providers, the objects the QML binds to (root view,
+// actions, controller, monitor, theme, menus, inspector, this scene) and the root item. It also
+// answers the few questions the QML asks that the root view has no property for.
 class PanelScene : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *hotSlots READ hotSlotModel CONSTANT)
@@ -27,14 +30,16 @@ class PanelScene : public QObject {
     Q_PROPERTY(bool hasSlotSets READ hasSlotSets NOTIFY slotSetsChanged)
     Q_PROPERTY(QString togglePanelHotKey READ togglePanelHotKey CONSTANT)
 public:
+    // `saveDialog` asks where the inspector's export goes.
     PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
-               QObject *parent = nullptr);
+               SaveDialog &saveDialog, QObject *parent = nullptr);
     ~PanelScene() override;
 
     QQmlEngine &engine() const { return *m_engine; }
     // The root item of the panel, absent when the QML failed to load.
     QQuickItem *rootItem() const { return m_root; }
     PopupMenu &menus() const { return *m_menus; }
+    InspectorView &inspector() const { return *m_inspector; }
     QObject *hotSlotModel() const;
     // Pinned clips followed by the history, as one list with the pin flag as section.
     QObject *visibleClipModel() const;
@@ -72,6 +77,8 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     PopupMenu *m_menus;
     HotSlotListModel *m_hotSlots;
+    InspectorView *m_inspector;
+    InspectorQmlAdapter *m_inspectorAdapter;
     QAbstractItemModel *m_visibleClips;
     QQuickItem *m_root = nullptr;
 };

@@ -1,14 +1,16 @@
 import QtQuick
+import "Style.js" as Style
 
 // The title of a list section ("Pinned", "History"); it stays at the top while its
-// section scrolls.
+// section scrolls. Its fill is the panel's tint over the backdrop, opaque, so rows
+// scrolling beneath the header do not show through it.
 Rectangle {
     id: header
     objectName: "sectionHeader"
     property string title
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: label.implicitHeight + 10
-    color: theme.bgTint
+    color: Style.panelSurface(theme)
 
     Text {
         id: label

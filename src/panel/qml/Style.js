@@ -14,3 +14,17 @@ function symbolSource(name, color) {
 
 // Easing time of hover and drop-target changes, in milliseconds.
 const easeOut = 120
+
+// The fill of the translucent backdrop, under the panel's tint.
+function backdropColor(theme) {
+    return theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.72) : Qt.rgba(0.96, 0.96, 0.97, 0.72)
+}
+
+// What the panel's background looks like where nothing shows through: the tint over the
+// backdrop, made opaque.
+function panelSurface(theme) {
+    const back = backdropColor(theme)
+    const tint = theme.bgTint
+    const mix = (t, b) => t * tint.a + b * (1 - tint.a)
+    return Qt.rgba(mix(tint.r, back.r), mix(tint.g, back.g), mix(tint.b, back.b), 1)
+}

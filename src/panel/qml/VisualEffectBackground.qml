@@ -1,10 +1,11 @@
 import QtQuick
+import "Style.js" as Style
 
 // The panel's translucent backdrop. Where the compositor offers blur the scene has asked
 // for it on the window; the fill keeps the content legible either way.
 Rectangle {
     objectName: "visualEffectBackground"
-    color: theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.72) : Qt.rgba(0.96, 0.96, 0.97, 0.72)
+    color: Style.backdropColor(theme)
     radius: 10
     border.width: 1
     border.color: theme.hairline

@@ -88,7 +88,7 @@ Item {
             Image {
                 objectName: "tileThumbnail"
                 anchors.fill: parent
-                visible: tile.filled && tile.hasThumbnail
+                visible: tile.filled && tile.hasThumbnail && tile.clipId.length > 0
                 source: visible ? "image://thumb/" + tile.clipId + "/4" : ""
                 sourceSize: Qt.size(18, 18)
             }
@@ -98,7 +98,7 @@ Item {
                 visible: !(tile.filled && tile.hasThumbnail)
                 name: tile.filled ? tile.symbol : ""
                 size: 12
-                color: tile.filled ? theme[tile.tint] : "transparent"
+                color: (tile.filled && theme[tile.tint]) || "transparent"
             }
         }
         Text {

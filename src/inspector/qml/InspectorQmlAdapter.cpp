@@ -1,0 +1,84 @@
+#include "InspectorQmlAdapter.h"
+
+#include "DecodeMode.h"
+#include "Fmt.h"
+#include "InspectorView.h"
+
+InspectorQmlAdapter::InspectorQmlAdapter(InspectorView &inspector, QObject *parent)
+    : QObject(parent)
+    , m_inspector(inspector) {
+    connect(&m_inspector, &InspectorView::stateChanged, this, &InspectorQmlAdapter::redecode);
+    connect(&m_inspector, &InspectorView::itemChanged, this, &InspectorQmlAdapter::redecode);
+    redecode();
+}
+
+QVariantList InspectorQmlAdapter::chips() const {
+    QVariantList list;
+    if (!m_inspector.item())
+        return list;
+    for (const Representation &rep : m_inspector.item()->reps)
+        list.append(QVariantMap{{QStringLiteral("type"), rep.type},
+                                {QStringLiteral("size"), Fmt::bytes(rep.data.size())}});
+    return list;
+}
+
+int InspectorQmlAdapter::selectedRepIndex() const {
+    return m_inspector.selectedRepIndex();
+}
+
+void InspectorQmlAdapter::setSelectedRepIndex(int index) {
+    m_inspector.setSelectedRepIndex(index);
+}
+
+int InspectorQmlAdapter::mode() const {
+    return m_inspector.modeIndex();
+}
+
+void InspectorQmlAdapter::setMode(int mode) {
+    m_inspector.setModeIndex(mode);
+}
+
+QStringList InspectorQmlAdapter::modeNames() const {
+    QStringList names;
+    for (DecodeMode mode : allDecodeModes)
+        names.append(decodeModeName(mode));
+    return names;
+}
+
+QString InspectorQmlAdapter::typeInfoString() const {
+    return m_inspector.typeInfoString();
+}
+
+QString InspectorQmlAdapter::metaString() const {
+    return m_inspector.item() ? m_inspector.metaStringNow() : QString();
+}
+
+QString InspectorQmlAdapter::payloadImageSource() const {
+    if (!m_payload.isImage())
+        return {};
+    return QStringLiteral("image://payload/") + QString::number(m_generation);
+}
+
+QString InspectorQmlAdapter::payloadImageSizeText() const {
+    if (!m_payload.isImage())
+        return {};
+    const QSize size = m_payload.image().size();
+    return QString::number(size.width()) + QStringLiteral(" × ") + QString::number(size.height()) +
+           QStringLiteral(" pt");
+}
+
+void InspectorQmlAdapter::copyDump() {
+    m_inspector.copyDump();
+}
+
+void InspectorQmlAdapter::exportRaw() {
+    m_inspector.exportRaw();
+}
+
+void InspectorQmlAdapter::redecode() {
+    m_payload = m_inspector.item() ? m_inspector.decodedPayload() : Payload::fromText(QString());
+    if (m_payload.isImage())
+        m_lastImage = m_payload.image();
+    ++m_generation;
+    Q_EMIT changed();
+}
