@@ -1,7 +1,7 @@
 #include "FloatingPanel.h"
 
 #include <QGuiApplication>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QScreen>
 
 namespace {
@@ -10,7 +10,10 @@ constexpr int frameAnimationMs = 200;
 
 FloatingPanel::FloatingPanel(QWindow *parent)
     : QQuickWindow(parent)
-    , m_frameAnimation(new QPropertyAnimation(this, "geometry", this)) {
+    , m_frameAnimation(new QVariantAnimation(this)) {
+    // QWindow has no "geometry" property to animate: each step sets the geometry.
+    connect(m_frameAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setGeometry(value.toRect()); });
     // Qt::Tool gives _NET_WM_STATE_SKIP_TASKBAR and keeps the panel out of alt-tab;
     // WindowDoesNotAcceptFocus keeps clicks from stealing focus from the user's app.
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);

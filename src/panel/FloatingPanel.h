@@ -4,7 +4,7 @@
 
 #include <QQuickWindow>
 
-class QPropertyAnimation;
+class QVariantAnimation;
 
 // The panel window: frameless, kept off the task bar (a tool window), and shown without
 // taking the keyboard focus from the application the user works in. It accepts focus
@@ -30,6 +30,6 @@ public:
 private:
     void setAcceptsFocus(bool accepts);
 
-    QPropertyAnimation *m_frameAnimation;
+    QVariantAnimation *m_frameAnimation;
     std::function<void()> m_frameObserver;
 };
