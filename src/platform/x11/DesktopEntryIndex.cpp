@@ -73,7 +73,7 @@ std::optional<DesktopEntry> readEntry(const QString &path, const QString &id) {
 } // namespace
 
 QString DesktopEntry::nameFor(const QLocale &locale) const {
-    // Locale keys as in the desktop-entry spec: lang_COUNTRY first, then lang.
+    // Locale keys as desktop entries define them: lang_COUNTRY first, then lang.
     const QString full = locale.name();
     const QString language = full.section(u'_', 0, 0);
     for (const QString &key : {full, language})
