@@ -24,6 +24,9 @@
 #include "ThumbImageProvider.h"
 #include "VisibleClipModel.h"
 
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -186,6 +189,23 @@ QVariantMap PanelScene::kindGlyph(const QString &kind) const {
 QString PanelScene::dragLabel(const QString &clipId) const {
     const auto item = findClip(m_view, QUuid(clipId));
     return item ? HistoryRowPresenter::dragLabel(*item) : QString();
+}
+
+void PanelScene::startRowDrag(const QString &clipId, const QVariant &preview) {
+    const auto item = findClip(m_view, QUuid(clipId));
+    if (!item)
+        return;
+    auto *drag = new QDrag(&m_window);
+    auto *mimeData = new QMimeData;
+    mimeData->setText(HistoryRowPresenter::dragPayload(*item));
+    drag->setMimeData(mimeData);
+    const QImage image = preview.value<QImage>();
+    if (!image.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(image));
+        drag->setHotSpot(QPoint(8, image.height() / 2));
+    }
+    drag->exec(Qt::CopyAction);
+    drag->deleteLater();
 }
 
 bool PanelScene::dropOnTile(int slotIndex, const QStringList &texts) {

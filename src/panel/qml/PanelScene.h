@@ -60,6 +60,9 @@ public:
     // The symbol of a kind (by its name) and the theme colours of a row's and a tile's glyph.
     Q_INVOKABLE QVariantMap kindGlyph(const QString &kind) const;
     Q_INVOKABLE QString dragLabel(const QString &clipId) const;
+    // Drags a row: the clip's identifier as plain text, with `preview` under the pointer.
+    // Returns when the drag ends (the platform runs its own loop meanwhile).
+    Q_INVOKABLE void startRowDrag(const QString &clipId, const QVariant &preview);
     // A drop of plain text on a hot-slot tile: the first string must be a clip
     // identifier in canonical form. Returns whether the drop is accepted.
     Q_INVOKABLE bool dropOnTile(int slotIndex, const QStringList &texts);

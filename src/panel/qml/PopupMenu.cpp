@@ -2,9 +2,12 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <functional>
 
 namespace {
-void addEntries(QMenu &menu, const QVariantList &entries) {
+using Chosen = std::function<void(const QString &action, int argument)>;
+
+void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) {
     for (const QVariant &value : entries) {
         const QVariantMap entry = value.toMap();
         if (entry.value(QStringLiteral("separator")).toBool()) {
@@ -20,12 +23,14 @@ void addEntries(QMenu &menu, const QVariantList &entries) {
         const QVariantList children = entry.value(QStringLiteral("submenu")).toList();
         if (!children.isEmpty()) {
             QMenu *submenu = menu.addMenu(title);
-            addEntries(*submenu, children);
+            addEntries(*submenu, children, chosen);
             continue;
         }
         QAction *action = menu.addAction(title);
-        action->setData(QVariantList{entry.value(QStringLiteral("action")).toString(),
-                                     entry.value(QStringLiteral("argument"), -1).toInt()});
+        const QString name = entry.value(QStringLiteral("action")).toString();
+        const int argument = entry.value(QStringLiteral("argument"), -1).toInt();
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [chosen, name, argument] { chosen(name, argument); });
         action->setEnabled(entry.value(QStringLiteral("enabled"), true).toBool());
         action->setProperty("destructive", entry.value(QStringLiteral("destructive")).toBool());
     }
@@ -44,14 +49,12 @@ void PopupMenu::open(const QVariantList &entries, const QJSValue &onChosen) {
     m_menu = new QMenu;
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_onChosen = onChosen;
-    addEntries(*m_menu, entries);
-    connect(m_menu, &QMenu::triggered, this, [this](QAction *action) {
-        const QVariantList chosen = action->data().toList();
-        if (chosen.size() != 2 || !m_onChosen.isCallable())
+    addEntries(*m_menu, entries, [this](const QString &action, int argument) {
+        if (action.isEmpty() || !m_onChosen.isCallable())
             return;
         // The callback may open another menu, which replaces m_onChosen.
         QJSValue callback = m_onChosen;
-        callback.call({chosen[0].toString(), chosen[1].toInt()});
+        callback.call({action, argument});
     });
     m_menu->popup(QCursor::pos());
     Q_EMIT opened();

@@ -43,33 +43,33 @@ Item {
         id: area
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        drag.target: dragProxy
-        drag.threshold: 6
+        property point pressedAt
+        property bool dragging: false
+        property var dragImage
         onPressed: mouse => {
+            pressedAt = Qt.point(mouse.x, mouse.y)
+            dragging = false
             if (mouse.button === Qt.LeftButton)
-                preview.grabToImage(result => dragProxy.Drag.imageSource = result.url)
+                preview.grabToImage(result => area.dragImage = result.image)
+        }
+        onPositionChanged: mouse => {
+            if (dragging || !(mouse.buttons & Qt.LeftButton))
+                return
+            if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) < 6)
+                return
+            dragging = true
+            // The platform drag runs its own event loop until the drop; the click that
+            // began it is not a click any more.
+            scene.startRowDrag(row.clipId, dragImage)
         }
         onClicked: mouse => {
+            if (dragging)
+                return
             if (mouse.button === Qt.RightButton)
                 row.openMenu()
             else
                 actions.rowArm(row.clipId, (mouse.modifiers & Qt.ControlModifier) !== 0)
         }
-        onReleased: {
-            dragProxy.x = 0
-            dragProxy.y = 0
-        }
-    }
-    Item {
-        id: dragProxy
-        width: 1
-        height: 1
-        Drag.active: area.drag.active
-        Drag.dragType: Drag.Automatic
-        Drag.supportedActions: Qt.CopyAction
-        Drag.mimeData: ({ "text/plain": row.clipId })
-        Drag.hotSpot.x: 8
-        Drag.hotSpot.y: 8
     }
     RowDragPreview {
         id: preview

@@ -1,0 +1,262 @@
+#include "PanelSceneRig.h"
+#include "PopupMenu.h"
+#include "SampleClips.h"
+
+#include <QMenu>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+// The panel answering the pointer and the keyboard in a real window: clicks arm, a
+// Control-click pastes, menus offer their entries and run them, the search field takes
+// its keys, the header's buttons collapse and expand, and a row dropped on a tile fills
+// the slot (driven by xdotool, as a user's drag goes through the X server).
+class TestPanelInteraction : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PanelSceneRig> rig;
+
+    void showPanel() {
+        rig->controller.toggle();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig->window));
+        QTest::qWait(50);
+    }
+
+    static QString idText(const ClipboardItem &item) {
+        return item.id.toString(QUuid::WithoutBraces).toUpper();
+    }
+
+    QQuickItem *rowOf(const ClipboardItem &item) const {
+        for (QQuickItem *row : rig->findVisible(QStringLiteral("historyRow")))
+            if (row->property("clipId").toString() == idText(item))
+                return row;
+        return nullptr;
+    }
+
+    void click(QQuickItem *item, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton) {
+        QVERIFY(item);
+        QTest::mouseClick(&rig->window, button, modifiers, PanelSceneRig::centreOf(item));
+    }
+
+    static QStringList titles(const QMenu *menu) {
+        QStringList list;
+        for (const QAction *action : menu->actions())
+            list.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+        return list;
+    }
+
+    static QAction *entry(const QMenu *menu, const QString &title) {
+        for (QAction *action : menu->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+
+    static void xdotool(const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    QQuickItem *m_targetedTile = nullptr;
+    QList<bool> *m_targetedStates = nullptr;
+
+public Q_SLOTS:
+    // Not a test: records the tile's drop-target look while a drag is in progress.
+    void noteDropTarget() {
+        if (m_targetedStates)
+            m_targetedStates->append(m_targetedTile->property("dropTargeted").toBool());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    void init() {
+        rig = std::make_unique<PanelSceneRig>();
+        rig->keySender.setTrusted(true);
+    }
+    void cleanup() { rig.reset(); }
+
+    void clickArmsTheClip() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        click(rowOf(added.named));
+        QCOMPARE(rig->pasteboard.changeCount() > 0, true);
+        QCOMPARE(rig->view.selectedIDText(), idText(added.named));
+        QVERIFY(rig->view.toastText().startsWith(QStringLiteral("Copied — press ")));
+        rig->scheduler.advance(1);
+        QCOMPARE(rig->keySender.pastesSent(), 0);
+    }
+
+    void controlClickArmsAndPastes() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        click(rowOf(added.text), Qt::ControlModifier);
+        QCOMPARE(rig->view.toastText(), QStringLiteral("Pasting…"));
+        rig->scheduler.advance(0.12);
+        QCOMPARE(rig->keySender.pastesSent(), 1);
+    }
+
+    void hoverButtonFiresOnlyItsOwnAction() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        const qint64 changesBefore = rig->pasteboard.changeCount();
+        // The pinned row is selected, so its buttons are out.
+        QTRY_VERIFY(rig->find(QStringLiteral("rowButton_pin")));
+        click(rig->find(QStringLiteral("rowButton_pin")), Qt::ControlModifier);
+        QTRY_VERIFY(!rig->store.item(added.pinned.id)->isPinned);
+        QCOMPARE(rig->pasteboard.changeCount(), changesBefore);
+        rig->scheduler.advance(1);
+        QCOMPARE(rig->keySender.pastesSent(), 0);
+    }
+
+    void rowMenuOffersEveryClipAction() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        QSignalSpy opened(&rig->scene.menus(), &PopupMenu::opened);
+        click(rowOf(added.richText), Qt::NoModifier, Qt::RightButton);
+        QCOMPARE(opened.size(), 1);
+        QMenu *menu = rig->scene.menus().currentMenu();
+        QVERIFY(menu);
+        QCOMPARE(titles(menu), QStringList({"Copy", "Paste Now", "Copy as Plain Text", "---",
+                                            "Name This Clip…", "---", "Save to Hot Slot", "Pin",
+                                            "Inspect Payload", "---", "Delete"}));
+        QMenu *slots = entry(menu, QStringLiteral("Save to Hot Slot"))->menu();
+        QCOMPARE(slots->actions().size(), 5);
+        slots->actions().at(2)->trigger();
+        QCOMPARE(rig->store.slots().at(2)->id, added.richText.id);
+        QCOMPARE(rig->view.toastText(), QStringLiteral("SAVED TO SLOT 3"));
+        menu->close();
+
+        click(rowOf(added.named), Qt::NoModifier, Qt::RightButton);
+        menu = rig->scene.menus().currentMenu();
+        QVERIFY(titles(menu).contains(QStringLiteral("Rename…")));
+        entry(menu, QStringLiteral("Pin"))->trigger();
+        QVERIFY(rig->store.item(added.named.id)->isPinned);
+        menu->close();
+    }
+
+    void tileClickSavesTheLatestCopyAndMenuClearsIt() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        click(rig->find(QStringLiteral("hotSlotTile1")), Qt::ControlModifier);
+        QCOMPARE(rig->store.slots().at(1)->id, added.text.id);
+        QCOMPARE(rig->view.toastText(), QStringLiteral("Saved to slot 2"));
+        QCOMPARE(rig->keySender.pastesSent(), 0);
+
+        click(rig->find(QStringLiteral("hotSlotTile1")), Qt::NoModifier, Qt::RightButton);
+        QMenu *menu = rig->scene.menus().currentMenu();
+        QCOMPARE(titles(menu),
+                 QStringList({"Copy", "Paste Now", "---", "Name This Clip…",
+                              "Replace with Latest Copy", "Inspect Payload", "---", "Clear Slot"}));
+        entry(menu, QStringLiteral("Clear Slot"))->trigger();
+        QVERIFY(!rig->store.slots().at(1));
+        QCOMPARE(rig->view.toastText(), QStringLiteral("Slot 2 cleared"));
+    }
+
+    void headerMenuAndButtonsDoTheirWork() {
+        SampleClips::fill(*rig);
+        showPanel();
+        click(rig->find(QStringLiteral("actionsMenuButton")));
+        QMenu *menu = rig->scene.menus().currentMenu();
+        QVERIFY(menu);
+        QCOMPARE(titles(menu).first(), QStringLiteral("Clear History (keep pinned)"));
+        QVERIFY(!titles(menu).contains(QStringLiteral("Enable Auto-Paste (Accessibility)…")));
+        entry(menu, QStringLiteral("Clear History (keep pinned)"))->trigger();
+        QCOMPARE(rig->store.items().size(), 1);
+        QTRY_COMPARE(rig->find(QStringLiteral("itemCount"))->property("text").toString(),
+                     QStringLiteral("1 items"));
+
+        click(rig->find(QStringLiteral("pauseButton")));
+        QVERIFY(rig->monitor.isPaused());
+        click(rig->find(QStringLiteral("pinButton")));
+        QVERIFY(!rig->controller.alwaysOnTop());
+        QCOMPARE(rig->view.toastText(), QStringLiteral("Normal window"));
+
+        click(rig->find(QStringLiteral("collapseButton")));
+        QVERIFY(rig->controller.collapsed());
+        QTRY_VERIFY(rig->find(QStringLiteral("miniBar")));
+        QTRY_COMPARE(rig->window.height(), 66);
+        QTest::qWait(100);
+        click(rig->find(QStringLiteral("expandButton")));
+        QVERIFY(!rig->controller.collapsed());
+        QTRY_VERIFY(rig->find(QStringLiteral("expandedLayout")));
+    }
+
+    void searchFieldTakesFocusAndItsKeys() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        QVERIFY(!rig->window.isActive());
+        click(rig->find(QStringLiteral("searchField")));
+        QTRY_VERIFY(rig->window.isActive());
+        QTRY_VERIFY(rig->view.searchFocused());
+        for (const char letter : QByteArrayLiteral("budget"))
+            QTest::keyClick(&rig->window, letter);
+        QCOMPARE(rig->view.searchText(), QStringLiteral("budget"));
+        QCOMPARE(rig->view.selectedIDText(), idText(added.richText));
+        QTest::keyClick(&rig->window, Qt::Key_Escape);
+        QCOMPARE(rig->view.searchText(), QString());
+        QTest::keyClick(&rig->window, Qt::Key_Down);
+        QCOMPARE(rig->view.selectedIDText(), idText(added.text));
+        QTest::keyClick(&rig->window, Qt::Key_Return);
+        QVERIFY(rig->view.toastText().startsWith(QStringLiteral("Copied — press ")));
+        // Arming hands the keyboard back to the application the user works in.
+        QTRY_VERIFY(!rig->window.isActive());
+        QVERIFY(!rig->view.searchFocused());
+    }
+
+    void rowDroppedOnTileFillsTheSlot() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        QQuickItem *row = rowOf(added.file);
+        QQuickItem *tile = rig->find(QStringLiteral("hotSlotTile4"));
+        QVERIFY(row && tile);
+        const QPoint from = rig->window.mapToGlobal(PanelSceneRig::centreOf(row));
+        const QPoint to = rig->window.mapToGlobal(PanelSceneRig::centreOf(tile));
+        QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()),
+                          QString::number(from.y()), QStringLiteral("mousedown"),
+                          QStringLiteral("1")};
+        for (int i = 1; i <= 8; ++i) {
+            const QPoint at = from + (to - from) * i / 8;
+            steps << QStringLiteral("sleep") << QStringLiteral("0.08")
+                  << QStringLiteral("mousemove") << QString::number(at.x())
+                  << QString::number(at.y());
+        }
+        steps << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+              << QStringLiteral("1");
+        // The drag runs the platform's own event loop until the drop, so the tile's
+        // drop-target look is watched through its change signal.
+        QList<bool> targetedStates;
+        connect(tile, SIGNAL(dropTargetedChanged()), this, SLOT(noteDropTarget()));
+        m_targetedTile = tile;
+        m_targetedStates = &targetedStates;
+        QProcess drag;
+        drag.start(QStringLiteral("xdotool"), steps);
+        QTRY_COMPARE_WITH_TIMEOUT(drag.state(), QProcess::NotRunning, 10000);
+        QTRY_VERIFY(rig->store.slots().at(4).has_value());
+        QCOMPARE(rig->store.slots().at(4)->id, added.file.id);
+        QCOMPARE(rig->view.toastText(), QStringLiteral("Dropped into slot 5"));
+        QTRY_VERIFY(!tile->property("dropTargeted").toBool());
+        QCOMPARE(targetedStates.value(0), true);
+        QCOMPARE(targetedStates.last(), false);
+        m_targetedStates = nullptr;
+    }
+
+    void dropOfOrdinaryTextIsRefused() {
+        SampleClips::fill(*rig);
+        QVERIFY(!rig->scene.dropOnTile(0, {QStringLiteral("hello world")}));
+        QVERIFY(!rig->scene.dropOnTile(0, {}));
+        QVERIFY(!rig->store.slots().at(0));
+    }
+};
+
+QTEST_MAIN(TestPanelInteraction)
+#include "tst_panelinteraction.moc"
