@@ -1,5 +1,6 @@
 // Store figures: add() into a full history; saving a ~100 MB history against a raw write
 // of the same bytes (time and extra peak memory); loading it against Python's plistlib.
+#include "BinaryPlistFile.h"
 #include "FakeClock.h"
 #include "HistoryStore.h"
 #include "PlistCodec.h"
@@ -132,8 +133,9 @@ void BM_LoadHistory(benchmark::State &state) {
     const QString path = benchFolder().filePath(QStringLiteral("history.plist"));
     qsizetype count = 0;
     for (auto _ : state) {
-        const StoreFiles::ReadResult file = StoreFiles::read(path);
-        const auto items = PlistCodec::decodeHistory(file.bytes);
+        // The way HistoryStore reads its files.
+        const BinaryPlistFile::Opened file = BinaryPlistFile::open(path);
+        const auto items = file.file ? PlistCodec::decodeHistory(*file.file) : std::nullopt;
         count = items ? items->size() : -1;
         benchmark::DoNotOptimize(items);
     }

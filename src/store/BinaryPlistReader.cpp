@@ -14,39 +14,49 @@ bool validIntSize(int size) {
 
 } // namespace
 
-std::optional<BinaryPlistReader> BinaryPlistReader::open(const QByteArray &bytes) {
-    if (bytes.size() < headerSize + 1 + trailerSize || !bytes.startsWith("bplist00"))
+std::optional<BinaryPlistReader> BinaryPlistReader::open(const BinaryPlistSource &source) {
+    if (source.size() < headerSize + 1 + trailerSize)
         return std::nullopt;
-    BinaryPlistReader reader(bytes);
-    const qsizetype trailer = bytes.size() - trailerSize;
-    reader.m_offsetSize = quint8(bytes[trailer + 6]);
-    reader.m_refSize = quint8(bytes[trailer + 7]);
+    const char *header = source.bytes(0, headerSize);
+    if (!header || std::memcmp(header, "bplist00", headerSize) != 0)
+        return std::nullopt;
+    BinaryPlistReader reader(source);
+    const qsizetype trailer = source.size() - trailerSize;
+    const auto offsetSize = reader.readUInt(trailer + 6, 1);
+    const auto refSize = reader.readUInt(trailer + 7, 1);
+    const auto objectCount = reader.readUInt(trailer + 8, 8);
+    const auto root = reader.readUInt(trailer + 16, 8);
+    const auto tableOffset = reader.readUInt(trailer + 24, 8);
+    if (!offsetSize || !refSize || !objectCount || !root || !tableOffset)
+        return std::nullopt;
+    reader.m_offsetSize = int(*offsetSize);
+    reader.m_refSize = int(*refSize);
     if (!validIntSize(reader.m_offsetSize) || !validIntSize(reader.m_refSize))
         return std::nullopt;
-    const quint64 objectCount = *reader.readUInt(trailer + 8, 8);
-    const quint64 root = *reader.readUInt(trailer + 16, 8);
-    const quint64 tableOffset = *reader.readUInt(trailer + 24, 8);
     // The offset table lies between the objects and the trailer; checking its extent by
     // division keeps an absurd declared count from overflowing the arithmetic.
-    if (tableOffset < quint64(headerSize + 1) || tableOffset > quint64(trailer) || objectCount == 0)
+    if (*tableOffset < quint64(headerSize + 1) || *tableOffset > quint64(trailer) ||
+        *objectCount == 0)
         return std::nullopt;
-    if (objectCount > (quint64(trailer) - tableOffset) / quint64(reader.m_offsetSize))
+    if (*objectCount > (quint64(trailer) - *tableOffset) / quint64(reader.m_offsetSize))
         return std::nullopt;
-    if (root >= objectCount)
+    if (*root >= *objectCount)
         return std::nullopt;
-    if (reader.m_refSize < 8 && objectCount > (quint64(1) << (8 * reader.m_refSize)))
+    if (reader.m_refSize < 8 && *objectCount > (quint64(1) << (8 * reader.m_refSize)))
         return std::nullopt;
-    reader.m_objectCount = objectCount;
-    reader.m_root = root;
-    reader.m_tableOffset = qsizetype(tableOffset);
+    reader.m_objectCount = *objectCount;
+    reader.m_root = *root;
+    reader.m_tableOffset = qsizetype(*tableOffset);
     return reader;
 }
 
 std::optional<quint64> BinaryPlistReader::readUInt(qsizetype at, int size) const {
-    if (at < 0 || size > 8 || at > m_bytes.size() - size)
+    if (at < 0 || size > 8 || at > m_source.size() - size)
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(m_source.bytes(at, size));
+    if (!bytes)
         return std::nullopt;
     quint64 value = 0;
-    const auto *bytes = reinterpret_cast<const uchar *>(m_bytes.constData() + at);
     for (int i = 0; i < size; ++i)
         value = (value << 8) | bytes[i];
     return value;
@@ -65,7 +75,10 @@ std::optional<BinaryPlistReader::Span> BinaryPlistReader::span(quint64 object) c
     const auto offset = objectOffset(object);
     if (!offset)
         return std::nullopt;
-    const quint8 marker = quint8(m_bytes[*offset]);
+    const auto markerByte = readUInt(*offset, 1);
+    if (!markerByte)
+        return std::nullopt;
+    const auto marker = quint8(*markerByte);
     Span result{marker, *offset + 1, quint64(marker & 0x0f)};
     const quint8 high = marker & 0xf0;
     const bool sized = high == 0x40 || high == 0x50 || high == 0x60 || high == 0xa0 ||
@@ -162,7 +175,7 @@ std::optional<QByteArray> BinaryPlistReader::data(quint64 object) const {
     const auto s = span(object);
     if (!s || (s->marker & 0xf0) != 0x40 || s->count > quint64(m_tableOffset - s->payload))
         return std::nullopt;
-    return QByteArray(m_bytes.constData() + s->payload, qsizetype(s->count));
+    return m_source.copy(s->payload, qsizetype(s->count));
 }
 
 std::optional<QString> BinaryPlistReader::string(quint64 object) const {
@@ -173,7 +186,9 @@ std::optional<QString> BinaryPlistReader::string(quint64 object) const {
     if ((s->marker & 0xf0) == 0x50) {
         if (s->count > available)
             return std::nullopt;
-        const char *text = m_bytes.constData() + s->payload;
+        const char *text = m_source.bytes(s->payload, qsizetype(s->count));
+        if (!text)
+            return std::nullopt;
         for (quint64 i = 0; i < s->count; ++i) {
             if (quint8(text[i]) > 0x7f)
                 return std::nullopt;
@@ -183,8 +198,11 @@ std::optional<QString> BinaryPlistReader::string(quint64 object) const {
     if ((s->marker & 0xf0) == 0x60) {
         if (s->count > available / 2)
             return std::nullopt;
+        const char *units = m_source.bytes(s->payload, qsizetype(s->count) * 2);
+        if (!units)
+            return std::nullopt;
         QString text(qsizetype(s->count), Qt::Uninitialized);
-        qFromBigEndian<char16_t>(m_bytes.constData() + s->payload, qsizetype(s->count),
+        qFromBigEndian<char16_t>(units, qsizetype(s->count),
                                  reinterpret_cast<char16_t *>(text.data()));
         return text;
     }
@@ -194,10 +212,16 @@ std::optional<QString> BinaryPlistReader::string(quint64 object) const {
 std::optional<QList<quint64>> BinaryPlistReader::readRefs(qsizetype at, quint64 count) const {
     if (count > quint64(m_tableOffset - at) / quint64(m_refSize))
         return std::nullopt;
+    const auto *bytes =
+        reinterpret_cast<const uchar *>(m_source.bytes(at, qsizetype(count) * m_refSize));
+    if (!bytes)
+        return std::nullopt;
     QList<quint64> refs;
     refs.reserve(qsizetype(count));
-    for (quint64 i = 0; i < count; ++i) {
-        const quint64 ref = *readUInt(at + qsizetype(i) * m_refSize, m_refSize);
+    for (quint64 i = 0; i < count; ++i, bytes += m_refSize) {
+        quint64 ref = 0;
+        for (int b = 0; b < m_refSize; ++b)
+            ref = (ref << 8) | bytes[b];
         if (ref >= m_objectCount)
             return std::nullopt;
         refs.append(ref);

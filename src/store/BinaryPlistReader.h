@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BinaryPlistSource.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,16 +9,16 @@
 
 // Random access to the objects of a binary property list ("bplist00"), checked as it
 // goes: every offset, length and reference is bounds-checked before use, so a damaged
-// or hostile file yields a failure and never a read outside the buffer or an
-// allocation sized by a declared count. Objects are addressed by their index in the
-// offset table; the reader follows no references by itself.
+// or hostile file yields a failure and never a read outside the source or an
+// allocation sized by a declared count. Bytes the source cannot deliver fail the same way. Objects
+// are addressed by their index in the offset table; the reader follows no references by itself.
 class BinaryPlistReader {
 public:
     enum class Type { invalid, boolean, integer, real, date, data, string, array, dict, other };
 
-    // Checks the header, the trailer and the offset table. The buffer must outlive
+    // Checks the header, the trailer and the offset table. The source must outlive
     // the reader.
-    static std::optional<BinaryPlistReader> open(const QByteArray &bytes);
+    static std::optional<BinaryPlistReader> open(const BinaryPlistSource &source);
 
     quint64 root() const { return m_root; }
     quint64 objectCount() const { return m_objectCount; }
@@ -36,8 +38,8 @@ public:
     std::optional<DictEntries> dictEntries(quint64 object) const;
 
 private:
-    BinaryPlistReader(const QByteArray &bytes)
-        : m_bytes(bytes) {}
+    BinaryPlistReader(const BinaryPlistSource &source)
+        : m_source(source) {}
 
     struct Span {
         quint8 marker;
@@ -49,7 +51,7 @@ private:
     std::optional<quint64> readUInt(qsizetype at, int size) const;
     std::optional<QList<quint64>> readRefs(qsizetype at, quint64 count) const;
 
-    const QByteArray &m_bytes;
+    const BinaryPlistSource &m_source;
     int m_offsetSize = 0;
     int m_refSize = 0;
     quint64 m_objectCount = 0;

@@ -1,5 +1,6 @@
 #include "HistoryStore.h"
 
+#include "BinaryPlistFile.h"
 #include "Clock.h"
 #include "PlistCodec.h"
 #include "SaveQueue.h"
@@ -93,13 +94,15 @@ SaveQueue::Write slotSetsWrite(const QString &path, QList<SlotSet> sets)
 
 // Reads one store file. A file that exists but cannot be read or decoded is set aside
 // before anything could save over it; a missing file is simply an empty start.
-template<typename Decode>
-auto load(const QString &path, Decode decode) -> decltype(decode(QByteArray()))
+template<typename Record>
+std::optional<QList<Record>> load(
+    const QString &path,
+    std::optional<QList<Record>> (*decode)(const BinaryPlistSource &))
 {
-    const StoreFiles::ReadResult file = StoreFiles::read(path);
+    const BinaryPlistFile::Opened file = BinaryPlistFile::open(path);
     if (file.status == StoreFiles::ReadStatus::missing)
         return std::nullopt;
-    auto decoded = file.status == StoreFiles::ReadStatus::ok ? decode(file.bytes) : std::nullopt;
+    auto decoded = file.status == StoreFiles::ReadStatus::ok ? decode(*file.file) : std::nullopt;
     if (!decoded)
         StoreFiles::setAside(path);
     return decoded;

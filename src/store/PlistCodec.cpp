@@ -1,5 +1,6 @@
 #include "PlistCodec.h"
 
+#include "BinaryPlistBuffer.h"
 #include "BinaryPlistReader.h"
 
 #include <QHash>
@@ -260,9 +261,9 @@ private:
 };
 
 template<typename Record>
-std::optional<QList<Record>> decodeFile(const QByteArray &bytes,
+std::optional<QList<Record>> decodeFile(const BinaryPlistSource &source,
                                         std::optional<Record> (Decoder::*decodeOne)(quint64)) {
-    const auto reader = BinaryPlistReader::open(bytes);
+    const auto reader = BinaryPlistReader::open(source);
     if (!reader)
         return std::nullopt;
     Decoder decoder(*reader);
@@ -312,13 +313,25 @@ PlistCodec::Encoded PlistCodec::encodeSlotSets(const QList<SlotSet> &sets) {
 }
 
 std::optional<QList<ClipboardItem>> PlistCodec::decodeHistory(const QByteArray &bytes) {
-    return decodeFile<ClipboardItem>(bytes, &Decoder::item);
+    return decodeHistory(BinaryPlistBuffer(bytes));
 }
 
 std::optional<QList<StoredSlot>> PlistCodec::decodeSlots(const QByteArray &bytes) {
-    return decodeFile<StoredSlot>(bytes, &Decoder::storedSlot);
+    return decodeSlots(BinaryPlistBuffer(bytes));
 }
 
 std::optional<QList<SlotSet>> PlistCodec::decodeSlotSets(const QByteArray &bytes) {
-    return decodeFile<SlotSet>(bytes, &Decoder::slotSet);
+    return decodeSlotSets(BinaryPlistBuffer(bytes));
+}
+
+std::optional<QList<ClipboardItem>> PlistCodec::decodeHistory(const BinaryPlistSource &source) {
+    return decodeFile<ClipboardItem>(source, &Decoder::item);
+}
+
+std::optional<QList<StoredSlot>> PlistCodec::decodeSlots(const BinaryPlistSource &source) {
+    return decodeFile<StoredSlot>(source, &Decoder::storedSlot);
+}
+
+std::optional<QList<SlotSet>> PlistCodec::decodeSlotSets(const BinaryPlistSource &source) {
+    return decodeFile<SlotSet>(source, &Decoder::slotSet);
 }

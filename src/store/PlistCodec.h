@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BinaryPlistSource.h"
 #include "BinaryPlistWriter.h"
 #include "ClipboardItem.h"
 #include "SlotSet.h"
@@ -29,6 +30,9 @@ public:
     static std::optional<QList<ClipboardItem>> decodeHistory(const QByteArray &bytes);
     static std::optional<QList<StoredSlot>> decodeSlots(const QByteArray &bytes);
     static std::optional<QList<SlotSet>> decodeSlotSets(const QByteArray &bytes);
+    static std::optional<QList<ClipboardItem>> decodeHistory(const BinaryPlistSource &source);
+    static std::optional<QList<StoredSlot>> decodeSlots(const BinaryPlistSource &source);
+    static std::optional<QList<SlotSet>> decodeSlotSets(const BinaryPlistSource &source);
 
     // The canonical file form of an identifier: 36 characters, upper case.
     static QString uuidText(const QUuid &id);

@@ -1,0 +1,118 @@
+#include "BinaryPlistFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The pages of a fresh large allocation would otherwise be faulted in one by one while
+// the kernel copies into them; populating them in one call costs a fraction of that.
+// Without kernel support the call fails and the pages fault in as usual.
+void populate(char *data, qsizetype length) {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (std::uintptr_t(data) + std::uintptr_t(length)) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(length);
+#endif
+}
+
+} // namespace
+
+BinaryPlistFile::Opened BinaryPlistFile::open(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? StoreFiles::ReadStatus::missing
+                                : StoreFiles::ReadStatus::unreadable,
+                nullptr};
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {StoreFiles::ReadStatus::unreadable, nullptr};
+    }
+    const auto size = qsizetype(info.st_size);
+    std::unique_ptr<char[]> image(new (std::nothrow) char[size_t(std::max<qsizetype>(size, 1))]);
+    if (!image) {
+        ::close(fd);
+        return {StoreFiles::ReadStatus::unreadable, nullptr};
+    }
+    return {StoreFiles::ReadStatus::ok,
+            std::unique_ptr<BinaryPlistFile>(new BinaryPlistFile(fd, size, std::move(image)))};
+}
+
+BinaryPlistFile::BinaryPlistFile(int fd, qsizetype size, std::unique_ptr<char[]> image)
+    : m_fd(fd)
+    , m_size(size)
+    , m_image(std::move(image))
+    , m_blockRead(size_t((size + blockSize - 1) / blockSize), false) {}
+
+BinaryPlistFile::~BinaryPlistFile() {
+    ::close(m_fd);
+}
+
+bool BinaryPlistFile::readAt(char *into, qsizetype offset, qsizetype length) const {
+    while (length > 0) {
+        const ssize_t count = ::pread(m_fd, into, size_t(length), off_t(offset));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        into += count;
+        offset += count;
+        length -= count;
+    }
+    return true;
+}
+
+const char *BinaryPlistFile::bytes(qsizetype offset, qsizetype length) const {
+    if (offset < 0 || length < 0 || offset > m_size - length)
+        return nullptr;
+    if (length == 0)
+        return m_image.get() + offset;
+    const qsizetype last = (offset + length - 1) / blockSize;
+    for (qsizetype block = offset / blockSize; block <= last;) {
+        if (m_blockRead[size_t(block)]) {
+            ++block;
+            continue;
+        }
+        // One read for each run of blocks not read yet.
+        qsizetype end = block + 1;
+        while (end <= last && !m_blockRead[size_t(end)])
+            ++end;
+        const qsizetype from = block * blockSize;
+        const qsizetype to = std::min(end * blockSize, m_size);
+        if (!readAt(m_image.get() + from, from, to - from))
+            return nullptr;
+        std::fill(m_blockRead.begin() + block, m_blockRead.begin() + end, true);
+        block = end;
+    }
+    return m_image.get() + offset;
+}
+
+std::optional<QByteArray> BinaryPlistFile::copy(qsizetype offset, qsizetype length) const {
+    if (offset < 0 || length < 0 || offset > m_size - length)
+        return std::nullopt;
+    if (length < directReadSize) {
+        const char *source = bytes(offset, length);
+        if (!source)
+            return std::nullopt;
+        return QByteArray(source, length);
+    }
+    QByteArray payload(length, Qt::Uninitialized);
+    populate(payload.data(), length);
+    if (!readAt(payload.data(), offset, length))
+        return std::nullopt;
+    return payload;
+}

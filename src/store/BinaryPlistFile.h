@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BinaryPlistSource.h"
+#include "StoreFiles.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// A property-list file read as the reader walks it. The small objects are read in
+// page-sized blocks the first time the reader reaches them; each large payload goes
+// from the file straight into its own QByteArray. So a history of big clips is neither
+// read into one buffer first nor copied twice, and the untouched part of the file
+// image is never faulted in. A read error or a file that shrinks while it is read
+// makes the bytes unavailable, which fails the decode like a damaged file.
+// Not for use from several threads at once.
+class BinaryPlistFile final : public BinaryPlistSource {
+public:
+    struct Opened {
+        StoreFiles::ReadStatus status;
+        std::unique_ptr<BinaryPlistFile> file; // set when the status is ok
+    };
+    static Opened open(const QString &path);
+
+    BinaryPlistFile(const BinaryPlistFile &) = delete;
+    BinaryPlistFile &operator=(const BinaryPlistFile &) = delete;
+    ~BinaryPlistFile() override;
+
+    qsizetype size() const override { return m_size; }
+    const char *bytes(qsizetype offset, qsizetype length) const override;
+    std::optional<QByteArray> copy(qsizetype offset, qsizetype length) const override;
+
+private:
+    BinaryPlistFile(int fd, qsizetype size, std::unique_ptr<char[]> image);
+    bool readAt(char *into, qsizetype offset, qsizetype length) const;
+
+    static constexpr qsizetype blockSize = 4096;
+    // Payloads from this size on are read directly into their own array.
+    static constexpr qsizetype directReadSize = 64 * 1024;
+
+    int m_fd;
+    qsizetype m_size;
+    std::unique_ptr<char[]> m_image; // as large as the file; only read blocks are touched
+    mutable std::vector<bool> m_blockRead;
+};

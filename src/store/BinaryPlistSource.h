@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+// The bytes a BinaryPlistReader decodes. The reader checks every range against size()
+// before it asks for it, so a source only has to deliver or refuse.
+class BinaryPlistSource {
+public:
+    virtual ~BinaryPlistSource() = default;
+
+    virtual qsizetype size() const = 0;
+    // `length` bytes from `offset`, valid as long as the source lives; null when they
+    // cannot be read.
+    virtual const char *bytes(qsizetype offset, qsizetype length) const = 0;
+    // The range as a payload of its own, copied once; absent when it cannot be read.
+    virtual std::optional<QByteArray> copy(qsizetype offset, qsizetype length) const = 0;
+};
