@@ -2,15 +2,21 @@
 
 #include "AppHotKeys.h"
 #include "ClipboardMonitor.h"
+#include "FileSaveDialog.h"
 #include "FinaleClipService.h"
 #include "FloatingPanel.h"
 #include "HistoryStore.h"
 #include "HotKeyCenter.h"
 #include "HotSlotFirer.h"
 #include "NotificationCenter.h"
+#include "PanelActions.h"
 #include "PanelController.h"
 #include "PanelRootView.h"
+#include "PanelScene.h"
 #include "StatusBarController.h"
+#include "Theme.h"
+
+#include <QCoreApplication>
 
 AppDelegate::AppDelegate(Platform platform, QObject *parent)
     : QObject(parent)
@@ -31,6 +37,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_panelRootView =
         std::make_unique<PanelRootView>(*m_store, *m_monitor, *m_panelController, p.notifications,
                                         p.keySender, p.clock, p.scheduler);
+    m_panelActions = std::make_unique<PanelActions>(*m_panelRootView);
+    connect(m_panelActions.get(), &PanelActions::quitRequested, qApp, &QCoreApplication::quit);
+    m_theme = std::make_unique<Theme>();
+    m_saveDialog = std::make_unique<FileSaveDialog>();
+    m_panelScene = std::make_unique<PanelScene>(*m_panelWindow, *m_panelRootView, *m_panelActions,
+                                                *m_theme, *m_saveDialog);
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, *m_panelController,
                                                         p.keySender, p.loginItem);
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,

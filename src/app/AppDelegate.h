@@ -17,12 +17,16 @@ class HotSlotFirer;
 class KeySender;
 class LoginItem;
 class NotificationCenter;
+class FileSaveDialog;
+class PanelActions;
 class PanelController;
 class PanelRootView;
+class PanelScene;
 class Pasteboard;
 class QSettings;
 class Scheduler;
 class StatusBarController;
+class Theme;
 
 // Creates the long-lived services in their fixed order, hands them to each other, and
 // saves everything when the program ends. It owns every service for the whole run.
@@ -76,6 +80,10 @@ private:
     std::unique_ptr<FloatingPanel> m_panelWindow;
     std::unique_ptr<PanelController> m_panelController;
     std::unique_ptr<PanelRootView> m_panelRootView;
+    std::unique_ptr<PanelActions> m_panelActions;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<FileSaveDialog> m_saveDialog;
+    std::unique_ptr<PanelScene> m_panelScene;
     std::unique_ptr<StatusBarController> m_statusBar;
     std::unique_ptr<FinaleClipService> m_finale;
     std::unique_ptr<HotSlotFirer> m_hotSlotFirer;
