@@ -32,6 +32,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 
 namespace {
 const QUrl rootUrl(QStringLiteral("qrc:/Stashwell/Panel/PanelRoot.qml"));
@@ -66,6 +67,12 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
     , m_hotSlots(new HotSlotListModel(view.store(), this))
     , m_inspector(new InspectorView(view.monitor(), saveDialog, this))
     , m_inspectorAdapter(new InspectorQmlAdapter(*m_inspector, this)) {
+    // Translucency needs a visual with alpha, chosen when the native window is created.
+    if (!m_window.handle()) {
+        QSurfaceFormat format = m_window.format();
+        format.setAlphaBufferSize(8);
+        m_window.setFormat(format);
+    }
     m_visibleClips = new VisibleClipModel(*view.pinnedModel(), *view.historyModel(), this);
 
     connect(&view.store(), &HistoryStore::slotSetsChanged, this, &PanelScene::slotSetsChanged);

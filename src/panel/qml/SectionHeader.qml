@@ -2,15 +2,20 @@ import QtQuick
 import "Style.js" as Style
 
 // The title of a list section ("Pinned", "History"); it stays at the top while its
-// section scrolls. Its fill is the panel's tint over the backdrop, opaque, so rows
-// scrolling beneath the header do not show through it.
+// section scrolls. Its fill is the panel's own backdrop and tint, so it matches the panel
+// and the rows scrolling beneath it only faintly show through.
 Rectangle {
     id: header
     objectName: "sectionHeader"
     property string title
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: label.implicitHeight + 10
-    color: Style.panelSurface(theme)
+    color: Style.backdropColor(theme)
+
+    Rectangle {
+        anchors.fill: parent
+        color: theme.bgTint
+    }
 
     Text {
         id: label

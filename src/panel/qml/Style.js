@@ -20,11 +20,3 @@ function backdropColor(theme) {
     return theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.72) : Qt.rgba(0.96, 0.96, 0.97, 0.72)
 }
 
-// What the panel's background looks like where nothing shows through: the tint over the
-// backdrop, made opaque.
-function panelSurface(theme) {
-    const back = backdropColor(theme)
-    const tint = theme.bgTint
-    const mix = (t, b) => t * tint.a + b * (1 - tint.a)
-    return Qt.rgba(mix(tint.r, back.r), mix(tint.g, back.g), mix(tint.b, back.b), 1)
-}
