@@ -162,6 +162,31 @@ private Q_SLOTS:
         QCOMPARE(rig->view.toastText(), QStringLiteral("Slot 2 cleared"));
     }
 
+    void slotSetMenuSavesAndLoadsLayouts() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        click(rig->find(QStringLiteral("slotSetsMenuButton")));
+        QMenu *menu = rig->scene.menus().currentMenu();
+        QCOMPARE(titles(menu), QStringList({"Save Current Slots as Set…"}));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        menu->close();
+
+        rig->store.setSlot(0, added.named);
+        rig->store.saveCurrentSlotsAsSet(QStringLiteral("Morning"));
+        rig->store.setSlot(0, std::nullopt);
+        click(rig->find(QStringLiteral("slotSetsMenuButton")));
+        menu = rig->scene.menus().currentMenu();
+        QCOMPARE(titles(menu),
+                 QStringList({"Save Current Slots as Set…", "---", "Saved Sets", "Morning  (1)"}));
+        QMenu *set = entry(menu, QStringLiteral("Morning  (1)"))->menu();
+        QCOMPARE(titles(set),
+                 QStringList({"Load", "Update to Current Slots", "Rename…", "---", "Delete"}));
+        entry(set, QStringLiteral("Load"))->trigger();
+        QCOMPARE(rig->store.slots().at(0)->id, added.named.id);
+        QCOMPARE(rig->view.toastText(), QStringLiteral("Loaded “Morning”"));
+        menu->close();
+    }
+
     void headerMenuAndButtonsDoTheirWork() {
         SampleClips::fill(*rig);
         showPanel();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QPalette>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -236,6 +238,62 @@ private Q_SLOTS:
         screenshot(QStringLiteral("history-dark"));
         inspect(added.other);
         screenshot(QStringLiteral("inspector-plist-dark"));
+    }
+
+    void selectionIsScrolledToTheMiddle() {
+        for (int i = 0; i < 40; ++i)
+            rig->addText(QStringLiteral("clip %1").arg(i), 40 - i);
+        showPanel();
+        for (int i = 0; i < 30; ++i)
+            rig->view.moveSelection(+1);
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QQuickItem *selected = nullptr;
+        QTRY_VERIFY((selected = [&]() -> QQuickItem * {
+            for (QQuickItem *row : rig->findVisible(QStringLiteral("historyRow")))
+                if (row->property("isSelected").toBool())
+                    return row;
+            return nullptr;
+        }()));
+        const qreal rowMiddle = selected->mapToItem(list, QPointF(0, selected->height() / 2)).y();
+        QVERIFY(qAbs(rowMiddle - list->height() / 2) < selected->height());
+    }
+
+    void hoverBringsOutTheRowButtons() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        QQuickItem *row = nullptr;
+        for (QQuickItem *candidate : rig->findVisible(QStringLiteral("historyRow")))
+            if (candidate->property("clipId").toString() ==
+                added.finale.id.toString(QUuid::WithoutBraces).toUpper())
+                row = candidate;
+        QVERIFY(row);
+        QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(row));
+        QTRY_VERIFY(row->property("hovering").toBool());
+        QTRY_COMPARE(rig->findVisible(QStringLiteral("rowButtons")).size(), 2);
+        QQuickItem *background = row->findChild<QQuickItem *>(QStringLiteral("rowBackground"));
+        QTRY_COMPARE(background->property("color").value<QColor>(), rig->theme.rowHover());
+        screenshot(QStringLiteral("row-hover"));
+    }
+
+    void tileUnderADragShowsTheDropLook() {
+        SampleClips::fill(*rig);
+        showPanel();
+        QQuickItem *tile = rig->find(QStringLiteral("hotSlotTile2"));
+        QMimeData mime;
+        mime.setText(QStringLiteral("00000000-0000-0000-0000-000000000000"));
+        const QPoint at = PanelSceneRig::centreOf(tile);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&rig->window, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&rig->window, &move);
+        QTRY_VERIFY(tile->property("dropTargeted").toBool());
+        QQuickItem *background = tile->findChild<QQuickItem *>(QStringLiteral("tileBackground"));
+        QCOMPARE(background->property("border").value<QObject *>()->property("width").toReal(),
+                 1.5);
+        screenshot(QStringLiteral("tile-drop-target"));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&rig->window, &leave);
+        QTRY_VERIFY(!tile->property("dropTargeted").toBool());
     }
 
     void pausedCaptureShowsAmberDotAndLabel() {

@@ -38,7 +38,7 @@ Rectangle {
             list.push({ separator: true })
             list.push({ section: "Saved Sets" })
             for (const set of sets) {
-                list.push({ title: set.title, children: [
+                list.push({ title: set.title, submenu: [
                     { title: "Load", action: "load:" + set.setId },
                     { title: "Update to Current Slots", action: "update:" + set.setId },
                     { title: "Rename…", action: "rename:" + set.setId },
