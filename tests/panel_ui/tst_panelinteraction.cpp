@@ -162,6 +162,19 @@ private Q_SLOTS:
         QCOMPARE(rig->view.toastText(), QStringLiteral("Slot 2 cleared"));
     }
 
+    void restingPointerShowsTheHelpText() {
+        SampleClips::fill(*rig);
+        showPanel();
+        QTest::mouseMove(&rig->window,
+                         PanelSceneRig::centreOf(rig->find(QStringLiteral("pinButton"))));
+        QTRY_COMPARE(rig->scene.shownToolTip(),
+                     QStringLiteral("Stop floating above other windows"));
+        QTest::mouseMove(&rig->window,
+                         PanelSceneRig::centreOf(rig->find(QStringLiteral("hotSlotTile4"))));
+        QTRY_VERIFY(rig->scene.shownToolTip().startsWith(
+            QStringLiteral("Empty slot — click to save your latest copy, or drag a clip here (")));
+    }
+
     void slotSetMenuSavesAndLoadsLayouts() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();

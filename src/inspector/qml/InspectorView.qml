@@ -70,9 +70,10 @@ Rectangle {
                         anchors.fill: parent
                         onClicked: actions.closeInspector()
                     }
-                    ToolTip.visible: closeHover.hovered
-                    ToolTip.delay: 600
-                    ToolTip.text: "Close inspector"
+                    HelpTip {
+                        text: "Close inspector"
+                        hovered: closeHover.hovered
+                    }
                 }
             }
             Text {
@@ -156,16 +157,21 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            contentWidth: availableWidth
+            contentWidth: inspector.payloadIsImage ? availableWidth : payloadText.width
 
             TextEdit {
+                id: payloadText
                 objectName: "payloadText"
+                // Hex dumps keep their columns and scroll sideways; other text wraps.
+                readonly property bool isDump: inspector.mode === 2
+                    || inspector.payloadText.startsWith("00000000  ")
                 visible: !inspector.payloadIsImage
-                width: content.availableWidth
+                width: isDump ? Math.max(content.availableWidth, implicitWidth)
+                              : content.availableWidth
                 padding: 12
                 readOnly: true
                 selectByMouse: true
-                wrapMode: TextEdit.Wrap
+                wrapMode: isDump ? TextEdit.NoWrap : TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 text: inspector.payloadIsImage ? "" : inspector.payloadText
                 font: theme.monoData

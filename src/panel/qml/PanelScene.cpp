@@ -33,6 +33,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
+#include <QToolTip>
 
 namespace {
 const QUrl rootUrl(QStringLiteral("qrc:/Stashwell/Panel/PanelRoot.qml"));
@@ -229,4 +230,19 @@ void PanelScene::takeKeyboardFocus() {
 
 bool PanelScene::requestBlurBehind() {
     return BlurBehind::request(m_window);
+}
+
+void PanelScene::showToolTip(const QString &text, QQuickItem *anchor) {
+    if (!anchor || text.isEmpty())
+        return;
+    const QPointF below = anchor->mapToScene(QPointF(0, anchor->height() + 4));
+    QToolTip::showText(m_window.mapToGlobal(below.toPoint()), text);
+}
+
+void PanelScene::hideToolTip() {
+    QToolTip::hideText();
+}
+
+QString PanelScene::shownToolTip() const {
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }

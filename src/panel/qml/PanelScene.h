@@ -69,6 +69,11 @@ public:
     // The search field or the name prompt needs the keyboard: the panel takes focus.
     Q_INVOKABLE void takeKeyboardFocus();
     Q_INVOKABLE bool requestBlurBehind();
+    // Shows `text` in a native tooltip just below `anchor`; hides it again.
+    Q_INVOKABLE void showToolTip(const QString &text, QQuickItem *anchor);
+    Q_INVOKABLE void hideToolTip();
+    // The help text on screen now, empty when none (tests read it).
+    QString shownToolTip() const;
 
 Q_SIGNALS:
     void slotSetsChanged();

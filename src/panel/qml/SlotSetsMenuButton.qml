@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import "Style.js" as Style
 
 // Saves the hot-slot layout as a named set, and loads, updates, renames or deletes sets.
@@ -26,9 +25,10 @@ Rectangle {
         anchors.fill: parent
         onClicked: menus.open(button.entries(), button.run)
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: "Save or recall a hot-slot layout"
+    HelpTip {
+        text: "Save or recall a hot-slot layout"
+        hovered: hover.hovered
+    }
 
     function entries() {
         const list = [{ title: "Save Current Slots as Set…", action: "save",

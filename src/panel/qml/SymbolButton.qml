@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import "Style.js" as Style
 
 // A button whose face is a symbol, drawn without button chrome, with its help text as a
@@ -29,7 +28,8 @@ Item {
         anchors.fill: parent
         onClicked: mouse => button.clicked(mouse.modifiers)
     }
-    ToolTip.visible: help.length > 0 && hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: help
+    HelpTip {
+        text: help
+        hovered: help.length > 0 && hover.hovered
+    }
 }

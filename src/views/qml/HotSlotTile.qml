@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import "Style.js" as Style
 import "TileCommands.js" as TileCommands
 
@@ -155,9 +154,10 @@ Item {
                 dropEvent.accepted = false
         }
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: tile.helpText
+    HelpTip {
+        text: tile.helpText
+        hovered: hover.hovered
+    }
 
     function openMenu() {
         const index = slotIndex

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import "Style.js" as Style
 
 // A hover button of a history row: a symbol on a faint 18 × 18 circle, with a tooltip.
@@ -29,7 +28,8 @@ Rectangle {
         anchors.fill: parent
         onClicked: button.clicked()
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: help
+    HelpTip {
+        text: help
+        hovered: hover.hovered
+    }
 }
