@@ -1,0 +1,130 @@
+#pragma once
+
+// The real program, started as a user would start it, in a home folder of its own: its
+// data, settings, caches and runtime folders are temporary, so no run touches the
+// user's files and every run begins from nothing. It is observed from outside, through
+// the X server (xdotool, xwininfo) and through the files it leaves behind.
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+inline QString runTool(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+inline QString activeWindowName() {
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+}
+
+inline void pressKeys(const QString &chord) {
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), chord});
+}
+
+// A window as xwininfo describes it.
+struct WindowInfo {
+    int width = 0;
+    bool viewable = false;
+};
+
+inline WindowInfo windowInfo(const QString &windowId) {
+    const QString text = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId});
+    const QRegularExpressionMatch width =
+        QRegularExpression(QStringLiteral("Width: (\\d+)")).match(text);
+    return {width.hasMatch() ? width.captured(1).toInt() : 0,
+            text.contains(QLatin1String("Map State: IsViewable"))};
+}
+
+class ProgramHome {
+public:
+    ProgramHome() {
+        for (const char *folder : {"data", "config", "cache", "runtime"})
+            QDir(m_root.path()).mkpath(QLatin1String(folder));
+        // The runtime folder must be private, or Qt refuses it.
+        QFile::setPermissions(path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    bool isValid() const { return m_root.isValid(); }
+    QString path(const char *folder) const { return m_root.filePath(QLatin1String(folder)); }
+    QString dataRoot() const { return path("data"); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_root.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        return environment;
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+class ProgramRun {
+public:
+    explicit ProgramRun(const ProgramHome &home) {
+        m_process.setProcessEnvironment(home.environment());
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+    ~ProgramRun() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    bool start() {
+        m_process.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        return m_process.waitForStarted();
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+
+    // The panel's window: of the program's windows the wide one (the tray icon is small).
+    QString panelWindow() const {
+        const QStringList windows =
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid())})
+                .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &window : windows) {
+            if (windowInfo(window).width >= 200)
+                return window;
+        }
+        return {};
+    }
+
+    bool waitForPanel(bool viewable, int timeoutMs = 10000) {
+        return QTest::qWaitFor(
+            [&] {
+                const QString window = panelWindow();
+                return !window.isEmpty() && windowInfo(window).viewable == viewable;
+            },
+            timeoutMs);
+    }
+
+    // Sends `signal` and waits for the program to end; true when it ended by itself
+    // with exit code 0.
+    bool endBySignal(int signal) {
+        ::kill(pid_t(m_process.processId()), signal);
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+};

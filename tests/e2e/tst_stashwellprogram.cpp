@@ -1,0 +1,208 @@
+#include "ClipboardClients.h"
+#include "Clock.h"
+#include "HistoryStore.h"
+#include "PasteboardTypes.h"
+#include "ProgramRun.h"
+#include "StoreFiles.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+
+constexpr xcb_keysym_t superLeft = 0xffeb;
+constexpr int mod4Row = 6; // Shift, Lock, Control, Mod1 … Mod5
+
+// The hot keys hold Super, which the X server must have as Mod4 (the modifier the
+// program grabs with) for xdotool's presses to match the grabs.
+bool superIsMod4() {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t *superCodes = xcb_key_symbols_get_keycode(symbols, superLeft);
+    xcb_get_modifier_mapping_reply_t *mapping =
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    bool found = false;
+    if (mapping && superCodes) {
+        const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mapping);
+        const int perRow = mapping->keycodes_per_modifier;
+        for (int i = 0; i < perRow; ++i) {
+            for (const xcb_keycode_t *super = superCodes; *super; ++super)
+                found = found || codes[mod4Row * perRow + i] == *super;
+        }
+    }
+    free(mapping);
+    free(superCodes);
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(connection);
+    return found;
+}
+
+QStringList historyTexts(const QString &dataRoot) {
+    SystemClock clock;
+    const HistoryStore store(dataRoot, clock);
+    QStringList texts;
+    for (const ClipboardItem &item : store.items())
+        texts << item.plainText().value_or(QString());
+    return texts;
+}
+
+std::optional<QString> clipboardText() {
+    const std::optional<QByteArray> bytes = readWithXclip({});
+    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
+}
+
+// Owns the clipboard with `text` through xclip, and waits until a reader gets it.
+bool copyWithXclip(ClipboardOwner &owner, const QString &text) {
+    owner.startXclip(QStringLiteral("UTF8_STRING"), text.toUtf8());
+    return QTest::qWaitFor([&] { return clipboardText() == text; }, 10000);
+}
+
+} // namespace
+
+// The whole program as the user meets it: the real binary under a real X server with a
+// window manager and a tray host, driven by other X clients.
+class TestStashwellProgram : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramHome> home;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "needs an X server");
+        QVERIFY2(superIsMod4(), "the X server must map Super_L to Mod4");
+    }
+
+    void init() {
+        home = std::make_unique<ProgramHome>();
+        QVERIFY(home->isValid());
+    }
+
+    void cleanup() { home.reset(); }
+
+    void hotKeyTogglesThePanel() {
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        // The panel is on screen after every start.
+        QVERIFY(program.waitForPanel(true));
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QVERIFY(program.waitForPanel(false, 5000));
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QVERIFY(program.waitForPanel(true, 5000));
+        QVERIFY(program.endBySignal(SIGTERM));
+    }
+
+    void slotKeyPastesIntoTheFocusedField() {
+        const QString slotText = QStringLiteral("kept in the third slot");
+        {
+            SystemClock clock;
+            HistoryStore store(home->dataRoot(), clock);
+            store.add(ClipboardItem::make(
+                {Representation{0, PasteboardTypes::plainText, slotText.toUtf8()}}, clock.now(),
+                QStringLiteral("Editor")));
+            store.setSlot(2, store.items().first());
+            store.saveNow();
+        }
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+
+        QProcess field;
+        QString fieldOutput;
+        connect(&field, &QProcess::readyReadStandardOutput, this,
+                [&] { fieldOutput += QString::fromUtf8(field.readAllStandardOutput()); });
+        field.start(QStringLiteral(STASHWELL_TEXT_FIELD_PROBE), {});
+        QVERIFY(field.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("probe-field"), 10000);
+
+        // Slot 1 is empty: nothing is armed, nothing is typed.
+        pressKeys(QStringLiteral("ctrl+super+1"));
+        QTest::qWait(500);
+        QVERIFY(!fieldOutput.contains(QLatin1String("text:")));
+
+        pressKeys(QStringLiteral("ctrl+super+3"));
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), std::optional<QString>(slotText), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(fieldOutput.contains(QStringLiteral("text:") + slotText), 5000);
+        QCOMPARE(activeWindowName(), QStringLiteral("probe-field"));
+
+        field.kill();
+        field.waitForFinished();
+        QVERIFY(program.endBySignal(SIGTERM));
+    }
+
+    void copyIsOnDiskAfterQuittingBySignal_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void copyIsOnDiskAfterQuittingBySignal() {
+        QFETCH(int, signal);
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        // The panel's scene is still being built when its window maps; a copy made then
+        // waits for it.
+        QTest::qWait(1500);
+
+        const QString text = QStringLiteral("copied just before the end");
+        ClipboardOwner owner;
+        QVERIFY(copyWithXclip(owner, text));
+        // The clipboard is polled every 0.2 s and the history saved 1 s after a change:
+        // quitting now, before that save, must still leave the copy on disk.
+        QTest::qWait(500);
+        QVERIFY(program.endBySignal(signal));
+        owner.end();
+
+        const QDir folder(QDir(home->dataRoot()).filePath(StoreFiles::folderName));
+        for (const QString &name :
+             {StoreFiles::historyName, StoreFiles::slotsName, StoreFiles::slotSetsName})
+            QVERIFY2(folder.exists(name), qPrintable(name));
+        QCOMPARE(historyTexts(home->dataRoot()), QStringList{text});
+    }
+
+    void clipboardAtStartIsNotCaptured() {
+        ClipboardOwner before;
+        QVERIFY(copyWithXclip(before, QStringLiteral("there before the start")));
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        QTest::qWait(600);
+        before.end();
+
+        ClipboardOwner after;
+        QVERIFY(copyWithXclip(after, QStringLiteral("copied while running")));
+        QTest::qWait(500);
+        QVERIFY(program.endBySignal(SIGTERM));
+        after.end();
+        QCOMPARE(historyTexts(home->dataRoot()),
+                 QStringList{QStringLiteral("copied while running")});
+    }
+
+    void secondStartShowsTheFirstPanelAndEnds() {
+        ProgramRun first(*home);
+        QVERIFY(first.start());
+        QVERIFY(first.waitForPanel(true));
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QVERIFY(first.waitForPanel(false, 5000));
+
+        QProcess second;
+        second.setProcessEnvironment(home->environment());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(first.waitForPanel(true, 5000));
+        QVERIFY(first.endBySignal(SIGTERM));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStashwellProgram)
+#include "tst_stashwellprogram.moc"
