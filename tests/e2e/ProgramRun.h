@@ -5,45 +5,13 @@
 // user's files and every run begins from nothing. It is observed from outside, through
 // the X server (xdotool, xwininfo) and through the files it leaves behind.
 
+#include "XClients.h"
+
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-
-inline QString runTool(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-inline QString activeWindowName() {
-    return runTool(QStringLiteral("xdotool"),
-                   {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
-}
-
-inline void pressKeys(const QString &chord) {
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), chord});
-}
-
-// A window as xwininfo describes it.
-struct WindowInfo {
-    int width = 0;
-    bool viewable = false;
-};
-
-inline WindowInfo windowInfo(const QString &windowId) {
-    const QString text = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId});
-    const QRegularExpressionMatch width =
-        QRegularExpression(QStringLiteral("Width: (\\d+)")).match(text);
-    return {width.hasMatch() ? width.captured(1).toInt() : 0,
-            text.contains(QLatin1String("Map State: IsViewable"))};
-}
 
 class ProgramHome {
 public:

@@ -1,0 +1,286 @@
+#include "AppDelegate.h"
+#include "ClipboardClients.h"
+#include "ClipboardMonitor.h"
+#include "Clock.h"
+#include "FloatingPanel.h"
+#include "HistoryStore.h"
+#include "HotKeyCenter.h"
+#include "LaunchAtLogin.h"
+#include "NotificationCenter.h"
+#include "PasteboardTypes.h"
+#include "QtScheduler.h"
+#include "StatusBarController.h"
+#include "StatusMenu.h"
+#include "X11FrontmostApplication.h"
+#include "X11HotKeys.h"
+#include "X11KeySender.h"
+#include "X11Pasteboard.h"
+#include "XClients.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Whether `window` sits inside a window of the tray host (WM_CLASS class "trayer"):
+// a tray icon that was really embedded, not merely created.
+bool isInsideTrayHost(xcb_window_t window) {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool inside = false;
+    while (!inside && window != XCB_NONE && !xcb_connection_has_error(connection)) {
+        xcb_get_property_reply_t *wmClass = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+            nullptr);
+        if (wmClass) {
+            const QByteArray value(static_cast<const char *>(xcb_get_property_value(wmClass)),
+                                   xcb_get_property_value_length(wmClass));
+            inside = value.split('\0').contains("trayer");
+            free(wmClass);
+        }
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        window = tree && tree->parent != tree->root ? tree->parent : XCB_NONE;
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return inside;
+}
+
+QList<xcb_window_t> visibleWindowsOfThisProcess() {
+    QList<xcb_window_t> windows;
+    const QString found = runTool(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"), QString::number(getpid())});
+    for (const QString &id : found.split(u'\n', Qt::SkipEmptyParts))
+        windows << xcb_window_t(id.toULong());
+    return windows;
+}
+
+// Clicks the button titled `answer` of the modal alert once it is on screen.
+void answerAlertWith(const QString &answer) {
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        for (QAbstractButton *button : alert->buttons()) {
+            if (button->text() == answer)
+                button->click();
+        }
+        poll->deleteLater();
+    });
+    poll->start(50);
+}
+
+ClipboardItem textClip(const QString &text, double copiedAt) {
+    return ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
+                               copiedAt, QStringLiteral("Editor"));
+}
+
+} // namespace
+
+// The application delegate in this process on the real X11 backends, as the program
+// entry builds it: the hot keys are pressed through the X server, the tray menu is
+// opened and its actions triggered, and the toasts are read where they are posted.
+class TestAppDelegateX11 : public QObject {
+    Q_OBJECT
+
+    struct Live {
+        QTemporaryDir folder;
+        QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+        X11Pasteboard pasteboard;
+        X11FrontmostApplication frontmost;
+        X11KeySender keySender;
+        SystemClock clock;
+        QtScheduler scheduler;
+        NotificationCenter notifications;
+        LaunchAtLogin loginItem{folder.filePath(QStringLiteral("autostart")),
+                                QStringLiteral("stashwell"),
+                                QCoreApplication::applicationFilePath()};
+        AppDelegate delegate{{
+            .pasteboard = pasteboard,
+            .frontmostApplication = frontmost,
+            .keySender = keySender,
+            .clock = clock,
+            .scheduler = scheduler,
+            .notifications = notifications,
+            .hotKeys = HotKeyCenter::shared(),
+            .loginItem = loginItem,
+            .settings = settings,
+            .rememberFocus = [this] { keySender.rememberFocusedWindow(); },
+            .finaleCachesRoot = {},
+            .appDataRoot = folder.filePath(QStringLiteral("data")),
+        }};
+
+        QMenu &menu() const { return *delegate.statusBar()->menu(); }
+        QAction *action(int position) const { return menu().actions().at(position); }
+
+        // Opens the tray menu as a click on the icon does, and closes it again: the
+        // titles and check marks are those of that opening.
+        void openMenu() const {
+            menu().popup(QPoint(200, 200));
+            QTRY_VERIFY(menu().isVisible());
+            menu().hide();
+        }
+
+        bool panelViewableFromOutside() const {
+            return windowInfo(QString::number(delegate.panelWindow()->winId())).viewable;
+        }
+    };
+
+    std::unique_ptr<X11HotKeys> hotKeys;
+    std::unique_ptr<Live> live;
+
+    static constexpr int togglePosition = 0, pausePosition = 1, clearPosition = 3,
+                         autoPastePosition = 5, loginPosition = 6;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        const auto display = X11HotKeys::applicationDisplay();
+        QVERIFY(display);
+        hotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
+        HotKeyCenter::useSharedBackend(*hotKeys);
+    }
+
+    void init() {
+        live = std::make_unique<Live>();
+        QVERIFY(live->folder.isValid());
+        live->delegate.applicationDidFinishLaunching();
+        QTRY_VERIFY(live->panelViewableFromOutside());
+    }
+
+    void cleanup() { live.reset(); }
+
+    void trayIconIsEmbeddedInTheTrayHost() {
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(live->delegate.statusBar()->trayIcon()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                for (xcb_window_t window : visibleWindowsOfThisProcess()) {
+                    if (isInsideTrayHost(window))
+                        return true;
+                }
+                return false;
+            }(),
+            5000);
+    }
+
+    void slotKey_data() {
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("empty") << false << QStringLiteral("Slot 3 is empty");
+        // Xvfb offers XTest, so the program is trusted to paste.
+        QTest::newRow("filled") << true << QStringLiteral("Slot 3 pasted");
+    }
+
+    void slotKey() {
+        QFETCH(bool, filled);
+        QFETCH(QString, toast);
+        const QString text = QStringLiteral("in slot three");
+        HistoryStore &store = live->delegate.store();
+        if (filled) {
+            store.add(textClip(text, live->clock.now()));
+            store.setSlot(2, store.items().first());
+        }
+        const int changeCount = live->pasteboard.changeCount();
+        QSignalSpy toasts(&live->notifications, &NotificationCenter::toast);
+
+        pressKeys(QStringLiteral("ctrl+super+3"));
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 5000);
+        QCOMPARE(toasts.first().first().toString(), toast);
+        if (filled) {
+            QCOMPARE(readWithXclip({}), std::optional<QByteArray>(text.toUtf8()));
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(live->pasteboard.changeCount(), changeCount);
+        }
+    }
+
+    void toggleTitleFollowsThePanel() {
+        const QString key = QStringLiteral("  (") + StatusMenu::panelKeyText() + u')';
+        live->openMenu();
+        QCOMPARE(live->action(togglePosition)->text(), QStringLiteral("Hide Stashwell") + key);
+
+        live->action(togglePosition)->trigger();
+        QTRY_VERIFY(!live->panelViewableFromOutside());
+        live->openMenu();
+        QCOMPARE(live->action(togglePosition)->text(), QStringLiteral("Show Stashwell") + key);
+
+        // The hot key shows the panel again; the menu follows.
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QTRY_VERIFY(live->panelViewableFromOutside());
+        live->openMenu();
+        QCOMPARE(live->action(togglePosition)->text(), QStringLiteral("Hide Stashwell") + key);
+    }
+
+    void pauseAndTrustAreReadWhenTheMenuOpens() {
+        ClipboardMonitor &monitor = *live->delegate.monitor();
+        monitor.setPaused(true); // as the panel's pause button does
+        live->openMenu();
+        QVERIFY(live->action(pausePosition)->isChecked());
+        QCOMPARE(live->action(autoPastePosition)->text(), QStringLiteral("Auto-Paste Enabled"));
+        QVERIFY(live->action(autoPastePosition)->isChecked());
+
+        live->action(pausePosition)->trigger();
+        QVERIFY(!monitor.isPaused());
+        live->openMenu();
+        QVERIFY(!live->action(pausePosition)->isChecked());
+    }
+
+    void clearHistoryAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel")
+                                << QStringList{QStringLiteral("newest"), QStringLiteral("middle"),
+                                               QStringLiteral("pinned")};
+        QTest::newRow("Clear") << QStringLiteral("Clear") << QStringList{QStringLiteral("pinned")};
+    }
+
+    void clearHistoryAsksFirst() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, kept);
+        HistoryStore &store = live->delegate.store();
+        const double now = live->clock.now();
+        store.add(textClip(QStringLiteral("pinned"), now - 3));
+        store.togglePin(store.items().first());
+        store.add(textClip(QStringLiteral("middle"), now - 2));
+        store.add(textClip(QStringLiteral("newest"), now - 1));
+        store.setSlot(0, store.items().first());
+
+        answerAlertWith(answer);
+        live->action(clearPosition)->trigger();
+
+        QStringList texts;
+        for (const ClipboardItem &item : store.items())
+            texts << item.plainText().value_or(QString());
+        QCOMPARE(texts, kept);
+        QVERIFY(store.slots().at(0).has_value());
+    }
+
+    void launchAtLoginWritesTheAutostartEntry() {
+        live->openMenu();
+        QVERIFY(!live->action(loginPosition)->isChecked());
+        live->action(loginPosition)->trigger();
+        QVERIFY(QFile::exists(live->loginItem.entryPath()));
+        live->openMenu();
+        QVERIFY(live->action(loginPosition)->isChecked());
+        live->action(loginPosition)->trigger();
+        QVERIFY(!QFile::exists(live->loginItem.entryPath()));
+    }
+};
+
+QTEST_MAIN(TestAppDelegateX11)
+#include "tst_appdelegatex11.moc"
