@@ -169,6 +169,10 @@ private Q_SLOTS:
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("pinButton"))));
         QTRY_COMPARE(rig->scene.shownToolTip(),
                      QStringLiteral("Stop floating above other windows"));
+        // Leaving the control takes its help text away.
+        QTest::mouseMove(&rig->window,
+                         PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
+        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("hotSlotTile4"))));
         QTRY_VERIFY(rig->scene.shownToolTip().startsWith(

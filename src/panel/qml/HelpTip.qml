@@ -14,12 +14,12 @@ Item {
             timer.restart()
         } else {
             timer.stop()
-            scene.hideToolTip()
+            scene.hideToolTip(tip.parent)
         }
     }
     Component.onDestruction: {
         if (timer.running || hovered)
-            scene.hideToolTip()
+            scene.hideToolTip(tip.parent)
     }
     Timer {
         id: timer

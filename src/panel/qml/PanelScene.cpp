@@ -236,10 +236,14 @@ void PanelScene::showToolTip(const QString &text, QQuickItem *anchor) {
     if (!anchor || text.isEmpty())
         return;
     const QPointF below = anchor->mapToScene(QPointF(0, anchor->height() + 4));
+    m_toolTipOwner = anchor;
     QToolTip::showText(m_window.mapToGlobal(below.toPoint()), text);
 }
 
-void PanelScene::hideToolTip() {
+void PanelScene::hideToolTip(QQuickItem *anchor) {
+    if (m_toolTipOwner && m_toolTipOwner != anchor)
+        return;
+    m_toolTipOwner = nullptr;
     QToolTip::hideText();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -14,7 +16,6 @@ class PanelRootView;
 class PopupMenu;
 class QAbstractItemModel;
 class QQmlEngine;
-class QQuickItem;
 class QQuickWindow;
 class SaveDialog;
 class Theme;
@@ -69,9 +70,10 @@ public:
     // The search field or the name prompt needs the keyboard: the panel takes focus.
     Q_INVOKABLE void takeKeyboardFocus();
     Q_INVOKABLE bool requestBlurBehind();
-    // Shows `text` in a native tooltip just below `anchor`; hides it again.
+    // Shows `text` in a native tooltip just below `anchor`; hides it again, unless another
+    // control's text has replaced it meanwhile.
     Q_INVOKABLE void showToolTip(const QString &text, QQuickItem *anchor);
-    Q_INVOKABLE void hideToolTip();
+    Q_INVOKABLE void hideToolTip(QQuickItem *anchor);
     // The help text on screen now, empty when none (tests read it).
     QString shownToolTip() const;
 
@@ -89,4 +91,5 @@ private:
     InspectorQmlAdapter *m_inspectorAdapter;
     QAbstractItemModel *m_visibleClips;
     QQuickItem *m_root = nullptr;
+    QPointer<QQuickItem> m_toolTipOwner;
 };
