@@ -1,0 +1,263 @@
+// The whole program with a full history (300 clips, ~100 MB of PNG images): the time
+// from starting it to its panel being mapped, its resident memory at rest and its CPU
+// use while idle. Needs DISPLAY (a window manager helps: it is part of what the user
+// waits for). The history is written once per run with the store's own writer into a
+// temporary home, so nothing touches the user's files.
+#include "Clock.h"
+#include "HistoryStore.h"
+#include "PasteboardTypes.h"
+#include "StoreFiles.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <csignal>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int clipCount = 300;
+constexpr int imageSide = 336; // noise at this size makes a PNG of about 340 KB
+constexpr int panelMinimumWidth = 200;
+
+class BenchHome {
+public:
+    BenchHome() {
+        for (const char *folder : {"data", "config", "cache", "runtime"})
+            QDir(m_root.path()).mkpath(QLatin1String(folder));
+        QFile::setPermissions(path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeHistory();
+    }
+
+    QString path(const char *folder) const { return m_root.filePath(QLatin1String(folder)); }
+    qint64 historyBytes() const { return m_historyBytes; }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_root.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        return environment;
+    }
+
+private:
+    void writeHistory() {
+        QImage noise(imageSide, imageSide, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < imageSide; ++y)
+            random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), imageSide);
+        SystemClock clock;
+        HistoryStore store(path("data"), clock);
+        for (int i = 0; i < clipCount; ++i) {
+            noise.setPixel(0, 0, qRgb(i % 256, i / 256, 0)); // every clip its own content
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            noise.save(&buffer, "PNG");
+            store.add(ClipboardItem::make({Representation{0, PasteboardTypes::png, png}},
+                                          clock.now() - clipCount + i, QStringLiteral("Viewer")));
+        }
+        store.saveNow();
+        m_historyBytes =
+            QFileInfo(QDir(*store.directory()).filePath(StoreFiles::historyName)).size();
+    }
+
+    QTemporaryDir m_root;
+    qint64 m_historyBytes = 0;
+};
+
+BenchHome &home() {
+    static BenchHome instance;
+    return instance;
+}
+
+// Watches the X server for a wide top-level window being mapped: the panel.
+class MapWatch {
+public:
+    MapWatch()
+        : m_connection(xcb_connect(nullptr, nullptr)) {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+    ~MapWatch() { xcb_disconnect(m_connection); }
+
+    // Waits for the panel's window to be mapped; false after `timeoutMs`.
+    bool waitForPanel(int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
+            if (!event) {
+                QThread::usleep(200);
+                continue;
+            }
+            const uint8_t type = event->response_type & 0x7f;
+            bool found = false;
+            if (type == XCB_CREATE_NOTIFY) {
+                // Follow each new top-level window; it may already be mapped by now.
+                const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(m_connection, created->window, XCB_CW_EVENT_MASK,
+                                             &mask);
+                found = isMappedPanel(created->window);
+            } else if (type == XCB_MAP_NOTIFY) {
+                found = isMappedPanel(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+            }
+            free(event);
+            if (found)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool isMappedPanel(xcb_window_t window) {
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        // Only the program's own windows: a window manager's frames have no WM_CLASS.
+        xcb_get_property_reply_t *wmClass = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+            nullptr);
+        const bool result = attributes && geometry && wmClass &&
+                            attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                            geometry->width >= panelMinimumWidth &&
+                            QByteArray(static_cast<const char *>(xcb_get_property_value(wmClass)),
+                                       xcb_get_property_value_length(wmClass))
+                                .startsWith("stashwell");
+        free(attributes);
+        free(geometry);
+        free(wmClass);
+        return result;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+};
+
+class RunningProgram {
+public:
+    RunningProgram() { m_process.setProcessEnvironment(home().environment()); }
+    ~RunningProgram() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        if (!m_process.waitForFinished(30000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    void start() {
+        m_process.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        m_process.waitForStarted();
+    }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+// utime + stime of a process, in clock ticks.
+long long cpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name, which ends with the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+double residentMegabytes(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+void settle() {
+    QThread::sleep(5);
+}
+
+void BM_StartToPanelMapped(benchmark::State &state) {
+    home();
+    for (auto _ : state) {
+        MapWatch watch;
+        RunningProgram program;
+        const auto started = std::chrono::steady_clock::now();
+        program.start();
+        if (!watch.waitForPanel(20000)) {
+            state.SkipWithError("the panel was not mapped within 20 s");
+            return;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        state.SetIterationTime(elapsed.count());
+    }
+    state.counters["history_MB"] = double(home().historyBytes()) / 1e6;
+}
+BENCHMARK(BM_StartToPanelMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ResidentMemoryAtRest(benchmark::State &state) {
+    home();
+    double resident = 0;
+    for (auto _ : state) {
+        RunningProgram program;
+        program.start();
+        settle();
+        resident = residentMegabytes(program.pid());
+    }
+    const double historyMb = double(home().historyBytes()) / (1024 * 1024);
+    state.counters["VmRSS_MiB"] = resident;
+    state.counters["history_MiB"] = historyMb;
+    state.counters["over_history_MiB"] = resident - historyMb;
+}
+BENCHMARK(BM_ResidentMemoryAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_IdleCpuOverOneMinute(benchmark::State &state) {
+    home();
+    double percent = 0;
+    for (auto _ : state) {
+        RunningProgram program;
+        program.start();
+        settle();
+        const long long before = cpuTicks(program.pid());
+        QThread::sleep(60);
+        const long long after = cpuTicks(program.pid());
+        percent = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / 60.0;
+    }
+    state.counters["cpu_percent_of_core"] = percent;
+}
+BENCHMARK(BM_IdleCpuOverOneMinute)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+// The store's timers need an application object.
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
