@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QQuickWindow>
 #include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
@@ -51,6 +52,10 @@ int main(int argc, char *argv[]) {
     if (!x11DisplayReachable())
         return needsX11();
 
+    // The panel's scene is drawn by Qt Quick's software renderer: it needs no shader
+    // effects, and an OpenGL context for one small window would load the whole GL driver
+    // (on Mesa's llvmpipe some 70 MB resident) and slow the start.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stashwell"));
     QApplication::setApplicationVersion(QStringLiteral(STASHWELL_VERSION));
