@@ -3,9 +3,8 @@
 #include "ClipboardMonitor.h"
 #include "HistoryStore.h"
 #include "NotificationCenter.h"
+#include "PanelKeys.h"
 #include "Paster.h"
-
-#include <QKeySequence>
 
 namespace {
 QString slotPrefix(int index) {
@@ -33,8 +32,7 @@ QString HotSlotFirer::pastedToast(int index) {
 }
 
 QString HotSlotFirer::copiedToast(int index) {
-    return slotPrefix(index) + QStringLiteral(" copied — press ") +
-           QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText);
+    return slotPrefix(index) + QStringLiteral(" copied — press ") + PanelKeys::pasteChord();
 }
 
 void HotSlotFirer::fire(int index) {

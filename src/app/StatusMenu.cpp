@@ -5,6 +5,7 @@
 #include "KeySender.h"
 #include "LoginItem.h"
 #include "PanelController.h"
+#include "PanelKeys.h"
 #include "PanelWindow.h"
 #include "StatusMenuHost.h"
 
@@ -47,7 +48,7 @@ StatusMenu::StatusMenu(HistoryStore &store, ClipboardMonitor &monitor,
     , m_host(host) {}
 
 QString StatusMenu::panelKeyText() {
-    return QKeySequence(Qt::CTRL | Qt::META | Qt::Key_V).toString(QKeySequence::NativeText);
+    return PanelKeys::togglePanelHotKey();
 }
 
 QList<Entry> StatusMenu::initialEntries() {
