@@ -3,10 +3,10 @@
 // use while idle. Needs DISPLAY (a window manager helps: it is part of what the user
 // waits for). The history is written once per run with the store's own writer into a
 // temporary home, so nothing touches the user's files.
-#include "Clock.h"
-#include "HistoryStore.h"
-#include "PasteboardTypes.h"
-#include "StoreFiles.h"
+#include "platform/Clock.h"
+#include "store/HistoryStore.h"
+#include "model/PasteboardTypes.h"
+#include "store/StoreFiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "PayloadDecoder.h"
+#include "inspector/PayloadDecoder.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

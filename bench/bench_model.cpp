@@ -1,5 +1,5 @@
-#include "ClipboardItem.h"
-#include "PasteboardTypes.h"
+#include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,22 +2,22 @@
 // of 300 clips, and the frame times of one scroll through all 300 rows. Software Qt Quick
 // rendering, as in the tests; the panel has its real window, scene and logic, while the
 // pasteboard, keys, clock and timers are the in-memory ones.
-#include "ClipboardMonitor.h"
-#include "FakeClock.h"
-#include "FakeFrontmostApplication.h"
-#include "FakeKeySender.h"
-#include "FakePasteboard.h"
-#include "FakeScheduler.h"
-#include "FloatingPanel.h"
-#include "HistoryStore.h"
-#include "NotificationCenter.h"
-#include "PanelActions.h"
-#include "PanelController.h"
-#include "PanelRootView.h"
-#include "PanelScene.h"
-#include "PasteboardTypes.h"
-#include "SaveDialog.h"
-#include "Theme.h"
+#include "capture/ClipboardMonitor.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakeKeySender.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScheduler.h"
+#include "panel/FloatingPanel.h"
+#include "store/HistoryStore.h"
+#include "platform/NotificationCenter.h"
+#include "panel/PanelActions.h"
+#include "panel/PanelController.h"
+#include "panel/PanelRootView.h"
+#include "panel/qml/PanelScene.h"
+#include "model/PasteboardTypes.h"
+#include "inspector/SaveDialog.h"
+#include "panel/Theme.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "AppHotKeys.h"
+#include "app/AppHotKeys.h"
 
-#include "HotKeyCenter.h"
+#include "app/HotKeyCenter.h"
 
 #include <QPointer>
 

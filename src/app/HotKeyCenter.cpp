@@ -1,6 +1,6 @@
-#include "HotKeyCenter.h"
+#include "app/HotKeyCenter.h"
 
-#include "GlobalHotKeys.h"
+#include "platform/GlobalHotKeys.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "HotSlotFirer.h"
+#include "app/HotSlotFirer.h"
 
-#include "ClipboardMonitor.h"
-#include "HistoryStore.h"
-#include "NotificationCenter.h"
-#include "PanelKeys.h"
-#include "Paster.h"
+#include "capture/ClipboardMonitor.h"
+#include "store/HistoryStore.h"
+#include "platform/NotificationCenter.h"
+#include "panel/PanelKeys.h"
+#include "capture/Paster.h"
 
 namespace {
 QString slotPrefix(int index) {

@@ -1,4 +1,4 @@
-#include "LaunchAtLogin.h"
+#include "app/LaunchAtLogin.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoginItem.h"
-#include "SystemLog.h"
+#include "app/LoginItem.h"
+#include "app/SystemLog.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "StatusBarController.h"
+#include "app/StatusBarController.h"
 
 #include <QAbstractButton>
 #include <QAction>

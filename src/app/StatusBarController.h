@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StatusMenu.h"
-#include "StatusMenuHost.h"
+#include "app/StatusMenu.h"
+#include "app/StatusMenuHost.h"
 
 #include <QList>
 #include <QObject>

@@ -1,13 +1,13 @@
-#include "StatusMenu.h"
+#include "app/StatusMenu.h"
 
-#include "ClipboardMonitor.h"
-#include "HistoryStore.h"
-#include "KeySender.h"
-#include "LoginItem.h"
-#include "PanelController.h"
-#include "PanelKeys.h"
-#include "PanelWindow.h"
-#include "StatusMenuHost.h"
+#include "capture/ClipboardMonitor.h"
+#include "store/HistoryStore.h"
+#include "platform/KeySender.h"
+#include "app/LoginItem.h"
+#include "panel/PanelController.h"
+#include "panel/PanelKeys.h"
+#include "panel/PanelWindow.h"
+#include "app/StatusMenuHost.h"
 
 namespace {
 using Action = StatusMenu::Action;

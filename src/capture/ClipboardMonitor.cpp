@@ -1,11 +1,11 @@
-#include "ClipboardMonitor.h"
+#include "capture/ClipboardMonitor.h"
 
-#include "Clock.h"
-#include "FinaleArming.h"
-#include "FrontmostApplication.h"
-#include "HistoryStore.h"
-#include "Pasteboard.h"
-#include "Scheduler.h"
+#include "platform/Clock.h"
+#include "capture/FinaleArming.h"
+#include "platform/FrontmostApplication.h"
+#include "store/HistoryStore.h"
+#include "platform/Pasteboard.h"
+#include "platform/Scheduler.h"
 
 #include <QMap>
 

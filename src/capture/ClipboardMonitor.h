@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClipboardItem.h"
-#include "Pasteboard.h"
-#include "PasteboardTypes.h"
+#include "model/ClipboardItem.h"
+#include "platform/Pasteboard.h"
+#include "model/PasteboardTypes.h"
 
 #include <QLatin1StringView>
 #include <QObject>

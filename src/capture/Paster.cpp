@@ -1,7 +1,7 @@
-#include "Paster.h"
+#include "capture/Paster.h"
 
-#include "KeySender.h"
-#include "Scheduler.h"
+#include "platform/KeySender.h"
+#include "platform/Scheduler.h"
 
 namespace Paster {
 

@@ -1,11 +1,11 @@
-#include "FinaleClipService.h"
+#include "finale/FinaleClipService.h"
 
-#include "Clock.h"
-#include "FolderListing.h"
-#include "HistoryStore.h"
-#include "NotificationCenter.h"
-#include "PasteboardTypes.h"
-#include "Scheduler.h"
+#include "platform/Clock.h"
+#include "finale/FolderListing.h"
+#include "store/HistoryStore.h"
+#include "platform/NotificationCenter.h"
+#include "model/PasteboardTypes.h"
+#include "platform/Scheduler.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClipboardItem.h"
-#include "FinaleArming.h"
+#include "model/ClipboardItem.h"
+#include "capture/FinaleArming.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "FolderListing.h"
+#include "finale/FolderListing.h"
 
-#include "Timestamp.h"
+#include "model/Timestamp.h"
 
 #include <QDir>
 #include <QFile>

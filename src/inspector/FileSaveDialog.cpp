@@ -1,4 +1,4 @@
-#include "FileSaveDialog.h"
+#include "inspector/FileSaveDialog.h"
 
 #include <QDir>
 #include <QFileDialog>

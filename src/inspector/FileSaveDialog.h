@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SaveDialog.h"
+#include "inspector/SaveDialog.h"
 
 // The platform's file dialog.
 class FileSaveDialog final : public SaveDialog {

@@ -1,11 +1,11 @@
-#include "InspectorView.h"
+#include "inspector/InspectorView.h"
 
-#include "ClipboardMonitor.h"
-#include "Fmt.h"
-#include "PayloadDecoder.h"
-#include "SaveDialog.h"
-#include "Timestamp.h"
-#include "TypeDescription.h"
+#include "capture/ClipboardMonitor.h"
+#include "panel/Fmt.h"
+#include "inspector/PayloadDecoder.h"
+#include "inspector/SaveDialog.h"
+#include "model/Timestamp.h"
+#include "inspector/TypeDescription.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClipboardItem.h"
-#include "DecodeMode.h"
-#include "Payload.h"
+#include "model/ClipboardItem.h"
+#include "inspector/DecodeMode.h"
+#include "inspector/Payload.h"
 
 #include <QLocale>
 #include <QObject>

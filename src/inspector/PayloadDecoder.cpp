@@ -1,8 +1,8 @@
-#include "PayloadDecoder.h"
+#include "inspector/PayloadDecoder.h"
 
-#include "Fmt.h"
-#include "PasteboardTypes.h"
-#include "Utf8Decoder.h"
+#include "panel/Fmt.h"
+#include "model/PasteboardTypes.h"
+#include "inspector/Utf8Decoder.h"
 
 #include <QTextBoundaryFinder>
 #include <limits>

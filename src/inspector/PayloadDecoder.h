@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DecodeMode.h"
-#include "Payload.h"
+#include "inspector/DecodeMode.h"
+#include "inspector/Payload.h"
 
 #include <QByteArray>
 #include <QString>

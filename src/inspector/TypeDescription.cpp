@@ -1,6 +1,6 @@
-#include "TypeDescription.h"
+#include "inspector/TypeDescription.h"
 
-#include "PasteboardTypes.h"
+#include "model/PasteboardTypes.h"
 
 #include <QMimeDatabase>
 #include <array>

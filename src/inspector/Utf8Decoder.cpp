@@ -1,4 +1,4 @@
-#include "Utf8Decoder.h"
+#include "inspector/Utf8Decoder.h"
 
 #include <cstring>
 

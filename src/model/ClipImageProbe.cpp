@@ -1,4 +1,4 @@
-#include "ClipImageProbe.h"
+#include "model/ClipImageProbe.h"
 
 #include <QHash>
 #include <QMutex>

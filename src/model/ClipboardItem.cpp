@@ -1,8 +1,8 @@
-#include "ClipboardItem.h"
+#include "model/ClipboardItem.h"
 
-#include "ClipImageProbe.h"
-#include "PasteboardTypes.h"
-#include "RtfTextReader.h"
+#include "model/ClipImageProbe.h"
+#include "model/PasteboardTypes.h"
+#include "model/RtfTextReader.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kind.h"
-#include "Representation.h"
+#include "model/Kind.h"
+#include "model/Representation.h"
 
 #include <QImage>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ClipboardItem.h"
+#include "model/ClipboardItem.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "RtfTextReader.h"
+#include "model/RtfTextReader.h"
 
 #include <QStringDecoder>
 

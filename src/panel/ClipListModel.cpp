@@ -1,8 +1,8 @@
-#include "ClipListModel.h"
+#include "panel/ClipListModel.h"
 
-#include "ClipMetaLine.h"
-#include "ClipTextIndex.h"
-#include "KindName.h"
+#include "panel/ClipMetaLine.h"
+#include "panel/ClipTextIndex.h"
+#include "panel/KindName.h"
 
 ClipListModel::ClipListModel(ClipTextIndex &textIndex, QObject *parent)
     : QAbstractListModel(parent)

@@ -1,8 +1,8 @@
-#include "ClipMetaLine.h"
+#include "panel/ClipMetaLine.h"
 
-#include "ClipboardItem.h"
-#include "Fmt.h"
-#include "Timestamp.h"
+#include "model/ClipboardItem.h"
+#include "panel/Fmt.h"
+#include "model/Timestamp.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "ClipTextIndex.h"
+#include "panel/ClipTextIndex.h"
 
-#include "ClipboardItem.h"
+#include "model/ClipboardItem.h"
 
 #include <QSet>
 

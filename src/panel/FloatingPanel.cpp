@@ -1,4 +1,4 @@
-#include "FloatingPanel.h"
+#include "panel/FloatingPanel.h"
 
 #include <QGuiApplication>
 #include <QVariantAnimation>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PanelWindow.h"
+#include "panel/PanelWindow.h"
 
 #include <QQuickWindow>
 

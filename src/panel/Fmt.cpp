@@ -1,6 +1,6 @@
-#include "Fmt.h"
+#include "panel/Fmt.h"
 
-#include "IcuSupport.h"
+#include "panel/IcuSupport.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "IcuSupport.h"
+#include "panel/IcuSupport.h"
 
 namespace IcuSupport {
 icu::Locale locale(const QLocale &locale) {

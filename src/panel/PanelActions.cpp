@@ -1,12 +1,12 @@
-#include "PanelActions.h"
+#include "panel/PanelActions.h"
 
-#include "ClipboardMonitor.h"
-#include "HistoryStore.h"
-#include "KeySender.h"
-#include "PanelController.h"
-#include "PanelKeys.h"
-#include "PanelRootView.h"
-#include "PanelWindow.h"
+#include "capture/ClipboardMonitor.h"
+#include "store/HistoryStore.h"
+#include "platform/KeySender.h"
+#include "panel/PanelController.h"
+#include "panel/PanelKeys.h"
+#include "panel/PanelRootView.h"
+#include "panel/PanelWindow.h"
 
 #include <QVariantMap>
 

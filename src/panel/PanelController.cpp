@@ -1,9 +1,9 @@
-#include "PanelController.h"
+#include "panel/PanelController.h"
 
-#include "NotificationCenter.h"
-#include "PanelGeometry.h"
-#include "PanelSettings.h"
-#include "PanelWindow.h"
+#include "platform/NotificationCenter.h"
+#include "panel/PanelGeometry.h"
+#include "panel/PanelSettings.h"
+#include "panel/PanelWindow.h"
 
 #include <QSettings>
 

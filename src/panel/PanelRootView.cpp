@@ -1,16 +1,16 @@
-#include "PanelRootView.h"
+#include "panel/PanelRootView.h"
 
-#include "ClipListModel.h"
-#include "ClipboardMonitor.h"
-#include "Clock.h"
-#include "HistoryStore.h"
-#include "KeySender.h"
-#include "NotificationCenter.h"
-#include "PanelController.h"
-#include "PanelKeys.h"
-#include "PanelWindow.h"
-#include "Paster.h"
-#include "Scheduler.h"
+#include "panel/ClipListModel.h"
+#include "capture/ClipboardMonitor.h"
+#include "platform/Clock.h"
+#include "store/HistoryStore.h"
+#include "platform/KeySender.h"
+#include "platform/NotificationCenter.h"
+#include "panel/PanelController.h"
+#include "panel/PanelKeys.h"
+#include "panel/PanelWindow.h"
+#include "capture/Paster.h"
+#include "platform/Scheduler.h"
 
 namespace {
 // Only spaces and tabs: a line break typed (or pasted) into the field stays significant.

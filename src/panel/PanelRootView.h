@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClipTextIndex.h"
-#include "ClipboardItem.h"
-#include "SlotSet.h"
+#include "panel/ClipTextIndex.h"
+#include "model/ClipboardItem.h"
+#include "store/SlotSet.h"
 
 #include <QObject>
 #include <QString>

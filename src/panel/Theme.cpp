@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "panel/Theme.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Timestamp.h"
+#include "model/Timestamp.h"
 
 // The current time, in seconds since 2001-01-01 UTC. Services that stamp or age
 // things take a Clock so that tests can set the time.

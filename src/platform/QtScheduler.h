@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scheduler.h"
+#include "platform/Scheduler.h"
 
 // Scheduler on QTimer: precise timers, bound to their context object's lifetime.
 class QtScheduler final : public Scheduler {

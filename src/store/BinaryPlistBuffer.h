@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BinaryPlistSource.h"
+#include "store/BinaryPlistSource.h"
 
 // A property list already in memory.
 class BinaryPlistBuffer final : public BinaryPlistSource {

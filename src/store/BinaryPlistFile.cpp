@@ -1,4 +1,4 @@
-#include "BinaryPlistFile.h"
+#include "store/BinaryPlistFile.h"
 
 #include <QFile>
 

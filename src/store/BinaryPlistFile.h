@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BinaryPlistSource.h"
-#include "StoreFiles.h"
+#include "store/BinaryPlistSource.h"
+#include "store/StoreFiles.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "BinaryPlistReader.h"
+#include "store/BinaryPlistReader.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BinaryPlistSource.h"
+#include "store/BinaryPlistSource.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "BinaryPlistWriter.h"
+#include "store/BinaryPlistWriter.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "HistoryStore.h"
+#include "store/HistoryStore.h"
 
-#include "BinaryPlistFile.h"
-#include "Clock.h"
-#include "PlistCodec.h"
-#include "SaveQueue.h"
-#include "StoreFiles.h"
+#include "store/BinaryPlistFile.h"
+#include "platform/Clock.h"
+#include "store/PlistCodec.h"
+#include "store/SaveQueue.h"
+#include "store/StoreFiles.h"
 
 #include <QDir>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClipboardItem.h"
-#include "SlotSet.h"
+#include "model/ClipboardItem.h"
+#include "store/SlotSet.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "PlistCodec.h"
+#include "store/PlistCodec.h"
 
-#include "BinaryPlistBuffer.h"
-#include "BinaryPlistReader.h"
+#include "store/BinaryPlistBuffer.h"
+#include "store/BinaryPlistReader.h"
 
 #include <QHash>
 

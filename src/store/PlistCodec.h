@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BinaryPlistSource.h"
-#include "BinaryPlistWriter.h"
-#include "ClipboardItem.h"
-#include "SlotSet.h"
-#include "StoredSlot.h"
+#include "store/BinaryPlistSource.h"
+#include "store/BinaryPlistWriter.h"
+#include "model/ClipboardItem.h"
+#include "store/SlotSet.h"
+#include "store/StoredSlot.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "SaveQueue.h"
+#include "store/SaveQueue.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "SlotSet.h"
+#include "store/SlotSet.h"
 
 QList<SlotSet::Entry> SlotSet::entriesFrom(const QList<std::optional<ClipboardItem>> &slots) {
     QList<Entry> entries;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClipboardItem.h"
+#include "model/ClipboardItem.h"
 
 #include <QList>
 #include <QString>

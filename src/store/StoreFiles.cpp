@@ -1,4 +1,4 @@
-#include "StoreFiles.h"
+#include "store/StoreFiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClipboardItem.h"
+#include "model/ClipboardItem.h"
 
 // The file record of one filled hot slot.
 struct StoredSlot {

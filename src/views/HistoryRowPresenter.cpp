@@ -1,9 +1,9 @@
-#include "HistoryRowPresenter.h"
+#include "views/HistoryRowPresenter.h"
 
-#include "ClipMetaLine.h"
-#include "ClipboardItem.h"
-#include "HistoryStore.h"
-#include "PanelKeys.h"
+#include "panel/ClipMetaLine.h"
+#include "model/ClipboardItem.h"
+#include "store/HistoryStore.h"
+#include "panel/PanelKeys.h"
 
 namespace HistoryRowPresenter {
 

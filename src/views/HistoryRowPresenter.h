@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuEntry.h"
+#include "views/MenuEntry.h"
 
 #include <QList>
 #include <QLocale>

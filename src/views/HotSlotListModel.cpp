@@ -1,9 +1,9 @@
-#include "HotSlotListModel.h"
+#include "views/HotSlotListModel.h"
 
-#include "HistoryStore.h"
-#include "HotSlotTilePresenter.h"
-#include "KindGlyph.h"
-#include "ThumbCache.h"
+#include "store/HistoryStore.h"
+#include "views/HotSlotTilePresenter.h"
+#include "views/KindGlyph.h"
+#include "views/ThumbCache.h"
 
 HotSlotListModel::HotSlotListModel(HistoryStore &store, QObject *parent)
     : QAbstractListModel(parent)

@@ -1,7 +1,7 @@
-#include "HotSlotTilePresenter.h"
+#include "views/HotSlotTilePresenter.h"
 
-#include "ClipboardItem.h"
-#include "PanelKeys.h"
+#include "model/ClipboardItem.h"
+#include "panel/PanelKeys.h"
 
 #include <QRegularExpression>
 

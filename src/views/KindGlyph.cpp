@@ -1,4 +1,4 @@
-#include "KindGlyph.h"
+#include "views/KindGlyph.h"
 
 namespace KindGlyph {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kind.h"
+#include "model/Kind.h"
 
 #include <QString>
 

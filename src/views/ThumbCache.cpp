@@ -1,4 +1,4 @@
-#include "ThumbCache.h"
+#include "views/ThumbCache.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
-#include "ThumbImageProvider.h"
+#include "views/ThumbImageProvider.h"
 
-#include "ThumbCache.h"
+#include "views/ThumbCache.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 //   probe <lock folder> <server name> second   exit 0: the running one was asked to show,
 //                                               2: this start became the first, 3: unreachable
 //   probe <lock folder> <server name> hold      becomes the first, prints "ready", runs on
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,6 +1,6 @@
-#include "AppHotKeys.h"
-#include "FakeGlobalHotKeys.h"
-#include "HotKeyCenter.h"
+#include "app/AppHotKeys.h"
+#include "platform/fake/FakeGlobalHotKeys.h"
+#include "app/HotKeyCenter.h"
 
 #include <QTest>
 

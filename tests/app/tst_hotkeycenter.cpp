@@ -1,5 +1,5 @@
-#include "FakeGlobalHotKeys.h"
-#include "HotKeyCenter.h"
+#include "platform/fake/FakeGlobalHotKeys.h"
+#include "app/HotKeyCenter.h"
 
 #include <QList>
 #include <QTest>

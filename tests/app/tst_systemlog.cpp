@@ -1,4 +1,4 @@
-#include "SystemLog.h"
+#include "app/SystemLog.h"
 
 #include <QTemporaryFile>
 #include <QTest>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ClipboardMonitor.h"
-#include "FakeClock.h"
-#include "FakeFrontmostApplication.h"
-#include "FakePasteboard.h"
-#include "FakeScheduler.h"
-#include "HistoryStore.h"
+#include "capture/ClipboardMonitor.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScheduler.h"
+#include "store/HistoryStore.h"
 
 #include <memory>
 

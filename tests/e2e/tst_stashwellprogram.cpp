@@ -1,9 +1,9 @@
 #include "ClipboardClients.h"
-#include "Clock.h"
-#include "HistoryStore.h"
-#include "PasteboardTypes.h"
+#include "platform/Clock.h"
+#include "store/HistoryStore.h"
+#include "model/PasteboardTypes.h"
 #include "ProgramRun.h"
-#include "StoreFiles.h"
+#include "store/StoreFiles.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

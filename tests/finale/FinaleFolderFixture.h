@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FakeClock.h"
-#include "FakeScheduler.h"
-#include "FinaleClipService.h"
-#include "HistoryStore.h"
-#include "NotificationCenter.h"
-#include "PasteboardTypes.h"
-#include "Timestamp.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
+#include "finale/FinaleClipService.h"
+#include "store/HistoryStore.h"
+#include "platform/NotificationCenter.h"
+#include "model/PasteboardTypes.h"
+#include "model/Timestamp.h"
 
 #include <QDir>
 #include <QFile>

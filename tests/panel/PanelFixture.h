@@ -1,18 +1,18 @@
 #pragma once
 
-#include "ClipboardItem.h"
-#include "ClipboardMonitor.h"
-#include "FakeClock.h"
-#include "FakeFrontmostApplication.h"
-#include "FakeKeySender.h"
+#include "model/ClipboardItem.h"
+#include "capture/ClipboardMonitor.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakeKeySender.h"
 #include "FakePanelWindow.h"
-#include "FakePasteboard.h"
-#include "FakeScheduler.h"
-#include "HistoryStore.h"
-#include "NotificationCenter.h"
-#include "PanelController.h"
-#include "PanelRootView.h"
-#include "PasteboardTypes.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScheduler.h"
+#include "store/HistoryStore.h"
+#include "platform/NotificationCenter.h"
+#include "panel/PanelController.h"
+#include "panel/PanelRootView.h"
+#include "model/PasteboardTypes.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "PanelActions.h"
+#include "panel/PanelActions.h"
 #include "PanelFixture.h"
-#include "PanelKeys.h"
+#include "panel/PanelKeys.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 #include "FakePanelWindow.h"
-#include "NotificationCenter.h"
-#include "PanelController.h"
-#include "PanelGeometry.h"
-#include "PanelSettings.h"
+#include "platform/NotificationCenter.h"
+#include "panel/PanelController.h"
+#include "panel/PanelGeometry.h"
+#include "panel/PanelSettings.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "ClipListModel.h"
+#include "panel/ClipListModel.h"
 #include "PanelFixture.h"
-#include "PanelKeys.h"
+#include "panel/PanelKeys.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
-#include "ClipboardItem.h"
-#include "HistoryRowPresenter.h"
-#include "KindGlyph.h"
-#include "PanelKeys.h"
-#include "PasteboardTypes.h"
+#include "model/ClipboardItem.h"
+#include "views/HistoryRowPresenter.h"
+#include "views/KindGlyph.h"
+#include "panel/PanelKeys.h"
+#include "model/PasteboardTypes.h"
 
 #include <QtTest>
 

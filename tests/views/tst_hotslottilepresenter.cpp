@@ -1,6 +1,6 @@
-#include "ClipboardItem.h"
-#include "HotSlotTilePresenter.h"
-#include "PasteboardTypes.h"
+#include "model/ClipboardItem.h"
+#include "views/HotSlotTilePresenter.h"
+#include "model/PasteboardTypes.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "InspectorQmlAdapter.h"
+#include "inspector/qml/InspectorQmlAdapter.h"
 
-#include "DecodeMode.h"
-#include "Fmt.h"
-#include "InspectorView.h"
+#include "inspector/DecodeMode.h"
+#include "panel/Fmt.h"
+#include "inspector/InspectorView.h"
 
 InspectorQmlAdapter::InspectorQmlAdapter(InspectorView &inspector, QObject *parent)
     : QObject(parent)

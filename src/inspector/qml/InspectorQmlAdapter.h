@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Payload.h"
+#include "inspector/Payload.h"
 
 #include <QImage>
 #include <QObject>

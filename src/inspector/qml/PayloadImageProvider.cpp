@@ -1,6 +1,6 @@
-#include "PayloadImageProvider.h"
+#include "inspector/qml/PayloadImageProvider.h"
 
-#include "InspectorQmlAdapter.h"
+#include "inspector/qml/InspectorQmlAdapter.h"
 
 #include <QPainter>
 #include <QPainterPath>

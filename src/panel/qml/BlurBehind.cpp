@@ -1,4 +1,4 @@
-#include "BlurBehind.h"
+#include "panel/qml/BlurBehind.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "PopupMenu.h"
+#include "panel/qml/PopupMenu.h"
 
 #include <QCursor>
 #include <QMenu>

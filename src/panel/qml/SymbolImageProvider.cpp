@@ -1,6 +1,6 @@
-#include "SymbolImageProvider.h"
+#include "panel/qml/SymbolImageProvider.h"
 
-#include "SymbolTable.h"
+#include "panel/qml/SymbolTable.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "SymbolTable.h"
+#include "panel/qml/SymbolTable.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "VisibleClipModel.h"
+#include "panel/qml/VisibleClipModel.h"
 
-#include "ClipListModel.h"
+#include "panel/ClipListModel.h"
 
 VisibleClipModel::VisibleClipModel(ClipListModel &pinned, ClipListModel &history, QObject *parent)
     : QConcatenateTablesProxyModel(parent)

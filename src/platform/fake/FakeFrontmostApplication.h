@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrontmostApplication.h"
+#include "platform/FrontmostApplication.h"
 
 // The application in front is whatever the test sets; none at first.
 class FakeFrontmostApplication final : public FrontmostApplication {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeySender.h"
+#include "platform/KeySender.h"
 
 // Records what would have been sent; trust is whatever the test sets.
 class FakeKeySender final : public KeySender {

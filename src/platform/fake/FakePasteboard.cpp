@@ -1,6 +1,6 @@
-#include "FakePasteboard.h"
+#include "platform/fake/FakePasteboard.h"
 
-#include "PasteboardTypes.h"
+#include "model/PasteboardTypes.h"
 
 QList<PasteboardItem> FakePasteboard::items() const {
     ++m_itemReads;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pasteboard.h"
+#include "platform/Pasteboard.h"
 
 // An in-memory pasteboard for tests. The change count moves once per change, like the
 // real one; tests put content on it "as another application" with copy(), let bytes

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeClock.h"
-#include "Scheduler.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/Scheduler.h"
 
 #include <QList>
 #include <QPointer>

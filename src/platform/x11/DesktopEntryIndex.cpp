@@ -1,4 +1,4 @@
-#include "DesktopEntryIndex.h"
+#include "platform/x11/DesktopEntryIndex.h"
 
 #include <QDir>
 #include <QFile>

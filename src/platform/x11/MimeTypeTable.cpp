@@ -1,6 +1,6 @@
-#include "MimeTypeTable.h"
+#include "platform/x11/MimeTypeTable.h"
 
-#include "PasteboardTypes.h"
+#include "model/PasteboardTypes.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "SelectionItems.h"
+#include "platform/x11/SelectionItems.h"
 
-#include "MimeTypeTable.h"
-#include "PasteboardTypes.h"
+#include "platform/x11/MimeTypeTable.h"
+#include "model/PasteboardTypes.h"
 
 #include <algorithm>
 

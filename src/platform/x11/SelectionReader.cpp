@@ -1,8 +1,8 @@
-#include "SelectionReader.h"
+#include "platform/x11/SelectionReader.h"
 
-#include "MimeTypeTable.h"
-#include "SelectionItems.h"
-#include "SelectionTransfer.h"
+#include "platform/x11/MimeTypeTable.h"
+#include "platform/x11/SelectionItems.h"
+#include "platform/x11/SelectionTransfer.h"
 
 #include <cstdlib>
 #include <memory>

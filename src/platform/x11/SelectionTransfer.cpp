@@ -1,4 +1,4 @@
-#include "SelectionTransfer.h"
+#include "platform/x11/SelectionTransfer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "X11FrontmostApplication.h"
+#include "platform/x11/X11FrontmostApplication.h"
 
-#include "XcbProperties.h"
+#include "platform/x11/XcbProperties.h"
 
 #include <QFile>
 #include <QFileInfo>

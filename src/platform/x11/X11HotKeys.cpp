@@ -1,4 +1,4 @@
-#include "X11HotKeys.h"
+#include "platform/x11/X11HotKeys.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

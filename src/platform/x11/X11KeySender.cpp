@@ -1,6 +1,6 @@
-#include "X11KeySender.h"
+#include "platform/x11/X11KeySender.h"
 
-#include "XcbProperties.h"
+#include "platform/x11/XcbProperties.h"
 
 #include <QApplication>
 #include <QMessageBox>

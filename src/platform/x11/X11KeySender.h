@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeySender.h"
+#include "platform/KeySender.h"
 
 #include <QElapsedTimer>
 #include <QList>

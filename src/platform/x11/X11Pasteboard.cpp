@@ -1,8 +1,8 @@
-#include "X11Pasteboard.h"
+#include "platform/x11/X11Pasteboard.h"
 
-#include "SelectionItems.h"
-#include "SelectionReader.h"
-#include "XcbProperties.h"
+#include "platform/x11/SelectionItems.h"
+#include "platform/x11/SelectionReader.h"
+#include "platform/x11/XcbProperties.h"
 
 #include <QGuiApplication>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "XcbProperties.h"
+#include "platform/x11/XcbProperties.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "BinaryPlistFile.h"
-#include "PlistCodec.h"
+#include "store/BinaryPlistFile.h"
+#include "store/PlistCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,4 +160,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestBinaryPlistFile)
-#include "test_binary_plist_file.moc"
+#include "tst_binaryplistfile.moc"

@@ -1,6 +1,6 @@
-#include "PasteboardTypes.h"
-#include "X11KeySender.h"
-#include "X11Pasteboard.h"
+#include "model/PasteboardTypes.h"
+#include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11Pasteboard.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -135,4 +135,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestX11KeySender)
-#include "test_x11_key_sender.moc"
+#include "tst_x11keysender.moc"

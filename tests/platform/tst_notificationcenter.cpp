@@ -1,4 +1,4 @@
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -61,4 +61,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestNotificationCenter)
-#include "test_notification_center.moc"
+#include "tst_notificationcenter.moc"

@@ -1,4 +1,4 @@
-#include "RtfTextReader.h"
+#include "model/RtfTextReader.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -191,4 +191,4 @@ void TestRtfTextReader::yieldsValidTextForGarbage() {
 }
 
 QTEST_GUILESS_MAIN(TestRtfTextReader)
-#include "test_rtf_text_reader.moc"
+#include "tst_rtftextreader.moc"

@@ -372,4 +372,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestFinaleClipService)
-#include "test_finale_clip_service.moc"
+#include "tst_finaleclipservice.moc"

@@ -1,5 +1,5 @@
-#include "HotKeyCenter.h"
-#include "X11HotKeys.h"
+#include "app/HotKeyCenter.h"
+#include "platform/x11/X11HotKeys.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "ClipImageProbe.h"
-#include "ClipboardItem.h"
-#include "PasteboardTypes.h"
+#include "model/ClipImageProbe.h"
+#include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -331,4 +331,4 @@ void TestClipboardItem::listsImageTypes() {
 }
 
 QTEST_MAIN(TestClipboardItem)
-#include "test_clipboard_item.moc"
+#include "tst_clipboarditem.moc"

@@ -1,5 +1,5 @@
-#include "FakeClock.h"
-#include "HistoryStore.h"
+#include "platform/fake/FakeClock.h"
+#include "store/HistoryStore.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -487,4 +487,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestHistoryStore)
-#include "test_history_store.moc"
+#include "tst_historystore.moc"

@@ -1,6 +1,6 @@
 #include "ClipboardClients.h"
-#include "PasteboardTypes.h"
-#include "X11Pasteboard.h"
+#include "model/PasteboardTypes.h"
+#include "platform/x11/X11Pasteboard.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -286,4 +286,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestX11Pasteboard)
-#include "test_x11_pasteboard.moc"
+#include "tst_x11pasteboard.moc"

@@ -1,10 +1,10 @@
 #include "ClipboardClients.h"
-#include "ClipboardMonitor.h"
-#include "Clock.h"
-#include "HistoryStore.h"
-#include "QtScheduler.h"
-#include "X11FrontmostApplication.h"
-#include "X11Pasteboard.h"
+#include "capture/ClipboardMonitor.h"
+#include "platform/Clock.h"
+#include "store/HistoryStore.h"
+#include "platform/QtScheduler.h"
+#include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/X11Pasteboard.h"
 
 #include <QTest>
 
@@ -62,4 +62,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestX11ClipboardCapture)
-#include "test_x11_clipboard_capture.moc"
+#include "tst_x11clipboardcapture.moc"

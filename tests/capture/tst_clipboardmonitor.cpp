@@ -296,4 +296,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestClipboardMonitor)
-#include "test_clipboard_monitor.moc"
+#include "tst_clipboardmonitor.moc"

@@ -1,7 +1,7 @@
-#include "FakeClock.h"
-#include "HistoryStore.h"
-#include "PlistCodec.h"
-#include "StoreFiles.h"
+#include "platform/fake/FakeClock.h"
+#include "store/HistoryStore.h"
+#include "store/PlistCodec.h"
+#include "store/StoreFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@
 namespace {
 
 const QString fixtures = QStringLiteral(STASHWELL_TEST_DATA "/store");
-const QString plistTool = QStringLiteral(STASHWELL_TEST_DATA "/../plist_tool.py");
+const QString plistTool = QStringLiteral(STASHWELL_TEST_DATA "/plist_tool.py");
 
 ClipboardItem clip(const QString &text, double copiedAt) {
     return ClipboardItem::make({{0, QStringLiteral("public.utf8-plain-text"), text.toUtf8()}},
@@ -523,4 +523,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestStoreFiles)
-#include "test_store_files.moc"
+#include "tst_storefiles.moc"

@@ -1,5 +1,5 @@
-#include "X11FrontmostApplication.h"
-#include "XcbProperties.h"
+#include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/XcbProperties.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -177,4 +177,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestX11FrontmostApplication)
-#include "test_x11_frontmost_application.moc"
+#include "tst_x11frontmostapplication.moc"

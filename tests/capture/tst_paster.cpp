@@ -1,7 +1,7 @@
-#include "FakeClock.h"
-#include "FakeKeySender.h"
-#include "FakeScheduler.h"
-#include "Paster.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeKeySender.h"
+#include "platform/fake/FakeScheduler.h"
+#include "capture/Paster.h"
 
 #include <QtTest>
 #include <memory>
@@ -62,4 +62,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestPaster)
-#include "test_paster.moc"
+#include "tst_paster.moc"

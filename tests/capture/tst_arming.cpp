@@ -1,6 +1,6 @@
 #include "CaptureRig.h"
 #include "CaptureTestSupport.h"
-#include "FinaleArming.h"
+#include "capture/FinaleArming.h"
 
 #include <QtTest>
 
@@ -211,4 +211,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestArming)
-#include "test_arming.moc"
+#include "tst_arming.moc"

@@ -1,5 +1,5 @@
 #include "PanelSceneRig.h"
-#include "PopupMenu.h"
+#include "panel/qml/PopupMenu.h"
 #include "SampleClips.h"
 
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "Fmt.h"
+#include "panel/Fmt.h"
 
 #include <QTest>
 
@@ -146,4 +146,4 @@ void TestFmt::defaultsAreTheDefaultLocale() {
 }
 
 QTEST_GUILESS_MAIN(TestFmt)
-#include "test_fmt.moc"
+#include "tst_fmt.moc"

@@ -1,5 +1,5 @@
-#include "ClipboardItem.h"
-#include "PasteboardTypes.h"
+#include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
 
 #include <QSet>
 #include <QTest>
@@ -99,4 +99,4 @@ void TestContentHash::makeStoresTheHashOfItsReps() {
 }
 
 QTEST_GUILESS_MAIN(TestContentHash)
-#include "test_content_hash.moc"
+#include "tst_contenthash.moc"

@@ -1,6 +1,6 @@
-#include "Fmt.h"
-#include "PayloadDecoder.h"
-#include "Utf8Decoder.h"
+#include "panel/Fmt.h"
+#include "inspector/PayloadDecoder.h"
+#include "inspector/Utf8Decoder.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -447,4 +447,4 @@ void TestPayloadDecoder::utf8MatchesPythonReference() {
 }
 
 QTEST_MAIN(TestPayloadDecoder)
-#include "test_payload_decoder.moc"
+#include "tst_payloaddecoder.moc"

@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "panel/Theme.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -84,4 +84,4 @@ void TestTheme::fontsKeepTheirSizesWeightsAndPitch() {
 }
 
 QTEST_MAIN(TestTheme)
-#include "test_theme.moc"
+#include "tst_theme.moc"

@@ -1,4 +1,4 @@
-#include "InspectorView.h"
+#include "inspector/InspectorView.h"
 #include "PanelSceneRig.h"
 #include "SampleClips.h"
 
