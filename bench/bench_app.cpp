@@ -3,9 +3,9 @@
 // use while idle. Needs DISPLAY (a window manager helps: it is part of what the user
 // waits for). The history is written once per run with the store's own writer into a
 // temporary home, so nothing touches the user's files.
+#include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
 #include "store/HistoryStore.h"
-#include "model/PasteboardTypes.h"
 #include "store/StoreFiles.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
+#include "finale/FinaleClipService.h"
+#include "model/Timestamp.h"
+#include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScheduler.h"
-#include "finale/FinaleClipService.h"
 #include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
-#include "model/Timestamp.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,18 +1,18 @@
 // One search keystroke in the panel: setting the search text and reading both lists back,
 // over a full history of 300 mixed clips (text, RTF, HTML, images, files). Target: 2 ms.
-#include "model/ClipboardItem.h"
 #include "capture/ClipboardMonitor.h"
+#include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
+#include "panel/PanelController.h"
+#include "panel/PanelRootView.h"
+#include "panel/PanelWindow.h"
+#include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "panel/PanelWindow.h"
-#include "model/PasteboardTypes.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -3,21 +3,21 @@
 // rendering, as in the tests; the panel has its real window, scene and logic, while the
 // pasteboard, keys, clock and timers are the in-memory ones.
 #include "capture/ClipboardMonitor.h"
+#include "inspector/SaveDialog.h"
+#include "model/PasteboardTypes.h"
+#include "panel/FloatingPanel.h"
+#include "panel/PanelActions.h"
+#include "panel/PanelController.h"
+#include "panel/PanelRootView.h"
+#include "panel/Theme.h"
+#include "panel/qml/PanelScene.h"
+#include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
-#include "panel/FloatingPanel.h"
 #include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
-#include "panel/PanelActions.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "panel/qml/PanelScene.h"
-#include "model/PasteboardTypes.h"
-#include "inspector/SaveDialog.h"
-#include "panel/Theme.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,10 +1,10 @@
 // Needs an X server (DISPLAY), xclip and no other clipboard traffic meanwhile.
 #include "capture/ClipboardMonitor.h"
 #include "platform/Clock.h"
-#include "store/HistoryStore.h"
 #include "platform/QtScheduler.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "store/HistoryStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,20 +1,20 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppHotKeys.h"
-#include "capture/ClipboardMonitor.h"
-#include "inspector/FileSaveDialog.h"
-#include "finale/FinaleClipService.h"
-#include "panel/FloatingPanel.h"
-#include "store/HistoryStore.h"
 #include "app/HotKeyCenter.h"
 #include "app/HotSlotFirer.h"
-#include "platform/NotificationCenter.h"
+#include "app/StatusBarController.h"
+#include "capture/ClipboardMonitor.h"
+#include "finale/FinaleClipService.h"
+#include "inspector/FileSaveDialog.h"
+#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/qml/PanelScene.h"
-#include "app/StatusBarController.h"
 #include "panel/Theme.h"
+#include "panel/qml/PanelScene.h"
+#include "platform/NotificationCenter.h"
+#include "store/HistoryStore.h"
 
 #include <QCoreApplication>
 

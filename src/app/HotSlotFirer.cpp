@@ -1,10 +1,10 @@
 #include "app/HotSlotFirer.h"
 
 #include "capture/ClipboardMonitor.h"
-#include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
-#include "panel/PanelKeys.h"
 #include "capture/Paster.h"
+#include "panel/PanelKeys.h"
+#include "platform/NotificationCenter.h"
+#include "store/HistoryStore.h"
 
 namespace {
 QString slotPrefix(int index) {

@@ -1,13 +1,13 @@
 #include "app/StatusMenu.h"
 
-#include "capture/ClipboardMonitor.h"
-#include "store/HistoryStore.h"
-#include "platform/KeySender.h"
 #include "app/LoginItem.h"
+#include "app/StatusMenuHost.h"
+#include "capture/ClipboardMonitor.h"
 #include "panel/PanelController.h"
 #include "panel/PanelKeys.h"
 #include "panel/PanelWindow.h"
-#include "app/StatusMenuHost.h"
+#include "platform/KeySender.h"
+#include "store/HistoryStore.h"
 
 namespace {
 using Action = StatusMenu::Action;

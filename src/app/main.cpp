@@ -1,19 +1,19 @@
 // The program entry: the one place that chooses the platform backends.
 #include "app/AppDelegate.h"
-#include "platform/Clock.h"
-#include "finale/FinaleClipService.h"
 #include "app/HotKeyCenter.h"
 #include "app/LaunchAtLogin.h"
-#include "platform/NotificationCenter.h"
-#include "platform/QtScheduler.h"
 #include "app/SingleInstance.h"
 #include "app/StatusBarController.h"
-#include "store/StoreFiles.h"
 #include "app/TerminationSignals.h"
+#include "finale/FinaleClipService.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/QtScheduler.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "store/StoreFiles.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "capture/ClipboardMonitor.h"
 
-#include "platform/Clock.h"
 #include "capture/FinaleArming.h"
+#include "platform/Clock.h"
 #include "platform/FrontmostApplication.h"
-#include "store/HistoryStore.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
+#include "store/HistoryStore.h"
 
 #include <QMap>
 

@@ -1,11 +1,11 @@
 #include "finale/FinaleClipService.h"
 
-#include "platform/Clock.h"
 #include "finale/FolderListing.h"
-#include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
 #include "model/PasteboardTypes.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "store/HistoryStore.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ClipboardItem.h"
 #include "capture/FinaleArming.h"
+#include "model/ClipboardItem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,11 +1,11 @@
 #include "inspector/InspectorView.h"
 
 #include "capture/ClipboardMonitor.h"
-#include "panel/Fmt.h"
 #include "inspector/PayloadDecoder.h"
 #include "inspector/SaveDialog.h"
-#include "model/Timestamp.h"
 #include "inspector/TypeDescription.h"
+#include "model/Timestamp.h"
+#include "panel/Fmt.h"
 
 #include <QFile>
 #include <QStringList>

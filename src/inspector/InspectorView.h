@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/ClipboardItem.h"
 #include "inspector/DecodeMode.h"
 #include "inspector/Payload.h"
+#include "model/ClipboardItem.h"
 
 #include <QLocale>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "inspector/PayloadDecoder.h"
 
-#include "panel/Fmt.h"
-#include "model/PasteboardTypes.h"
 #include "inspector/Utf8Decoder.h"
+#include "model/PasteboardTypes.h"
+#include "panel/Fmt.h"
 
 #include <QTextBoundaryFinder>
 #include <limits>

@@ -10,8 +10,7 @@ struct Cache {
     QHash<QString, std::optional<QSize>> sizes; // key: id + content hash
 };
 
-Cache &cache()
-{
+Cache &cache() {
     static Cache instance;
     return instance;
 }
@@ -20,8 +19,7 @@ Cache &cache()
 namespace ClipImageProbe {
 
 std::optional<QSize> size(const QUuid &clipId, const QString &contentHash,
-                          const std::function<std::optional<QSize>()> &decode)
-{
+                          const std::function<std::optional<QSize>()> &decode) {
     // The content hash joins the key because a clip read from a file carries whatever
     // hash the file holds; the id alone could pair with other bytes.
     const QString key = clipId.toString(QUuid::WithoutBraces) + contentHash;
@@ -37,8 +35,7 @@ std::optional<QSize> size(const QUuid &clipId, const QString &contentHash,
     return decoded;
 }
 
-void clear()
-{
+void clear() {
     QMutexLocker lock(&cache().mutex);
     cache().sizes.clear();
 }

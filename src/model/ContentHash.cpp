@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-QString ClipboardItem::hash(const QList<Representation> &reps)
-{
+QString ClipboardItem::hash(const QList<Representation> &reps) {
     QList<const Representation *> sorted;
     sorted.reserve(reps.size());
     for (const Representation &rep : reps)
@@ -19,7 +18,7 @@ QString ClipboardItem::hash(const QList<Representation> &reps)
     });
 
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                     EVP_MD_CTX_free);
+                                                                    EVP_MD_CTX_free);
     EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
     for (const Representation *rep : sorted) {
         const QByteArray type = rep->type.toUtf8();

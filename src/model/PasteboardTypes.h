@@ -25,8 +25,7 @@ inline constexpr QLatin1StringView dynamicPrefix{"dyn."};
 // Image types in the order an image is looked for.
 inline constexpr std::array<QLatin1StringView, 5> imageTypesInOrder{png, tiff, jpeg, gif, heic};
 
-inline bool isImageType(QStringView type)
-{
+inline bool isImageType(QStringView type) {
     for (auto imageType : imageTypesInOrder)
         if (type == imageType)
             return true;

@@ -13,7 +13,6 @@ struct Representation {
     friend bool operator==(const Representation &, const Representation &) = default;
 };
 
-inline size_t qHash(const Representation &rep, size_t seed = 0) noexcept
-{
+inline size_t qHash(const Representation &rep, size_t seed = 0) noexcept {
     return qHashMulti(seed, rep.itemIndex, rep.type, rep.data);
 }

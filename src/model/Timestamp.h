@@ -9,18 +9,16 @@
 namespace Timestamp {
 inline constexpr double unixOffset = 978307200.0;
 
-inline double fromDateTime(const QDateTime &dateTime)
-{
+inline double fromDateTime(const QDateTime &dateTime) {
     return double(dateTime.toMSecsSinceEpoch()) / 1000.0 - unixOffset;
 }
 
-inline QDateTime toDateTime(double seconds)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + unixOffset) * 1000.0), QTimeZone::utc());
+inline QDateTime toDateTime(double seconds) {
+    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + unixOffset) * 1000.0),
+                                          QTimeZone::utc());
 }
 
-inline double now()
-{
+inline double now() {
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch());
     return double(sinceEpoch.count()) / 1e6 - unixOffset;

@@ -1,8 +1,8 @@
 #include "panel/ClipMetaLine.h"
 
 #include "model/ClipboardItem.h"
-#include "panel/Fmt.h"
 #include "model/Timestamp.h"
+#include "panel/Fmt.h"
 
 #include <QStringList>
 

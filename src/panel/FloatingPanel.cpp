@@ -1,8 +1,8 @@
 #include "panel/FloatingPanel.h"
 
 #include <QGuiApplication>
-#include <QVariantAnimation>
 #include <QScreen>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int frameAnimationMs = 200;

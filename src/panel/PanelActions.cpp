@@ -1,12 +1,12 @@
 #include "panel/PanelActions.h"
 
 #include "capture/ClipboardMonitor.h"
-#include "store/HistoryStore.h"
-#include "platform/KeySender.h"
 #include "panel/PanelController.h"
 #include "panel/PanelKeys.h"
 #include "panel/PanelRootView.h"
 #include "panel/PanelWindow.h"
+#include "platform/KeySender.h"
+#include "store/HistoryStore.h"
 
 #include <QVariantMap>
 

@@ -1,9 +1,9 @@
 #include "panel/PanelController.h"
 
-#include "platform/NotificationCenter.h"
 #include "panel/PanelGeometry.h"
 #include "panel/PanelSettings.h"
 #include "panel/PanelWindow.h"
+#include "platform/NotificationCenter.h"
 
 #include <QSettings>
 

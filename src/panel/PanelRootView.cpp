@@ -1,16 +1,16 @@
 #include "panel/PanelRootView.h"
 
-#include "panel/ClipListModel.h"
 #include "capture/ClipboardMonitor.h"
-#include "platform/Clock.h"
-#include "store/HistoryStore.h"
-#include "platform/KeySender.h"
-#include "platform/NotificationCenter.h"
+#include "capture/Paster.h"
+#include "panel/ClipListModel.h"
 #include "panel/PanelController.h"
 #include "panel/PanelKeys.h"
 #include "panel/PanelWindow.h"
-#include "capture/Paster.h"
+#include "platform/Clock.h"
+#include "platform/KeySender.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "store/HistoryStore.h"
 
 namespace {
 // Only spaces and tabs: a line break typed (or pasted) into the field stays significant.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panel/ClipTextIndex.h"
 #include "model/ClipboardItem.h"
+#include "panel/ClipTextIndex.h"
 #include "store/SlotSet.h"
 
 #include <QObject>

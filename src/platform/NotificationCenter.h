@@ -17,8 +17,7 @@ public:
     void postPanelDidShow() { Q_EMIT panelDidShow(); }
 
     // The object of a toast notification is its message; any other object is ignored.
-    void postToast(const QVariant &object)
-    {
+    void postToast(const QVariant &object) {
         if (object.typeId() == QMetaType::QString)
             Q_EMIT toast(object.toString());
     }

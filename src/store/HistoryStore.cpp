@@ -1,7 +1,7 @@
 #include "store/HistoryStore.h"
 
-#include "store/BinaryPlistFile.h"
 #include "platform/Clock.h"
+#include "store/BinaryPlistFile.h"
 #include "store/PlistCodec.h"
 #include "store/SaveQueue.h"
 #include "store/StoreFiles.h"
@@ -44,8 +44,7 @@ struct HistoryStore::Files {
         : directory(directory)
         , historyPath(QDir(directory).filePath(StoreFiles::historyName))
         , slotsPath(QDir(directory).filePath(StoreFiles::slotsName))
-        , slotSetsPath(QDir(directory).filePath(StoreFiles::slotSetsName))
-    {
+        , slotSetsPath(QDir(directory).filePath(StoreFiles::slotSetsName)) {
         historyDelay.setSingleShot(true);
         historyDelay.setInterval(historySaveDelayMs);
     }
@@ -63,42 +62,34 @@ struct HistoryStore::Files {
 
 namespace {
 
-template<typename Encode>
-SaveQueue::Write writeTo(const QString &path, Encode encode)
-{
+template<typename Encode> SaveQueue::Write writeTo(const QString &path, Encode encode) {
     return [path, encode = std::move(encode)] {
         const PlistCodec::Encoded encoded = encode();
-        StoreFiles::writeAtomically(path, [&encoded](const StoreFiles::Sink &sink) {
-            return encoded.write(sink);
-        });
+        StoreFiles::writeAtomically(
+            path, [&encoded](const StoreFiles::Sink &sink) { return encoded.write(sink); });
     };
 }
 
-SaveQueue::Write historyWrite(const QString &path, QList<ClipboardItem> items)
-{
+SaveQueue::Write historyWrite(const QString &path, QList<ClipboardItem> items) {
     return writeTo(path, [items = std::move(items)] { return PlistCodec::encodeHistory(items); });
 }
 
-SaveQueue::Write slotsWrite(const QString &path, const QList<std::optional<ClipboardItem>> &slots)
-{
+SaveQueue::Write slotsWrite(const QString &path, const QList<std::optional<ClipboardItem>> &slots) {
     QList<StoredSlot> stored;
     for (const SlotSet::Entry &entry : SlotSet::entriesFrom(slots))
         stored.append({entry.index, entry.item});
     return writeTo(path, [stored = std::move(stored)] { return PlistCodec::encodeSlots(stored); });
 }
 
-SaveQueue::Write slotSetsWrite(const QString &path, QList<SlotSet> sets)
-{
+SaveQueue::Write slotSetsWrite(const QString &path, QList<SlotSet> sets) {
     return writeTo(path, [sets = std::move(sets)] { return PlistCodec::encodeSlotSets(sets); });
 }
 
 // Reads one store file. A file that exists but cannot be read or decoded is set aside
 // before anything could save over it; a missing file is simply an empty start.
 template<typename Record>
-std::optional<QList<Record>> load(
-    const QString &path,
-    std::optional<QList<Record>> (*decode)(const BinaryPlistSource &))
-{
+std::optional<QList<Record>>
+load(const QString &path, std::optional<QList<Record>> (*decode)(const BinaryPlistSource &)) {
     const BinaryPlistFile::Opened file = BinaryPlistFile::open(path);
     if (file.status == StoreFiles::ReadStatus::missing)
         return std::nullopt;
@@ -113,8 +104,7 @@ std::optional<QList<Record>> load(
 HistoryStore::HistoryStore(std::optional<QString> appDataRoot, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_slots(slotCount)
-{
+    , m_slots(slotCount) {
     if (!appDataRoot || appDataRoot->isEmpty())
         return;
     m_files = std::make_unique<Files>(StoreFiles::prepareDataFolder(*appDataRoot));
@@ -139,8 +129,7 @@ HistoryStore::HistoryStore(std::optional<QString> appDataRoot, const Clock &cloc
         m_slotSets = std::move(*sets);
 }
 
-HistoryStore::~HistoryStore()
-{
+HistoryStore::~HistoryStore() {
     if (!m_files)
         return;
     // A history change still waiting for its delay is written now rather than lost; the
@@ -308,30 +297,27 @@ void HistoryStore::deleteSlotSet(const QUuid &id) {
     saveSlotSetsAsync();
 }
 
-void HistoryStore::scheduleSave()
-{
+void HistoryStore::scheduleSave() {
     if (!m_files)
         return;
     m_files->pendingHistory = m_items;
     m_files->historyDelay.start();
 }
 
-void HistoryStore::saveSlotsAsync()
-{
+void HistoryStore::saveSlotsAsync() {
     if (m_files)
-        m_files->queue.writeInBackground(m_files->slotsPath, slotsWrite(m_files->slotsPath, m_slots));
+        m_files->queue.writeInBackground(m_files->slotsPath,
+                                         slotsWrite(m_files->slotsPath, m_slots));
 }
 
-void HistoryStore::saveSlotSetsAsync()
-{
+void HistoryStore::saveSlotSetsAsync() {
     if (m_files) {
         m_files->queue.writeInBackground(m_files->slotSetsPath,
                                          slotSetsWrite(m_files->slotSetsPath, m_slotSets));
     }
 }
 
-void HistoryStore::saveNow()
-{
+void HistoryStore::saveNow() {
     if (!m_files)
         return;
     m_files->historyDelay.stop();
@@ -342,8 +328,7 @@ void HistoryStore::saveNow()
                             slotSetsWrite(m_files->slotSetsPath, m_slotSets));
 }
 
-std::optional<QString> HistoryStore::directory() const
-{
+std::optional<QString> HistoryStore::directory() const {
     if (!m_files)
         return std::nullopt;
     return m_files->directory;

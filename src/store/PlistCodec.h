@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/ClipboardItem.h"
 #include "store/BinaryPlistSource.h"
 #include "store/BinaryPlistWriter.h"
-#include "model/ClipboardItem.h"
 #include "store/SlotSet.h"
 #include "store/StoredSlot.h"
 

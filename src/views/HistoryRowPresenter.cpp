@@ -1,9 +1,9 @@
 #include "views/HistoryRowPresenter.h"
 
-#include "panel/ClipMetaLine.h"
 #include "model/ClipboardItem.h"
-#include "store/HistoryStore.h"
+#include "panel/ClipMetaLine.h"
 #include "panel/PanelKeys.h"
+#include "store/HistoryStore.h"
 
 namespace HistoryRowPresenter {
 

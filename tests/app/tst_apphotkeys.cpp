@@ -1,6 +1,6 @@
 #include "app/AppHotKeys.h"
-#include "platform/fake/FakeGlobalHotKeys.h"
 #include "app/HotKeyCenter.h"
+#include "platform/fake/FakeGlobalHotKeys.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "platform/fake/FakeGlobalHotKeys.h"
 #include "app/HotKeyCenter.h"
+#include "platform/fake/FakeGlobalHotKeys.h"
 
 #include <QList>
 #include <QTest>

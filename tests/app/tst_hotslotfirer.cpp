@@ -1,14 +1,14 @@
+#include "app/HotSlotFirer.h"
 #include "capture/ClipboardMonitor.h"
+#include "capture/FinaleArming.h"
+#include "model/PasteboardTypes.h"
+#include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
-#include "capture/FinaleArming.h"
 #include "store/HistoryStore.h"
-#include "app/HotSlotFirer.h"
-#include "platform/NotificationCenter.h"
-#include "model/PasteboardTypes.h"
 
 #include <QSignalSpy>
 #include <QTest>

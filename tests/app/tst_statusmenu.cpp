@@ -1,16 +1,16 @@
+#include "FakePanelWindow.h"
+#include "app/LoginItem.h"
+#include "app/StatusMenu.h"
+#include "app/StatusMenuHost.h"
 #include "capture/ClipboardMonitor.h"
+#include "panel/PanelController.h"
+#include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
-#include "FakePanelWindow.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
-#include "app/LoginItem.h"
-#include "platform/NotificationCenter.h"
-#include "panel/PanelController.h"
-#include "app/StatusMenu.h"
-#include "app/StatusMenuHost.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ClipboardItem.h"
-#include "platform/Pasteboard.h"
 #include "model/PasteboardTypes.h"
+#include "platform/Pasteboard.h"
 
 #include <QByteArray>
 #include <QList>

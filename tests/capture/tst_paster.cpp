@@ -1,7 +1,7 @@
+#include "capture/Paster.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakeScheduler.h"
-#include "capture/Paster.h"
 
 #include <QtTest>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "ClipboardClients.h"
+#include "ProgramRun.h"
+#include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
 #include "store/HistoryStore.h"
-#include "model/PasteboardTypes.h"
-#include "ProgramRun.h"
 #include "store/StoreFiles.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeScheduler.h"
 #include "finale/FinaleClipService.h"
-#include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
 #include "model/PasteboardTypes.h"
 #include "model/Timestamp.h"
+#include "platform/NotificationCenter.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
+#include "store/HistoryStore.h"
 
 #include <QDir>
 #include <QFile>

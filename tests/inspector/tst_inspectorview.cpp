@@ -1,15 +1,15 @@
 #include "capture/ClipboardMonitor.h"
+#include "inspector/InspectorView.h"
+#include "inspector/PayloadDecoder.h"
+#include "inspector/SaveDialog.h"
+#include "model/PasteboardTypes.h"
+#include "model/Timestamp.h"
+#include "panel/Fmt.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
-#include "panel/Fmt.h"
 #include "store/HistoryStore.h"
-#include "inspector/InspectorView.h"
-#include "model/PasteboardTypes.h"
-#include "inspector/PayloadDecoder.h"
-#include "inspector/SaveDialog.h"
-#include "model/Timestamp.h"
 
 #include <QBuffer>
 #include <QImage>

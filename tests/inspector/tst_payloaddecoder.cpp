@@ -1,6 +1,6 @@
-#include "panel/Fmt.h"
 #include "inspector/PayloadDecoder.h"
 #include "inspector/Utf8Decoder.h"
+#include "panel/Fmt.h"
 
 #include <QBuffer>
 #include <QFile>

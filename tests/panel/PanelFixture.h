@@ -1,18 +1,18 @@
 #pragma once
 
-#include "model/ClipboardItem.h"
+#include "FakePanelWindow.h"
 #include "capture/ClipboardMonitor.h"
+#include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
+#include "panel/PanelController.h"
+#include "panel/PanelRootView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
-#include "FakePanelWindow.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "model/PasteboardTypes.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

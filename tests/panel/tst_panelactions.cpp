@@ -1,5 +1,5 @@
-#include "panel/PanelActions.h"
 #include "PanelFixture.h"
+#include "panel/PanelActions.h"
 #include "panel/PanelKeys.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "panel/ClipListModel.h"
 #include "PanelFixture.h"
+#include "panel/ClipListModel.h"
 #include "panel/PanelKeys.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
+#include "panel/PanelKeys.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/KindGlyph.h"
-#include "panel/PanelKeys.h"
-#include "model/PasteboardTypes.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "model/ClipboardItem.h"
-#include "views/HotSlotTilePresenter.h"
 #include "model/PasteboardTypes.h"
+#include "views/HotSlotTilePresenter.h"
 
 #include <QtTest>
 

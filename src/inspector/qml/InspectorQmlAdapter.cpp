@@ -1,8 +1,8 @@
 #include "inspector/qml/InspectorQmlAdapter.h"
 
 #include "inspector/DecodeMode.h"
-#include "panel/Fmt.h"
 #include "inspector/InspectorView.h"
+#include "panel/Fmt.h"
 
 InspectorQmlAdapter::InspectorQmlAdapter(InspectorView &inspector, QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/fake/FakeClock.h"
 #include "platform/Scheduler.h"
+#include "platform/fake/FakeClock.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,21 +10,19 @@
 // the shared FakeClock along so that tasks see the time they were due at.
 class FakeScheduler final : public Scheduler {
 public:
-    explicit FakeScheduler(FakeClock &clock) : clock(clock) {}
+    explicit FakeScheduler(FakeClock &clock)
+        : clock(clock) {}
 
-    void after(double seconds, QObject *context, std::function<void()> task) override
-    {
+    void after(double seconds, QObject *context, std::function<void()> task) override {
         tasks.append({clock.now() + seconds, 0, context, std::move(task), nextOrder++});
     }
 
-    void every(double seconds, QObject *context, std::function<void()> task) override
-    {
+    void every(double seconds, QObject *context, std::function<void()> task) override {
         tasks.append({clock.now() + seconds, seconds, context, std::move(task), nextOrder++});
     }
 
     // Runs every task due within the next `seconds`, then leaves the clock there.
-    void advance(double seconds)
-    {
+    void advance(double seconds) {
         const double end = clock.now() + seconds;
         while (true) {
             qsizetype next = -1;
@@ -50,8 +48,7 @@ public:
         clock.set(end);
     }
 
-    qsizetype pendingOneShots() const
-    {
+    qsizetype pendingOneShots() const {
         qsizetype count = 0;
         for (const Task &task : tasks)
             count += task.interval == 0 && !task.context.isNull();

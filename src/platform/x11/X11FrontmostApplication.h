@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/x11/DesktopEntryIndex.h"
 #include "platform/FrontmostApplication.h"
+#include "platform/x11/DesktopEntryIndex.h"
 
 #include <xcb/xcb.h>
 

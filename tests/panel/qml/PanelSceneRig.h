@@ -1,22 +1,22 @@
 #pragma once
 
-#include "model/ClipboardItem.h"
 #include "capture/ClipboardMonitor.h"
+#include "inspector/SaveDialog.h"
+#include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
+#include "panel/FloatingPanel.h"
+#include "panel/PanelActions.h"
+#include "panel/PanelController.h"
+#include "panel/PanelRootView.h"
+#include "panel/Theme.h"
+#include "panel/qml/PanelScene.h"
+#include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
-#include "panel/FloatingPanel.h"
 #include "store/HistoryStore.h"
-#include "platform/NotificationCenter.h"
-#include "panel/PanelActions.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "panel/qml/PanelScene.h"
-#include "model/PasteboardTypes.h"
-#include "inspector/SaveDialog.h"
-#include "panel/Theme.h"
 
 #include <QQuickItem>
 #include <QSettings>

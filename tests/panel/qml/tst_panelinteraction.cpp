@@ -1,6 +1,6 @@
 #include "PanelSceneRig.h"
-#include "panel/qml/PopupMenu.h"
 #include "SampleClips.h"
+#include "panel/qml/PopupMenu.h"
 
 #include <QMenu>
 #include <QProcess>

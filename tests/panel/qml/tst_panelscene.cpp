@@ -1,6 +1,6 @@
-#include "inspector/InspectorView.h"
 #include "PanelSceneRig.h"
 #include "SampleClips.h"
+#include "inspector/InspectorView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "ClipboardClients.h"
 #include "capture/ClipboardMonitor.h"
 #include "platform/Clock.h"
-#include "store/HistoryStore.h"
 #include "platform/QtScheduler.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "store/HistoryStore.h"
 
 #include <QTest>
 
