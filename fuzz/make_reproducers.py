@@ -76,6 +76,18 @@ def png_declaring_huge_text():
     return head + text + b"x" * (277 - len(head) - len(text))
 
 
+# Found by fuzz_payloaddecoder: the 3x2 PNG seed with a text chunk after the image data
+# whose length claims far more than the file holds; the PNG library reserved it.
+PNG_CHUNK_AFTER_IMAGE_DATA = bytes.fromhex(
+    "0189504e470d0a1a0a0000000d4948445200000003000000020103000000a7baf4590000000467414d410000"
+    "b18f0bfc6105000000206348524d00007a26000080840000fa00000080e8000075300000ea6000003a980000"
+    "17709cba513c00000006504c5445ff0000ffffff411d341100000001624b474401ff022dde0000000774494d"
+    "4507ea0c0f051a193415ffe30000000c4944415408d7636060600000000400012734270a0000002574455874"
+    "646174653a63726561746500323032362d31322d31355430353a32363a32352b30303a30cadf010000304500"
+    "2574455874646174653a6d6f6469667900323032362d31322d31355430353a32363a32352b30303a3030bb5c"
+    "fd630000000049454e44ae426082"
+)
+
 for depth in (100000, 20000):
     data = nested_arrays(depth)
     write("fuzz_payloaddecoder", "plist-nested-%d.bin" % depth, PLIST_TYPE + data)
@@ -86,6 +98,8 @@ write("fuzz_storefile", "shared-references-1000x3.plist", shared)
 png = png_declaring_huge_text()
 assert len(png) == 277
 write("fuzz_payloaddecoder", "png-text-chunk-declares-1GiB.bin", PNG_TYPE + png)
+write("fuzz_payloaddecoder", "png-chunk-after-image-data-claims-too-much.bin",
+      PNG_CHUNK_AFTER_IMAGE_DATA)
 # fuzz_clippreview reads its choices from the end: one representation (count byte 0),
 # item 0, type 4 (public.png); the rest is the payload.
 write("fuzz_clippreview", "png-text-chunk-declares-1GiB.bin", png + b"\x04\x00\x00")
