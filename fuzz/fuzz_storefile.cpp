@@ -18,6 +18,15 @@ QString memoryFile(const QByteArray &bytes) {
         std::abort();
     return QStringLiteral("/proc/self/fd/%1").arg(fd);
 }
+
+// The file form of decoded records, absent when decoding failed.
+template<typename Records>
+std::optional<QByteArray> encoded(const std::optional<Records> &records,
+                                  PlistCodec::Encoded (*encode)(const Records &)) {
+    if (!records)
+        return std::nullopt;
+    return encode(*records).bytes();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -30,14 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const BinaryPlistFile::Opened file = BinaryPlistFile::open(memoryFile(bytes));
     if (!file.file)
         std::abort();
-    if (PlistCodec::decodeHistory(*file.file) != history ||
-        PlistCodec::decodeSlots(*file.file) != slots ||
-        PlistCodec::decodeSlotSets(*file.file) != sets)
+    // Compared through their encodings: a date may be NaN, which equals nothing.
+    if (encoded(PlistCodec::decodeHistory(*file.file), &PlistCodec::encodeHistory) !=
+            encoded(history, &PlistCodec::encodeHistory) ||
+        encoded(PlistCodec::decodeSlots(*file.file), &PlistCodec::encodeSlots) !=
+            encoded(slots, &PlistCodec::encodeSlots) ||
+        encoded(PlistCodec::decodeSlotSets(*file.file), &PlistCodec::encodeSlotSets) !=
+            encoded(sets, &PlistCodec::encodeSlotSets))
         std::abort();
 
-    // What decodes must encode back to a file that decodes to the same records.
-    if (history &&
-        PlistCodec::decodeHistory(PlistCodec::encodeHistory(*history).bytes()) != history)
+    // What decodes must encode to a file that decodes to the same records.
+    const auto again = encoded(history, &PlistCodec::encodeHistory);
+    if (again && encoded(PlistCodec::decodeHistory(*again), &PlistCodec::encodeHistory) != again)
         std::abort();
     return 0;
 }

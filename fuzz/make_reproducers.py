@@ -88,6 +88,17 @@ PNG_CHUNK_AFTER_IMAGE_DATA = bytes.fromhex(
     "fd630000000049454e44ae426082"
 )
 
+# Found by fuzz_storefile: a history whose one clip was copied at a NaN time.
+HISTORY_COPIED_AT_NAN = bytes.fromhex(
+    "62706c6973743030a101d50203040506070809111252696458636f706965644174547265707358697350696e"
+    "6e65645b636f6e74656e74486173685f102436463143324133422d303030302d343030302d383030302d3030"
+    "3030303030303030303133ffffffffffffff6ba10ad30b0c0d0e0f10596974656d496e646578547479706554"
+    "6461746110005f10167075626c69632e757466382d706c61696e2d7465787446636c69702031085e10403030"
+    "3030303030303030303030303030303030303030303030303030303030303030303030303030303030303030"
+    "303030303030303030303030303030303031080a151821262f3b626b6d747e83882fa3aaab00000000000001"
+    "010000000000000013000000000000000000000000000000ee"
+)
+
 for depth in (100000, 20000):
     data = nested_arrays(depth)
     write("fuzz_payloaddecoder", "plist-nested-%d.bin" % depth, PLIST_TYPE + data)
@@ -95,6 +106,7 @@ for depth in (100000, 20000):
 shared = shared_references(1000, 3)
 write("fuzz_payloaddecoder", "plist-shared-references-1000x3.bin", PLIST_TYPE + shared)
 write("fuzz_storefile", "shared-references-1000x3.plist", shared)
+write("fuzz_storefile", "history-copied-at-nan.plist", HISTORY_COPIED_AT_NAN)
 png = png_declaring_huge_text()
 assert len(png) == 277
 write("fuzz_payloaddecoder", "png-text-chunk-declares-1GiB.bin", PNG_TYPE + png)
