@@ -181,7 +181,8 @@ private Q_SLOTS:
         QQuickItem *image = rig->find(QStringLiteral("payloadImage"));
         QTRY_VERIFY(image->isVisible());
         QCOMPARE(image->height(), 150.0); // 64 × 40 scaled to fit 150 high
-        QCOMPARE(text(QStringLiteral("payloadImageSize")), QStringLiteral("64 × 40 pt"));
+        // The sample PNG states 96 dpi, so its 64 × 40 pixels are 48 × 30 points.
+        QCOMPARE(text(QStringLiteral("payloadImageSize")), QStringLiteral("48 × 30 pt"));
         screenshot(QStringLiteral("inspector-image"));
 
         inspect(added.other);
