@@ -280,7 +280,7 @@ int main(int argc, char **argv) {
         const auto m = find(measured);
         const auto r = find(reference);
         if (m != reporter.times.end() && r != reporter.times.end() && r->second.cpu > 0)
-            std::printf("%s: %.4fx of %s (CPU time)\n", what, m->second.cpu / r->second.cpu,
+            std::printf("%s: %.3gx of %s (CPU time)\n", what, m->second.cpu / r->second.cpu,
                         reference.c_str());
     };
     ratio("photo thumbnail", "photoThumbnail", "photoFullDecode");
