@@ -154,8 +154,8 @@ private Q_SLOTS:
         const QString text = QStringLiteral("copied just before the end");
         ClipboardOwner owner;
         QVERIFY(copyWithXclip(owner, text));
-        // The clipboard is polled every 0.2 s and the history saved 1 s after a change:
-        // quitting now, before that save, must still leave the copy on disk.
+        // The copy is captured at once and the history saved 1 s after a change: quitting
+        // now, before that save, must still leave the copy on disk.
         QTest::qWait(500);
         QVERIFY(program.endBySignal(signal));
         owner.end();
