@@ -22,8 +22,11 @@
 #include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -42,6 +45,20 @@ int needsX11() {
     std::fprintf(stderr, "Stashwell needs an X11 desktop session (X11 or XWayland): no X display "
                          "could be opened. Is DISPLAY set?\n");
     return 1;
+}
+
+// Qt's X11 plugin ends the process with exit(1) when its connection to the X server breaks
+// (the session ended without a session manager, the server crashed): the event loop never
+// returns, and neither aboutToQuit nor commitDataRequest comes. exit() still runs this
+// hook on the main thread, with the delegate alive on main's stack: it does the save of
+// every other road, unless the event loop ended by one of them.
+AppDelegate *delegateToSaveAtExit = nullptr;
+
+void saveAtExit() {
+    AppDelegate *delegate = std::exchange(delegateToSaveAtExit, nullptr);
+    // Anywhere but the main thread the delegate may be in use: better no save than a torn one.
+    if (delegate && QThread::currentThread() == delegate->thread())
+        delegate->applicationWillTerminate();
 }
 
 } // namespace
@@ -104,15 +121,21 @@ int main(int argc, char *argv[]) {
     });
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
-    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest).
+    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest),
+    // and an X server that goes away ends the process through exit() (saveAtExit).
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
                      &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
+        delegateToSaveAtExit = nullptr;
+        delegate.applicationWillTerminate();
+    });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+
+    delegateToSaveAtExit = &delegate;
+    std::atexit(saveAtExit);
 
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
