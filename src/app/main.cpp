@@ -7,6 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "finale/FinaleClipService.h"
 #include "platform/Clock.h"
+#include "platform/InotifyFolderWatcher.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
 #include "platform/x11/X11FrontmostApplication.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[]) {
 
     SystemClock clock;
     QtScheduler scheduler;
+    InotifyFolderWatcher folderWatcher;
     NotificationCenter notifications;
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Stashwell"),
                        QStringLiteral("Stashwell"));
@@ -118,6 +120,7 @@ int main(int argc, char *argv[]) {
         .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
+        .folderWatcher = &folderWatcher,
     });
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
