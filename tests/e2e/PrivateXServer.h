@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QTest>
+#include <xcb/xcb.h>
 
 class PrivateXServer {
 public:
@@ -16,7 +17,6 @@ public:
 
     // True once the server accepts clients; display() then names it.
     bool start() {
-        m_server.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
@@ -30,8 +30,11 @@ public:
             },
             10000);
         if (!told)
-            return false;
+            return failed("Xvfb named no display");
         m_display = ':' + number.trimmed();
+        // Told is not always reachable yet on a loaded machine: wait for a client to get in.
+        if (!QTest::qWaitFor([&] { return accepts(m_display); }, 10000))
+            return failed("Xvfb " + m_display + " accepts no client");
         return true;
     }
 
@@ -50,6 +53,19 @@ public:
     }
 
 private:
+    static bool accepts(const QByteArray &display) {
+        xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+        const bool accepted = !xcb_connection_has_error(connection);
+        xcb_disconnect(connection);
+        return accepted;
+    }
+
+    bool failed(const QByteArray &what) {
+        qWarning("%s; it said: %s", what.constData(),
+                 m_server.readAllStandardError().constData());
+        return false;
+    }
+
     QProcess m_server;
     QByteArray m_display;
 };
