@@ -48,6 +48,19 @@ int needsX11() {
     return 1;
 }
 
+// Without the lock nothing tells this start whether another one writes the history: two
+// writers would overwrite each other's files, and running without saving would drop
+// every copy of the session at quit. Ending, with the files untouched, loses nothing.
+int cannotLock(const QString &dataFolder) {
+    std::fprintf(stderr,
+                 "Stashwell cannot start: it could not create or lock its lock file in %s "
+                 "(is the disk full, or the folder not writable?), and no running Stashwell "
+                 "answered. Your history was left as it is. Free some space or fix the "
+                 "folder's permissions, then start Stashwell again.\n",
+                 qPrintable(QDir::toNativeSeparators(dataFolder)));
+    return 2;
+}
+
 // Qt's X11 plugin ends the process with exit(1) when its connection to the X server breaks
 // (the session ended without a session manager, the server crashed): the event loop never
 // returns, and neither aboutToQuit nor commitDataRequest comes. exit() still runs this
@@ -85,9 +98,16 @@ int main(int argc, char *argv[]) {
     const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     SingleInstance instance(QDir(dataRoot).filePath(StoreFiles::folderName),
                             SingleInstance::serverNameForThisUser());
-    if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::AlreadyRunning:
         instance.askRunningToShow();
         return 0;
+    case SingleInstance::Claim::NoLock:
+        if (instance.askRunningToShow())
+            return 0;
+        return cannotLock(QDir(dataRoot).filePath(StoreFiles::folderName));
     }
 
     const auto display = X11HotKeys::applicationDisplay();

@@ -233,6 +233,25 @@ private Q_SLOTS:
         QVERIFY(first.waitForPanel(true, 5000));
         QVERIFY(first.endBySignal(SIGTERM));
     }
+
+    void startWithoutALockSaysSoAndWritesNothing() {
+        // Something in the lock file's place that no user can replace, as a full disk or a
+        // read-only folder leaves it: no lock, and no running instance to hand over to.
+        const QString dataFolder = QDir(home->dataRoot()).filePath(QStringLiteral("Pastehold"));
+        QVERIFY(QDir().mkpath(dataFolder + QStringLiteral("/stashwell.lock")));
+        QProcess start;
+        start.setProcessEnvironment(home->environment());
+        start.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        QVERIFY(start.waitForFinished(15000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.exitCode(), 2);
+        const QString message = QString::fromUtf8(start.readAllStandardError());
+        QVERIFY2(message.contains(QStringLiteral("Stashwell cannot start")), qPrintable(message));
+        QVERIFY2(message.contains(dataFolder), qPrintable(message));
+        QCOMPARE(QDir(dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("stashwell.lock")});
+        QVERIFY(QDir(home->path("runtime")).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStashwellProgram)
