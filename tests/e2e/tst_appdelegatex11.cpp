@@ -179,7 +179,11 @@ class TestAppDelegateX11 : public QObject {
             runTool(QStringLiteral("xdotool"),
                     {QStringLiteral("mousemove"), QString::number(centre.x()),
                      QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-            return QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 5000);
+            // The keyboard goes to the field once the panel is the X server's focused
+            // window as well.
+            return QTest::qWaitFor(
+                [&] { return field->hasActiveFocus() && delegate.panelWindow()->isActive(); },
+                5000);
         }
     };
 
