@@ -7,6 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "finale/FinaleClipService.h"
 #include "platform/Clock.h"
+#include "platform/InotifyFolderWatcher.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
 #include "platform/x11/X11FrontmostApplication.h"
@@ -22,8 +23,11 @@
 #include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -55,6 +59,20 @@ int cannotLock(const QString &dataFolder) {
                  "folder's permissions, then start Stashwell again.\n",
                  qPrintable(QDir::toNativeSeparators(dataFolder)));
     return 2;
+}
+
+// Qt's X11 plugin ends the process with exit(1) when its connection to the X server breaks
+// (the session ended without a session manager, the server crashed): the event loop never
+// returns, and neither aboutToQuit nor commitDataRequest comes. exit() still runs this
+// hook on the main thread, with the delegate alive on main's stack: it does the save of
+// every other road, unless the event loop ended by one of them.
+AppDelegate *delegateToSaveAtExit = nullptr;
+
+void saveAtExit() {
+    AppDelegate *delegate = std::exchange(delegateToSaveAtExit, nullptr);
+    // Anywhere but the main thread the delegate may be in use: better no save than a torn one.
+    if (delegate && QThread::currentThread() == delegate->thread())
+        delegate->applicationWillTerminate();
 }
 
 } // namespace
@@ -103,6 +121,7 @@ int main(int argc, char *argv[]) {
 
     SystemClock clock;
     QtScheduler scheduler;
+    InotifyFolderWatcher folderWatcher;
     NotificationCenter notifications;
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Stashwell"),
                        QStringLiteral("Stashwell"));
@@ -121,18 +140,25 @@ int main(int argc, char *argv[]) {
         .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
+        .folderWatcher = &folderWatcher,
     });
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
-    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest).
+    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest),
+    // and an X server that goes away ends the process through exit() (saveAtExit).
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
                      &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
+        delegateToSaveAtExit = nullptr;
+        delegate.applicationWillTerminate();
+    });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+
+    delegateToSaveAtExit = &delegate;
+    std::atexit(saveAtExit);
 
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
