@@ -1,6 +1,6 @@
 #include "platform/x11/X11Pasteboard.h"
 
-#include "platform/x11/SelectionItems.h"
+#include "platform/freedesktop/SelectionItems.h"
 #include "platform/x11/SelectionReader.h"
 #include "platform/x11/XcbProperties.h"
 
