@@ -27,6 +27,7 @@ class QSettings;
 class Scheduler;
 class StatusBarController;
 class Theme;
+struct ControlCommand;
 
 // Creates the long-lived services in their fixed order, hands them to each other, and
 // saves everything when the program ends. It owns every service for the whole run.
@@ -62,8 +63,14 @@ public:
     void applicationWillTerminate();
 
     void fireSlot(int index);
+    // What the panel's hot key does: remembers the window the user works in, toggles.
+    void togglePanel();
     // A later program start asked for the panel: show it unless it is on screen.
     void showPanel();
+    void hidePanel();
+    // A command from another process (`stashwell --toggle`, …): does what the hot key or
+    // menu entry of the same name does. Does nothing before launching has finished.
+    void perform(const ControlCommand &command);
 
     HistoryStore &store() const { return *m_store; }
     ClipboardMonitor *monitor() const { return m_monitor.get(); }

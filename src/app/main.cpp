@@ -1,5 +1,7 @@
 // The program entry: the one place that chooses the platform backends.
 #include "app/AppDelegate.h"
+#include "app/CommandLineActions.h"
+#include "app/ControlCommand.h"
 #include "app/HotKeyCenter.h"
 #include "app/LaunchAtLogin.h"
 #include "app/SingleInstance.h"
@@ -47,6 +49,14 @@ int needsX11() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Control commands need no display: they only talk to the running program.
+    if (const std::optional<int> exitCode =
+            CommandLineActions::runBeforeStart(arguments, SingleInstance::serverNameForThisUser()))
+        return *exitCode;
+
     // The clipboard, key grabs and synthesised keys all go through the X server.
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (!x11DisplayReachable())
@@ -113,6 +123,15 @@ int main(int argc, char *argv[]) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+    instance.setRequestHandler([&delegate](QByteArrayView request) {
+        const std::optional<ControlCommand> command = ControlCommand::fromRequestLine(request);
+        if (!command)
+            return ControlCommand::refusedReply.toByteArray();
+        // Acted on in a later turn of the loop, as a hot key's press is.
+        QMetaObject::invokeMethod(
+            &delegate, [&delegate, command] { delegate.perform(*command); }, Qt::QueuedConnection);
+        return ControlCommand::okReply.toByteArray();
+    });
 
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

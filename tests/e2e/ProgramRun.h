@@ -41,6 +41,28 @@ private:
     QTemporaryDir m_root;
 };
 
+// One run of the program's command line (`stashwell --hide`, …) to its end.
+struct CommandRun {
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+};
+
+inline CommandRun runCommand(const ProgramHome &home, const QStringList &arguments,
+                             int timeoutMs = 20000) {
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.start(QStringLiteral(STASHWELL_PROGRAM), arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
 class ProgramRun {
 public:
     explicit ProgramRun(const ProgramHome &home) {
@@ -56,9 +78,17 @@ public:
         m_process.waitForFinished();
     }
 
-    bool start() {
-        m_process.start(QStringLiteral(STASHWELL_PROGRAM), {});
+    bool start(const QStringList &arguments = {}) {
+        m_process.start(QStringLiteral(STASHWELL_PROGRAM), arguments);
         return m_process.waitForStarted();
+    }
+
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+    // Waits for the program to end by itself; true when it did so with exit code 0.
+    bool waitForCleanExit(int timeoutMs = 10000) {
+        return m_process.waitForFinished(timeoutMs) &&
+               m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
     qint64 pid() const { return m_process.processId(); }
