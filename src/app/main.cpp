@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
+#include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
@@ -85,7 +86,12 @@ int main(int argc, char *argv[]) {
     const auto display = X11HotKeys::applicationDisplay();
     if (!display)
         return needsX11();
-    X11Pasteboard pasteboard;
+    // In a Wayland session whose compositor offers data control, the clipboard is read
+    // there: the X server of XWayland sees native Wayland copies only as far as the
+    // compositor bridges them.
+    std::unique_ptr<Pasteboard> pasteboard = WaylandPasteboard::create();
+    if (!pasteboard)
+        pasteboard = std::make_unique<X11Pasteboard>();
     X11FrontmostApplication frontmostApplication;
     X11KeySender keySender;
     X11HotKeys globalHotKeys(display->first, display->second);
@@ -99,7 +105,7 @@ int main(int argc, char *argv[]) {
     LaunchAtLogin loginItem = LaunchAtLogin::forThisProgram(appId);
 
     AppDelegate delegate({
-        .pasteboard = pasteboard,
+        .pasteboard = *pasteboard,
         .frontmostApplication = frontmostApplication,
         .keySender = keySender,
         .clock = clock,
