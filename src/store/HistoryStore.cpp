@@ -1,10 +1,10 @@
 #include "store/HistoryStore.h"
 
 #include "platform/Clock.h"
-#include "store/BinaryPlistFile.h"
-#include "store/PlistCodec.h"
 #include "store/SaveQueue.h"
 #include "store/StoreFiles.h"
+#include "store/plist/BinaryPlistFile.h"
+#include "store/plist/PlistCodec.h"
 
 #include <QDir>
 #include <QTimer>

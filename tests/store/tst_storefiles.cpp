@@ -1,7 +1,7 @@
 #include "platform/fake/FakeClock.h"
 #include "store/HistoryStore.h"
-#include "store/PlistCodec.h"
 #include "store/StoreFiles.h"
+#include "store/plist/PlistCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "store/PlistCodec.h"
+#include "store/plist/PlistCodec.h"
 
-#include "store/BinaryPlistBuffer.h"
-#include "store/BinaryPlistReader.h"
+#include "store/plist/BinaryPlistBuffer.h"
+#include "store/plist/BinaryPlistReader.h"
 
 #include <QHash>
 

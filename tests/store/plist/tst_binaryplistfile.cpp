@@ -1,5 +1,5 @@
-#include "store/BinaryPlistFile.h"
-#include "store/PlistCodec.h"
+#include "store/plist/BinaryPlistFile.h"
+#include "store/plist/PlistCodec.h"
 
 #include <QDir>
 #include <QFile>
