@@ -4,6 +4,7 @@
 #include "app/ControlCommand.h"
 #include "app/HotKeyCenter.h"
 #include "app/LaunchAtLogin.h"
+#include "app/PlatformBackends.h"
 #include "app/SingleInstance.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
@@ -11,11 +12,6 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
-#include "platform/wayland/WaylandPasteboard.h"
-#include "platform/x11/X11FrontmostApplication.h"
-#include "platform/x11/X11HotKeys.h"
-#include "platform/x11/X11KeySender.h"
-#include "platform/x11/X11Pasteboard.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
@@ -83,19 +79,10 @@ int main(int argc, char *argv[]) {
         return 0;
     }
 
-    const auto display = X11HotKeys::applicationDisplay();
-    if (!display)
+    const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);
+    if (!platform)
         return needsX11();
-    // In a Wayland session whose compositor offers data control, the clipboard is read
-    // there: the X server of XWayland sees native Wayland copies only as far as the
-    // compositor bridges them.
-    std::unique_ptr<Pasteboard> pasteboard = WaylandPasteboard::create();
-    if (!pasteboard)
-        pasteboard = std::make_unique<X11Pasteboard>();
-    X11FrontmostApplication frontmostApplication;
-    X11KeySender keySender;
-    X11HotKeys globalHotKeys(display->first, display->second);
-    HotKeyCenter::useSharedBackend(globalHotKeys);
+    HotKeyCenter::useSharedBackend(platform->globalHotKeys());
 
     SystemClock clock;
     QtScheduler scheduler;
@@ -105,16 +92,16 @@ int main(int argc, char *argv[]) {
     LaunchAtLogin loginItem = LaunchAtLogin::forThisProgram(appId);
 
     AppDelegate delegate({
-        .pasteboard = *pasteboard,
-        .frontmostApplication = frontmostApplication,
-        .keySender = keySender,
+        .pasteboard = platform->pasteboard(),
+        .frontmostApplication = platform->frontmostApplication(),
+        .keySender = platform->keySender(),
         .clock = clock,
         .scheduler = scheduler,
         .notifications = notifications,
         .hotKeys = HotKeyCenter::shared(),
         .loginItem = loginItem,
         .settings = settings,
-        .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
+        .rememberFocus = platform->rememberFocus(),
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
     });

@@ -26,6 +26,8 @@ public:
     bool isValid() const { return m_root.isValid(); }
     QString path(const char *folder) const { return m_root.filePath(QLatin1String(folder)); }
     QString dataRoot() const { return path("data"); }
+    // Runs the program in a Wayland session on this compositor (socket path or name).
+    void setWaylandDisplay(const QString &display) { m_waylandDisplay = display; }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,11 +36,17 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        // An X11 session unless a test gives a Wayland compositor (the tests may run
+        // inside a Wayland desktop).
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!m_waylandDisplay.isEmpty())
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandDisplay);
         return environment;
     }
 
 private:
     QTemporaryDir m_root;
+    QString m_waylandDisplay;
 };
 
 // One run of the program's command line (`stashwell --hide`, …) to its end.
