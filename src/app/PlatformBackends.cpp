@@ -1,6 +1,9 @@
 #include "app/PlatformBackends.h"
 
+#include "app/AppHotKeys.h"
+
 #include "platform/wayland/ForeignToplevels.h"
+#include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandFrontmostApplication.h"
 #include "platform/wayland/WaylandKeySender.h"
@@ -42,6 +45,13 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         backends->m_rememberFocus = [sender = keySender.get()] { sender->rememberFocusedWindow(); };
         backends->m_keySender = std::move(keySender);
     }
-    backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
+    // A Wayland compositor gives keys to the focused window only: an X11 grab fires only
+    // while an XWayland window has the focus. The desktop portal's shortcuts work
+    // everywhere, where the desktop offers them.
+    if (backends->m_wayland)
+        backends->m_globalHotKeys =
+            PortalGlobalShortcuts::create(QDBusConnection::sessionBus(), &AppHotKeys::describe);
+    if (!backends->m_globalHotKeys)
+        backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
     return backends;
 }

@@ -14,8 +14,9 @@ class WaylandConnection;
 // The desktop facilities the program runs on, chosen once, at start, by the program
 // entry. In a Wayland session (WAYLAND_DISPLAY set, the compositor reachable): the
 // clipboard through data control where the compositor offers it, the paste keystroke
-// through its virtual keyboard, the application in front from its toplevel list; else,
-// and for what Wayland does not offer, the X server (X11 or XWayland).
+// through its virtual keyboard, the application in front from its toplevel list, the hot
+// keys through the desktop portal; else, and for what the session does not offer, the X
+// server (X11 or XWayland).
 class PlatformBackends {
 public:
     // Absent when the X server the panel and the hot keys need cannot be reached.
