@@ -46,6 +46,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                 *m_theme, *m_saveDialog);
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, *m_panelController,
                                                         p.keySender, p.loginItem);
+    if (p.hotKeysNeedDesktopBinding)
+        m_statusBar->offerHotKeySetup();
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
                                                    p.finaleCachesRoot);
     m_monitor->setFinaleService(m_finale.get());

@@ -51,6 +51,9 @@ public:
         QString finaleCachesRoot;
         // The user's data folder; absent keeps the history in memory only.
         std::optional<QString> appDataRoot;
+        // The hot keys work only while one of the program's windows is in front: the
+        // tray menu tells how to bind the command line instead.
+        bool hotKeysNeedDesktopBinding = false;
     };
 
     // Creates the store, which loads its files.

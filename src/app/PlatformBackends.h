@@ -27,6 +27,9 @@ public:
     FrontmostApplication &frontmostApplication() const { return *m_frontmostApplication; }
     KeySender &keySender() const { return *m_keySender; }
     GlobalHotKeys &globalHotKeys() const { return *m_globalHotKeys; }
+    // A Wayland session without the portal's shortcuts: X11 grabs fire only while an
+    // XWayland window is in front.
+    bool hotKeysNeedDesktopBinding() const { return m_hotKeysNeedDesktopBinding; }
     // Notes the window the user works in before a hot key arms a clip into it; empty
     // where the key sender keeps track by itself.
     std::function<void()> rememberFocus() const { return m_rememberFocus; }
@@ -42,4 +45,5 @@ private:
     std::unique_ptr<KeySender> m_keySender;
     std::unique_ptr<GlobalHotKeys> m_globalHotKeys;
     std::function<void()> m_rememberFocus;
+    bool m_hotKeysNeedDesktopBinding = false;
 };

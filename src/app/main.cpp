@@ -104,6 +104,7 @@ int main(int argc, char *argv[]) {
         .rememberFocus = platform->rememberFocus(),
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
+        .hotKeysNeedDesktopBinding = platform->hotKeysNeedDesktopBinding(),
     });
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
