@@ -18,6 +18,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
+#include "views/ThumbCache.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -68,6 +69,7 @@ struct Panel {
     PanelActions actions{view};
     Theme theme;
     CancellingSaveDialog saveDialog;
+    ThumbCache thumbs;
     std::unique_ptr<PanelScene> scene;
 
     explicit Panel(bool withScene = true) {
@@ -94,7 +96,7 @@ struct Panel {
     }
 
     void buildScene() {
-        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog);
+        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, thumbs);
     }
 
     QQuickItem *find(const QString &name) const {

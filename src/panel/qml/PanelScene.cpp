@@ -58,14 +58,15 @@ std::optional<ClipboardItem> findClip(const PanelRootView &view, const QUuid &id
 } // namespace
 
 PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions,
-                       Theme &theme, SaveDialog &saveDialog, QObject *parent)
+                       Theme &theme, SaveDialog &saveDialog, ThumbCache &thumbs, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_view(view)
     , m_actions(actions)
+    , m_thumbs(thumbs)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_menus(new PopupMenu(this))
-    , m_hotSlots(new HotSlotListModel(view.store(), this))
+    , m_hotSlots(new HotSlotListModel(view.store(), thumbs, this))
     , m_inspector(new InspectorView(view.monitor(), saveDialog, this))
     , m_inspectorAdapter(new InspectorQmlAdapter(*m_inspector, this)) {
     // Translucency needs a visual with alpha, chosen when the native window is created.
@@ -88,7 +89,7 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
     m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_engine->addImageProvider(
         QStringLiteral("thumb"),
-        new ThumbImageProvider([&view](const QUuid &id) { return findClip(view, id); }));
+        new ThumbImageProvider(thumbs, [&view](const QUuid &id) { return findClip(view, id); }));
     m_engine->addImageProvider(QStringLiteral("payload"),
                                new PayloadImageProvider(*m_inspectorAdapter));
     QQmlContext *context = m_engine->rootContext();
@@ -156,7 +157,8 @@ int PanelScene::visibleIndexOf(const QString &clipId) const {
 
 bool PanelScene::hasThumbnail(const QString &clipId) const {
     const auto item = findClip(m_view, QUuid(clipId));
-    return item && item->kind() == Kind::image && ThumbCache::shared().image(*item);
+    return item && item->kind() == Kind::image &&
+           m_thumbs.request(*item).state != ThumbCache::State::failed;
 }
 
 QVariantList PanelScene::rowMenu(const QString &clipId) const {

@@ -18,6 +18,7 @@ class QAbstractItemModel;
 class QQmlEngine;
 class QQuickWindow;
 class SaveDialog;
+class ThumbCache;
 class Theme;
 
 // Puts the panel's Qt Quick scene into its window: the QML engine with the symbol,
@@ -31,9 +32,10 @@ class PanelScene : public QObject {
     Q_PROPERTY(bool hasSlotSets READ hasSlotSets NOTIFY slotSetsChanged)
     Q_PROPERTY(QString togglePanelHotKey READ togglePanelHotKey CONSTANT)
 public:
-    // `saveDialog` asks where the inspector's export goes.
+    // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
+    // rows and tiles.
     PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
-               SaveDialog &saveDialog, QObject *parent = nullptr);
+               SaveDialog &saveDialog, ThumbCache &thumbs, QObject *parent = nullptr);
     ~PanelScene() override;
 
     QQmlEngine &engine() const { return *m_engine; }
@@ -51,7 +53,8 @@ public:
 
     // Position of the clip in the visible list, -1 when it is not shown.
     Q_INVOKABLE int visibleIndexOf(const QString &clipId) const;
-    // Whether the clip has an image that decodes (decoding it into the shared cache).
+    // Whether the clip is an image clip whose thumbnail is not known to fail; asks the
+    // thumbnail cache for it without waiting.
     Q_INVOKABLE bool hasThumbnail(const QString &clipId) const;
     // The context menus of a row and of a tile, as PopupMenu entries.
     Q_INVOKABLE QVariantList rowMenu(const QString &clipId) const;
@@ -84,6 +87,7 @@ private:
     QQuickWindow &m_window;
     PanelRootView &m_view;
     PanelActions &m_actions;
+    ThumbCache &m_thumbs;
     std::unique_ptr<QQmlEngine> m_engine;
     PopupMenu *m_menus;
     HotSlotListModel *m_hotSlots;

@@ -17,6 +17,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
+#include "views/ThumbCache.h"
 
 #include <QQuickItem>
 #include <QSettings>
@@ -53,7 +54,8 @@ struct PanelSceneRig {
     PanelActions actions{view};
     Theme theme;
     RecordingSaveDialog saveDialog;
-    PanelScene scene{window, view, actions, theme, saveDialog};
+    ThumbCache thumbs;
+    PanelScene scene{window, view, actions, theme, saveDialog, thumbs};
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

@@ -14,6 +14,7 @@
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "store/HistoryStore.h"
+#include "views/ThumbCache.h"
 
 #include <QProcess>
 #include <QQuickItem>
@@ -64,7 +65,8 @@ class TestPanelFocus : public QObject {
         PanelActions actions{view};
         Theme theme;
         CancellingSaveDialog saveDialog;
-        PanelScene scene{window, view, actions, theme, saveDialog};
+        ThumbCache thumbs;
+        PanelScene scene{window, view, actions, theme, saveDialog, thumbs};
 
         QQuickItem *find(const QString &name) const {
             QList<QQuickItem *> pending{scene.rootItem()};
