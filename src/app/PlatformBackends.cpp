@@ -51,7 +51,9 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
     if (backends->m_wayland)
         backends->m_globalHotKeys =
             PortalGlobalShortcuts::create(QDBusConnection::sessionBus(), &AppHotKeys::describe);
-    if (!backends->m_globalHotKeys)
+    if (!backends->m_globalHotKeys) {
         backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
+        backends->m_hotKeysNeedDesktopBinding = backends->m_wayland != nullptr;
+    }
     return backends;
 }

@@ -60,8 +60,8 @@ QString StatusBarController::hotKeySetupTitle() {
 QString StatusBarController::hotKeySetupText() {
     return QStringLiteral(
                "This desktop gives keys to the window in front and offers no global shortcuts to "
-               "programs, so Stashwell's hot keys work only while one of its own windows is in "
-               "front.\n\n"
+               "programs, so Stashwell's hot keys work only while the window in front is an X11 "
+               "(XWayland) window.\n\n"
                "Bind these commands to keys in your desktop's keyboard settings (GNOME: Keyboard → "
                "Custom Shortcuts; KDE Plasma: Shortcuts → Add New → Command; sway: bindsym … "
                "exec):\n\n"

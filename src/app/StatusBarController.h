@@ -31,8 +31,8 @@ public:
     // The menu is about to open: titles and check marks are read afresh.
     void refresh();
 
-    // The desktop lets the program's own hot keys work only in some windows (a Wayland
-    // session without the portal's global shortcuts): the menu then offers
+    // The desktop lets the program's own hot keys work only while an X11 window is in
+    // front (a Wayland session without the portal's global shortcuts): the menu then offers
     // "Set Up Hot Keys…", which tells how to bind the command line to keys instead.
     void offerHotKeySetup();
     static QString hotKeySetupTitle();
