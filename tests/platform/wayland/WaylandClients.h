@@ -26,9 +26,14 @@ public:
     WlCopy &operator=(const WlCopy &) = delete;
     ~WlCopy() { end(); }
 
-    void stop() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
+    // Only a running wl-copy: the process id of one that has ended is 0, and a signal to
+    // 0 would reach this whole process group.
+    void stop() {
+        if (m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), SIGSTOP);
+    }
     void end() {
-        if (m_process.state() == QProcess::NotRunning)
+        if (m_process.state() == QProcess::NotRunning || m_process.processId() <= 0)
             return;
         ::kill(pid_t(m_process.processId()), SIGCONT);
         m_process.kill();

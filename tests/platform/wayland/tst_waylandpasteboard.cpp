@@ -277,6 +277,27 @@ private Q_SLOTS:
         QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
     }
 
+    void readerThatStopsHoldsUpNobody() {
+        const Entry marker{PasteboardTypes::internalMarker, QByteArray()};
+        const Entry big{QStringLiteral("application/x-big"), QByteArray(4 * 1024 * 1024, 'b')};
+        const Entry text{plainText, QByteArray("still served")};
+        pasteboard->writeItems(oneItem({big, text, marker}));
+        // A reader of the big type whose own output is never read: once the pipes have
+        // filled, it takes nothing more.
+        QProcess stalled;
+        stalled.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("wl-paste --type application/x-big | sleep 60")});
+        QVERIFY(stalled.waitForStarted());
+        QTest::qWait(500);
+        QElapsedTimer served;
+        served.start();
+        QCOMPARE(wlPaste(QStringLiteral("text/plain")), std::optional<QByteArray>("still served"));
+        QVERIFY2(served.elapsed() < 2000, qPrintable(QString::number(served.elapsed())));
+        stalled.kill();
+        stalled.waitForFinished();
+    }
+
     void stalledSourceIsGivenUp() {
         WlCopy stalled(QStringLiteral("text/plain"), "never handed over");
         QTRY_VERIFY(wlPasteTypes().contains(QStringLiteral("text/plain")));
