@@ -51,7 +51,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (p.hotKeysNeedDesktopBinding)
         m_statusBar->offerHotKeySetup();
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
-                                                   p.finaleCachesRoot);
+                                                   p.finaleCachesRoot, p.folderWatcher);
     m_monitor->setFinaleService(m_finale.get());
     m_hotSlotFirer = std::make_unique<HotSlotFirer>(*m_store, *m_monitor, p.keySender, p.scheduler,
                                                     p.notifications, p.rememberFocus);

@@ -10,6 +10,7 @@ class ClipboardMonitor;
 class Clock;
 class FinaleClipService;
 class FloatingPanel;
+class FolderWatcher;
 class FrontmostApplication;
 class HistoryStore;
 class HotKeyCenter;
@@ -52,6 +53,8 @@ public:
         QString finaleCachesRoot;
         // The user's data folder; absent keeps the history in memory only.
         std::optional<QString> appDataRoot;
+        // Tells the Finale bridge of changes in its folders; without one it polls them.
+        FolderWatcher *folderWatcher = nullptr;
         // The hot keys work only while one of the program's windows is in front: the
         // tray menu tells how to bind the command line instead.
         bool hotKeysNeedDesktopBinding = false;

@@ -1,6 +1,7 @@
 #include "app/PlatformBackends.h"
 
 #include "app/AppHotKeys.h"
+#include "model/PasteboardTypes.h"
 
 #include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
@@ -8,10 +9,27 @@
 #include "platform/wayland/WaylandFrontmostApplication.h"
 #include "platform/wayland/WaylandKeySender.h"
 #include "platform/wayland/WaylandPasteboard.h"
+#include "platform/x11/QtClipboardGuard.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+
+namespace {
+
+std::optional<QString> plainTextOf(const Pasteboard &pasteboard) {
+    if (pasteboard.isReading())
+        return std::nullopt;
+    for (const PasteboardItem &item : pasteboard.items()) {
+        for (const PasteboardItem::Entry &entry : item.entries) {
+            if (entry.type == PasteboardTypes::plainText && entry.data)
+                return QString::fromUtf8(*entry.data);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 PlatformBackends::PlatformBackends() = default;
 PlatformBackends::~PlatformBackends() = default;
@@ -25,8 +43,16 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
 
     // The X server of XWayland sees native Wayland copies only as far as the compositor
     // bridges them: with data control the clipboard is read at the compositor itself.
-    if (backends->m_wayland)
-        backends->m_pasteboard = WaylandPasteboard::create();
+    if (backends->m_wayland) {
+        std::unique_ptr<WaylandPasteboard> pasteboard = WaylandPasteboard::create();
+        if (pasteboard) {
+            // Qt's own X11 clipboard must still ask XWayland's owners nothing on the main
+            // thread; a paste into the program's fields takes the text read here.
+            backends->m_clipboardGuard = std::make_unique<QtClipboardGuard>(
+                [raw = pasteboard.get()] { return plainTextOf(*raw); });
+            backends->m_pasteboard = std::move(pasteboard);
+        }
+    }
     if (!backends->m_pasteboard)
         backends->m_pasteboard = std::make_unique<X11Pasteboard>();
 

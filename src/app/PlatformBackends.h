@@ -9,6 +9,7 @@ class ForeignToplevels;
 class GlobalHotKeys;
 class KeySender;
 class Pasteboard;
+class QtClipboardGuard;
 class WaylandConnection;
 
 // The desktop facilities the program runs on, chosen once, at start, by the program
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<WaylandConnection> m_wayland;
     std::unique_ptr<ForeignToplevels> m_toplevels;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<QtClipboardGuard> m_clipboardGuard;
     std::unique_ptr<FrontmostApplication> m_frontmostApplication;
     std::unique_ptr<KeySender> m_keySender;
     std::unique_ptr<GlobalHotKeys> m_globalHotKeys;

@@ -49,7 +49,7 @@ public:
     };
 
     // Largest payload read of one type; a larger one is dropped while it is read.
-    static constexpr qsizetype maxTypeBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype maxTypeBytes = Pasteboard::maxPayloadBytes;
     // How long one transfer may go without a byte before its source counts as stalled.
     static constexpr std::chrono::milliseconds stepTimeout{3000};
     // How long the whole content of one selection may take to read.

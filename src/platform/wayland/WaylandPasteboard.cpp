@@ -87,11 +87,18 @@ void WaylandPasteboard::writeItems(const QList<PasteboardItem> &items) {
     m_session->write(withTextAliases(SelectionItems::toTargets(items)));
 }
 
+bool WaylandPasteboard::notifyChanges(std::function<void()> handler) {
+    m_changeHandler = std::move(handler);
+    return true;
+}
+
 void WaylandPasteboard::acceptChange(quint64 serial) {
     ++m_changeCount;
     m_expectedSerial = serial;
     m_snapshot.clear();
     m_complete = false;
+    if (m_changeHandler)
+        m_changeHandler();
 }
 
 void WaylandPasteboard::acceptSnapshot(quint64 serial, const QList<PasteboardItem> &items,
@@ -100,4 +107,6 @@ void WaylandPasteboard::acceptSnapshot(quint64 serial, const QList<PasteboardIte
         return;
     m_snapshot = items;
     m_complete = complete;
+    if (complete && m_changeHandler)
+        m_changeHandler();
 }

@@ -3,7 +3,9 @@
 #include "platform/Pasteboard.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class DataControlSession;
 
@@ -27,6 +29,8 @@ public:
     QList<PasteboardItem> items() const override;
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
+    bool isReading() const override { return !m_complete; }
+    bool notifyChanges(std::function<void()> handler) override;
 
     // Whether the items of the current change are all read (or given up).
     bool isComplete() const { return m_complete; }
@@ -44,5 +48,6 @@ private:
     std::optional<quint64> m_expectedSerial = 0;
     QList<PasteboardItem> m_snapshot;
     bool m_complete = false;
+    std::function<void()> m_changeHandler;
     std::unique_ptr<DataControlSession> m_session; // last: its thread ends first
 };
