@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppHotKeys.h"
+#include "app/ControlCommand.h"
 #include "app/HotKeyCenter.h"
 #include "app/HotSlotFirer.h"
 #include "app/StatusBarController.h"
@@ -47,6 +48,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                 *m_theme, *m_saveDialog, *m_thumbCache);
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, *m_panelController,
                                                         p.keySender, p.loginItem);
+    if (p.hotKeysNeedDesktopBinding)
+        m_statusBar->offerHotKeySetup();
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
                                                    p.finaleCachesRoot, p.folderWatcher);
     m_monitor->setFinaleService(m_finale.get());
@@ -66,14 +69,17 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::registerHotKeys() {
     AppHotKeys::registerAll(
-        m_platform.hotKeys, this,
-        [this] {
-            // The panel takes no focus, but the paste from it must go back to this window.
-            if (m_platform.rememberFocus && !m_panelWindow->isVisible())
-                m_platform.rememberFocus();
-            m_panelController->toggle();
-        },
+        m_platform.hotKeys, this, [this] { togglePanel(); },
         [this](int index) { fireSlot(index); });
+}
+
+void AppDelegate::togglePanel() {
+    if (!m_panelController)
+        return;
+    // The panel takes no focus, but the paste from it must go back to this window.
+    if (m_platform.rememberFocus && !m_panelWindow->isVisible())
+        m_platform.rememberFocus();
+    m_panelController->toggle();
 }
 
 void AppDelegate::fireSlot(int index) {
@@ -84,4 +90,30 @@ void AppDelegate::fireSlot(int index) {
 void AppDelegate::showPanel() {
     if (m_panelController && !m_panelWindow->isVisible())
         m_panelController->toggle();
+}
+
+void AppDelegate::hidePanel() {
+    if (m_panelController && m_panelWindow->isVisible())
+        m_panelController->toggle();
+}
+
+void AppDelegate::perform(const ControlCommand &command) {
+    switch (command.kind) {
+    case ControlCommand::Kind::Show:
+        showPanel();
+        break;
+    case ControlCommand::Kind::Toggle:
+        togglePanel();
+        break;
+    case ControlCommand::Kind::Hide:
+        hidePanel();
+        break;
+    case ControlCommand::Kind::Slot:
+        fireSlot(command.slotNumber - 1);
+        break;
+    case ControlCommand::Kind::Quit:
+        // The same road as the tray's Quit: the event loop ends, aboutToQuit saves.
+        QCoreApplication::quit();
+        break;
+    }
 }

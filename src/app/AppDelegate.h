@@ -29,6 +29,7 @@ class Scheduler;
 class StatusBarController;
 class Theme;
 class ThumbCache;
+struct ControlCommand;
 
 // Creates the long-lived services in their fixed order, hands them to each other, and
 // saves everything when the program ends. It owns every service for the whole run.
@@ -54,6 +55,9 @@ public:
         std::optional<QString> appDataRoot;
         // Tells the Finale bridge of changes in its folders; without one it polls them.
         FolderWatcher *folderWatcher = nullptr;
+        // The hot keys work only while one of the program's windows is in front: the
+        // tray menu tells how to bind the command line instead.
+        bool hotKeysNeedDesktopBinding = false;
     };
 
     // Creates the store, which loads its files.
@@ -66,8 +70,14 @@ public:
     void applicationWillTerminate();
 
     void fireSlot(int index);
+    // What the panel's hot key does: remembers the window the user works in, toggles.
+    void togglePanel();
     // A later program start asked for the panel: show it unless it is on screen.
     void showPanel();
+    void hidePanel();
+    // A command from another process (`stashwell --toggle`, …): does what the hot key or
+    // menu entry of the same name does. Does nothing before launching has finished.
+    void perform(const ControlCommand &command);
 
     HistoryStore &store() const { return *m_store; }
     ClipboardMonitor *monitor() const { return m_monitor.get(); }

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "app/ControlCommand.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -73,13 +75,24 @@ void SingleInstance::listen() {
     });
 }
 
+void SingleInstance::setRequestHandler(std::function<QByteArray(QByteArrayView request)> handler) {
+    m_requestHandler = std::move(handler);
+}
+
 void SingleInstance::readRequest(QLocalSocket *socket) {
     while (socket->canReadLine()) {
-        if (socket->readLine(64) == showRequest)
+        const QByteArray request = socket->readLine(ControlCommand::maxLineLength);
+        if (request == showRequest) {
             Q_EMIT showRequested();
+            socket->write(ControlCommand::okReply.data(), ControlCommand::okReply.size());
+        } else {
+            const QByteArray reply = m_requestHandler ? m_requestHandler(request)
+                                                      : ControlCommand::refusedReply.toByteArray();
+            socket->write(reply);
+        }
     }
     // Nothing but short request lines is expected: drop a client that sends more.
-    if (socket->bytesAvailable() > 64)
+    if (socket->bytesAvailable() > ControlCommand::maxLineLength)
         socket->abort();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -39,6 +40,10 @@ public:
     // The full path of the socket while this instance listens on it.
     QString listeningPath() const;
 
+    // Answers every request line other than "show" (the control commands); its result is
+    // the reply line. Without a handler such requests are refused.
+    void setRequestHandler(std::function<QByteArray(QByteArrayView request)> handler);
+
     // Asks the running instance to show its panel; false when it could not be reached
     // within `timeoutMs` (it may still be starting).
     bool askRunningToShow(int timeoutMs = 3000) const;
@@ -53,4 +58,5 @@ private:
     QString m_serverName;
     InstanceLock m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    std::function<QByteArray(QByteArrayView request)> m_requestHandler;
 };

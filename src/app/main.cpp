@@ -1,7 +1,10 @@
 // The program entry: the one place that chooses the platform backends.
 #include "app/AppDelegate.h"
+#include "app/CommandLineActions.h"
+#include "app/ControlCommand.h"
 #include "app/HotKeyCenter.h"
 #include "app/LaunchAtLogin.h"
+#include "app/PlatformBackends.h"
 #include "app/SingleInstance.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
@@ -10,10 +13,6 @@
 #include "platform/InotifyFolderWatcher.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
-#include "platform/x11/X11FrontmostApplication.h"
-#include "platform/x11/X11HotKeys.h"
-#include "platform/x11/X11KeySender.h"
-#include "platform/x11/X11Pasteboard.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
@@ -78,6 +77,14 @@ void saveAtExit() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Control commands need no display: they only talk to the running program.
+    if (const std::optional<int> exitCode =
+            CommandLineActions::runBeforeStart(arguments, SingleInstance::serverNameForThisUser()))
+        return *exitCode;
+
     // The clipboard, key grabs and synthesised keys all go through the X server.
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (!x11DisplayReachable())
@@ -110,14 +117,10 @@ int main(int argc, char *argv[]) {
         return cannotLock(QDir(dataRoot).filePath(StoreFiles::folderName));
     }
 
-    const auto display = X11HotKeys::applicationDisplay();
-    if (!display)
+    const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);
+    if (!platform)
         return needsX11();
-    X11Pasteboard pasteboard;
-    X11FrontmostApplication frontmostApplication;
-    X11KeySender keySender;
-    X11HotKeys globalHotKeys(display->first, display->second);
-    HotKeyCenter::useSharedBackend(globalHotKeys);
+    HotKeyCenter::useSharedBackend(platform->globalHotKeys());
 
     SystemClock clock;
     QtScheduler scheduler;
@@ -128,19 +131,20 @@ int main(int argc, char *argv[]) {
     LaunchAtLogin loginItem = LaunchAtLogin::forThisProgram(appId);
 
     AppDelegate delegate({
-        .pasteboard = pasteboard,
-        .frontmostApplication = frontmostApplication,
-        .keySender = keySender,
+        .pasteboard = platform->pasteboard(),
+        .frontmostApplication = platform->frontmostApplication(),
+        .keySender = platform->keySender(),
         .clock = clock,
         .scheduler = scheduler,
         .notifications = notifications,
         .hotKeys = HotKeyCenter::shared(),
         .loginItem = loginItem,
         .settings = settings,
-        .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
+        .rememberFocus = platform->rememberFocus(),
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
         .folderWatcher = &folderWatcher,
+        .hotKeysNeedDesktopBinding = platform->hotKeysNeedDesktopBinding(),
     });
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
@@ -156,6 +160,15 @@ int main(int argc, char *argv[]) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+    instance.setRequestHandler([&delegate](QByteArrayView request) {
+        const std::optional<ControlCommand> command = ControlCommand::fromRequestLine(request);
+        if (!command)
+            return ControlCommand::refusedReply.toByteArray();
+        // Acted on in a later turn of the loop, as a hot key's press is.
+        QMetaObject::invokeMethod(
+            &delegate, [&delegate, command] { delegate.perform(*command); }, Qt::QueuedConnection);
+        return ControlCommand::okReply.toByteArray();
+    });
 
     delegateToSaveAtExit = &delegate;
     std::atexit(saveAtExit);

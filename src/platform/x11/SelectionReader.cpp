@@ -1,7 +1,7 @@
 #include "platform/x11/SelectionReader.h"
 
-#include "platform/x11/MimeTypeTable.h"
-#include "platform/x11/SelectionItems.h"
+#include "platform/freedesktop/MimeTypeTable.h"
+#include "platform/freedesktop/SelectionItems.h"
 #include "platform/x11/SelectionTransfer.h"
 #include "platform/x11/XcbProperties.h"
 

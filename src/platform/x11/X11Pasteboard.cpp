@@ -1,8 +1,8 @@
 #include "platform/x11/X11Pasteboard.h"
 
 #include "model/PasteboardTypes.h"
+#include "platform/freedesktop/SelectionItems.h"
 #include "platform/x11/QtClipboardGuard.h"
-#include "platform/x11/SelectionItems.h"
 #include "platform/x11/SelectionReader.h"
 #include "platform/x11/XcbProperties.h"
 

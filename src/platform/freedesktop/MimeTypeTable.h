@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringView>
 
-// Translation between the MIME types and X11 targets of a selection and the program's
-// type identifiers. Types the table does not know keep their own name both ways, so
+// Translation between the MIME types and X11 targets of a selection (X11 or Wayland) and
+// the program's type identifiers. Types the table does not know keep their own name both ways, so
 // that any payload survives a round trip.
 namespace MimeTypeTable {
 

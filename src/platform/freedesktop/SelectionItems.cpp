@@ -1,7 +1,7 @@
-#include "platform/x11/SelectionItems.h"
+#include "platform/freedesktop/SelectionItems.h"
 
 #include "model/PasteboardTypes.h"
-#include "platform/x11/MimeTypeTable.h"
+#include "platform/freedesktop/MimeTypeTable.h"
 
 #include <algorithm>
 

@@ -9,15 +9,16 @@
 #include <optional>
 #include <utility>
 
-// One target of an X11 selection and its bytes, absent until they have been read.
+// One target (MIME type) of a selection and its bytes, absent until they have been read.
 struct SelectionTarget {
     QString name;
     std::optional<QByteArray> data;
 };
 
-// How the one X11 selection and the program's list of pasteboard items stand for each
-// other. X11 has a single set of targets per selection where the program expects
-// items, so reading splits a uri-list into one item per URI and writing merges items.
+// How a clipboard selection, X11's or Wayland's, and the program's list of pasteboard
+// items stand for each other. A selection has a single set of targets where the program
+// expects items, so reading splits a uri-list into one item per URI and writing merges
+// items.
 namespace SelectionItems {
 
 // The targets worth reading, in the owner's order: content targets only, of the aliases

@@ -1,4 +1,4 @@
-#include "platform/x11/MimeTypeTable.h"
+#include "platform/freedesktop/MimeTypeTable.h"
 
 #include "model/PasteboardTypes.h"
 

@@ -1,4 +1,4 @@
-#include "platform/x11/SelectionItems.h"
+#include "platform/freedesktop/SelectionItems.h"
 
 #include <QTest>
 
