@@ -18,8 +18,8 @@ bool mustNotCapture(const QList<PasteboardItem> &items) {
         for (const PasteboardItem::Entry &entry : item.entries) {
             if (entry.type == ClipboardMonitor::markerType)
                 return true;
-            if (entry.type == ClipboardMonitor::passwordManagerHintType &&
-                entry.data == QByteArrayLiteral("secret"))
+            if (entry.type == PasteboardTypes::passwordManagerHint && entry.data &&
+                PasteboardTypes::isSecretHint(*entry.data))
                 return true;
         }
     }

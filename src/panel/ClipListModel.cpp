@@ -1,5 +1,6 @@
 #include "panel/ClipListModel.h"
 
+#include "model/UuidText.h"
 #include "panel/ClipMetaLine.h"
 #include "panel/ClipTextIndex.h"
 #include "panel/KindName.h"
@@ -18,7 +19,7 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     const ClipboardItem &item = m_items[index.row()];
     switch (role) {
     case IdRole:
-        return item.id.toString(QUuid::WithoutBraces).toUpper();
+        return uuidText(item.id);
     case DisplayNameRole:
         return item.trimmedName().value_or(m_textIndex.entry(item).previewText);
     case PreviewTextRole:

@@ -1,6 +1,7 @@
 #include "views/HistoryRowPresenter.h"
 
 #include "model/ClipboardItem.h"
+#include "model/UuidText.h"
 #include "panel/ClipMetaLine.h"
 #include "panel/PanelKeys.h"
 #include "store/HistoryStore.h"
@@ -60,7 +61,7 @@ QList<MenuEntry> contextMenu(const ClipboardItem &item) {
 }
 
 QString dragPayload(const ClipboardItem &item) {
-    return item.id.toString(QUuid::WithoutBraces).toUpper();
+    return uuidText(item.id);
 }
 
 QString dragLabel(const ClipboardItem &item) {

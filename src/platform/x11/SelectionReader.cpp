@@ -1,18 +1,14 @@
 #include "platform/x11/SelectionReader.h"
 
+#include "model/PasteboardTypes.h"
 #include "platform/x11/MimeTypeTable.h"
 #include "platform/x11/SelectionItems.h"
 #include "platform/x11/SelectionTransfer.h"
+#include "platform/x11/XcbReply.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr int propertyCount = 4;
 
@@ -115,7 +111,7 @@ void SelectionReader::read(qint64 changeCount) {
         const xcb_atom_t targetAtom = offeredAtoms.value(offered.indexOf(target.name));
         target.data = transfer.convert(m_clipboardAtom, targetAtom, property);
         const bool isHint = target.name == MimeTypeTable::passwordManagerHintTarget;
-        if (isHint && target.data && SelectionItems::isSecretHint(*target.data))
+        if (isHint && target.data && PasteboardTypes::isSecretHint(*target.data))
             break;
     }
     if (!isSuperseded(changeCount))

@@ -1,17 +1,13 @@
 #include "platform/x11/SelectionTransfer.h"
 
+#include "platform/x11/XcbReply.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <poll.h>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 // How often an idle wait looks at the abort flag.
 constexpr int abortCheckIntervalMs = 20;

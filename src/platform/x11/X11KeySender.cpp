@@ -84,7 +84,7 @@ void X11KeySender::rememberFocusedWindow() {
         m_focusedWindow = *active;
         return;
     }
-    XcbProperties::Reply<xcb_get_input_focus_reply_t> focus(
+    XcbReply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     const bool isWindow = focus && focus->focus != XCB_NONE &&
                           focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus->focus != m_root;
@@ -102,9 +102,9 @@ void X11KeySender::checkModifiers() {
 }
 
 QList<xcb_keycode_t> X11KeySender::heldModifierKeys() const {
-    XcbProperties::Reply<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
+    XcbReply<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
-    XcbProperties::Reply<xcb_query_keymap_reply_t> keymap(
+    XcbReply<xcb_query_keymap_reply_t> keymap(
         xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
     QList<xcb_keycode_t> held;
     if (!mapping || !keymap)
@@ -127,9 +127,8 @@ QList<xcb_keycode_t> X11KeySender::heldModifierKeys() const {
 void X11KeySender::restoreFocus() {
     if (m_focusedWindow == XCB_NONE)
         return;
-    XcbProperties::Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, m_focusedWindow), nullptr));
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, m_focusedWindow), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return;
     if (XcbProperties::activeWindow(m_connection, m_root) != m_focusedWindow) {

@@ -88,7 +88,7 @@ bool X11Pasteboard::selectionHasOwner() const {
     if (!x11 || !x11->connection())
         return true;
     xcb_connection_t *connection = x11->connection();
-    const XcbProperties::Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection,
         xcb_get_selection_owner(connection, XcbProperties::atom(connection, "CLIPBOARD")),
         nullptr));
