@@ -61,7 +61,7 @@ struct Panel {
     FakeKeySender keySender;
     FloatingPanel window;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     PanelController controller{window, settings, notifications};
     PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};

@@ -58,7 +58,7 @@ double cpuSeconds() {
 void BM_CopyToClipAtTopOfHistory(benchmark::State &state) {
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmost;
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -132,7 +132,7 @@ BENCHMARK(BM_Read8MiBAgainstXclip)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_IdlePollingCost(benchmark::State &state) {
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmost;
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);

@@ -21,7 +21,8 @@
 AppDelegate::AppDelegate(Platform platform, QObject *parent)
     : QObject(parent)
     , m_platform(std::move(platform))
-    , m_store(std::make_unique<HistoryStore>(m_platform.appDataRoot, m_platform.clock)) {}
+    , m_store(std::make_unique<HistoryStore>(m_platform.appDataRoot, m_platform.clock,
+                                             m_platform.scheduler)) {}
 
 // Members go in reverse order of creation: the services that use the store first.
 AppDelegate::~AppDelegate() = default;

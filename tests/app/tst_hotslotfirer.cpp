@@ -43,7 +43,7 @@ struct Rig {
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     RecordingFinale finale;
     QStringList events;

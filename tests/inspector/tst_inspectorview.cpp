@@ -57,7 +57,7 @@ private:
     FakeScheduler scheduler{clock};
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmost;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     FakeSaveDialog dialog;
 

@@ -30,7 +30,7 @@ struct PanelFixture {
     FakeKeySender keySender;
     FakePanelWindow window;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     PanelController controller{window, settings, notifications};
     PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};

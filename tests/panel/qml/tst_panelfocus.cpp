@@ -57,7 +57,7 @@ class TestPanelFocus : public QObject {
         X11KeySender keySender;
         FloatingPanel window;
         NotificationCenter notifications;
-        HistoryStore store{std::nullopt, clock};
+        HistoryStore store{std::nullopt, clock, scheduler};
         ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
         PanelController controller{window, settings, notifications};
         PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};

@@ -16,7 +16,7 @@ private Q_SLOTS:
     void copiesBecomeClipsAndArmedClipsArePasted() {
         SystemClock clock;
         QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void secretCopiesAreNeverCaptured() {
         SystemClock clock;
         QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
