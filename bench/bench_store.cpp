@@ -2,10 +2,10 @@
 // of the same bytes (time and extra peak memory); loading it against Python's plistlib.
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScheduler.h"
-#include "store/BinaryPlistFile.h"
 #include "store/HistoryStore.h"
-#include "store/PlistCodec.h"
 #include "store/StoreFiles.h"
+#include "store/plist/BinaryPlistFile.h"
+#include "store/plist/PlistCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,10 @@
 #include "model/ClipboardItem.h"
 
-#include "model/ClipImageProbe.h"
+#include "model/ImageDecoding.h"
+#include "model/ImageHeader.h"
 #include "model/PasteboardTypes.h"
 #include "model/RtfTextReader.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
@@ -20,16 +19,6 @@ std::optional<QString> strictUtf8(const QByteArray &bytes) {
     if (decoder.hasError())
         return std::nullopt;
     return text;
-}
-
-std::optional<QImage> decodeImage(const QByteArray &bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
 }
 
 qsizetype graphemeCount(const QString &text, qsizetype stopAt) {
@@ -169,17 +158,17 @@ QList<QUrl> ClipboardItem::fileURLs() const {
 std::optional<QImage> ClipboardItem::image() const {
     for (const auto type : PasteboardTypes::imageTypesInOrder)
         if (const auto bytes = data(type))
-            if (auto image = decodeImage(*bytes))
+            if (auto image = ImageDecoding::decode(*bytes))
                 return image;
     return std::nullopt;
 }
 
 std::optional<QSize> ClipboardItem::imageSize() const {
-    return ClipImageProbe::size(id, contentHash, [this]() -> std::optional<QSize> {
-        if (const auto decoded = image())
-            return decoded->size();
-        return std::nullopt;
-    });
+    for (const auto type : PasteboardTypes::imageTypesInOrder)
+        if (const auto bytes = data(type))
+            if (const auto header = ImageHeader::read(*bytes))
+                return header->displaySize();
+    return std::nullopt;
 }
 
 std::optional<QString> ClipboardItem::interestingType() const {

@@ -42,9 +42,12 @@ struct ClipboardItem {
     std::optional<QString> plainText() const;
     QList<QUrl> fileURLs() const;
     // The first image payload that decodes, in the fixed image-type order. Decodes in
-    // full at every call; callers that only need the size use imageSize().
+    // full (within ImageDecoding's bounds) at every call; callers that only need the size
+    // use imageSize(), glyphs use a thumbnail cache.
     std::optional<QImage> image() const;
-    // Size of image(), remembered per clip for the life of the process.
+    // Size of the first image payload whose header reads, in points where the image
+    // states its resolution and in pixels otherwise. Reads only the header: cheap enough
+    // for every redraw.
     std::optional<QSize> imageSize() const;
     std::optional<QString> interestingType() const;
     std::optional<QString> trimmedName() const;

@@ -1,145 +1,55 @@
 #include "model/RtfTextReader.h"
 
-#include <QStringDecoder>
+#include "model/RtfCodePages.h"
+#include "model/RtfKeywords.h"
+#include "model/RtfListNumbering.h"
+
+#include <QHash>
 
 #include <algorithm>
-#include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using namespace std::string_view_literals;
+using namespace RtfKeywords;
 
-// Destinations whose text is not part of the document body: tables, metadata, pictures,
-// embedded objects, page furniture and notes. Sorted, for binary search.
-constexpr std::array skippedDestinations{
-    "author"sv,
-    "buptim"sv,
-    "colorschememapping"sv,
-    "colortbl"sv,
-    "comment"sv,
-    "creatim"sv,
-    "datastore"sv,
-    "doccomm"sv,
-    "falt"sv,
-    "filetbl"sv,
-    "fldinst"sv,
-    "fonttbl"sv,
-    "footer"sv,
-    "footerf"sv,
-    "footerl"sv,
-    "footerr"sv,
-    "footnote"sv,
-    "generator"sv,
-    "header"sv,
-    "headerf"sv,
-    "headerl"sv,
-    "headerr"sv,
-    "info"sv,
-    "keywords"sv,
-    "latentstyles"sv,
-    "listoverridetable"sv,
-    "listtable"sv,
-    "nonshppict"sv,
-    "object"sv,
-    "operator"sv,
-    "pict"sv,
-    "printim"sv,
-    "revtbl"sv,
-    "revtim"sv,
-    "rsidtbl"sv,
-    "stylesheet"sv,
-    "subject"sv,
-    "themedata"sv,
-    "title"sv,
-    "xmlnsdecl"sv,
+// What the text of a group belongs to.
+enum class Destination : quint8 {
+    body,         // the document's text
+    skipped,      // no text: tables, metadata, pictures, notes, unknown \* destinations
+    fontTable,    // font definitions, read for their character sets
+    object,       // an embedded object: only its \result (what the document shows) is text
+    listLabel,    // \pntext, \listtext: a paragraph's list label as the writer rendered it
+    numbering,    // \*\pn: how the paragraph is numbered
+    numberBefore, // \pntxtb: text before the number
+    numberAfter,  // \pntxta: text after the number
 };
-static_assert(std::ranges::is_sorted(skippedDestinations));
-
-// Control words that stand for a character of the text. Sorted by word.
-constexpr std::array<std::pair<std::string_view, char16_t>, 20> characterWords{{
-    {"bullet", u'\u2022'},    {"cell", u'\t'},          {"emdash", u'\u2014'},
-    {"emspace", u'\u2003'},   {"endash", u'\u2013'},    {"enspace", u'\u2002'},
-    {"ldblquote", u'\u201C'}, {"line", u'\n'},          {"lquote", u'\u2018'},
-    {"ltrmark", u'\u200E'},   {"page", u'\n'},          {"par", u'\n'},
-    {"qmspace", u'\u2005'},   {"rdblquote", u'\u201D'}, {"row", u'\n'},
-    {"rquote", u'\u2019'},    {"rtlmark", u'\u200F'},   {"sect", u'\n'},
-    {"tab", u'\t'},           {"zwj", u'\u200D'},
-}};
-static_assert(std::ranges::is_sorted(characterWords, {},
-                                     &std::pair<std::string_view, char16_t>::first));
-
-bool isSkippedDestination(std::string_view word) {
-    return std::ranges::binary_search(skippedDestinations, word);
-}
-
-std::optional<char16_t> characterForWord(std::string_view word) {
-    const auto found = std::ranges::lower_bound(characterWords, word, {},
-                                                &std::pair<std::string_view, char16_t>::first);
-    if (found == characterWords.end() || found->first != word)
-        return std::nullopt;
-    return found->second;
-}
-
-constexpr int defaultCodePage = 1252;
-
-QStringDecoder decoderForCodePage(int codePage) {
-    constexpr auto flags = QStringConverter::Flag::Stateless;
-    if (codePage == 65001)
-        return QStringDecoder(QStringConverter::Utf8, flags);
-    if (codePage == 10000)
-        return QStringDecoder("macintosh", flags);
-    for (const char *prefix : {"windows-", "cp", "IBM"}) {
-        QStringDecoder decoder((QByteArray(prefix) + QByteArray::number(codePage)).constData(),
-                               flags);
-        if (decoder.isValid())
-            return decoder;
-    }
-    return QStringDecoder("windows-1252", flags);
-}
-
-int hexValue(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
-bool isLetter(char ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-}
-bool isDigit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-
-// Unpaired UTF-16 surrogates (a \u pair cut short) would make the text invalid.
-void replaceLoneSurrogates(QString &text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (ch.isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
-}
 
 struct GroupState {
-    bool skipped = false;
+    Destination destination = Destination::body;
+    qint64 font = -1;                 // \fN; -1 until the group names one (the \deff font)
     qint64 unicodeFallbackLength = 1; // \ucN: characters after \uN that only older readers show
+    std::shared_ptr<const RtfListNumbering> numbering; // the paragraph's \pn numbering
 };
+
+// Where a font's text takes its code page from: its character set or \cpg, else the
+// document's.
+struct FontEncoding {
+    int codePage = 0; // 0: the document's code page
+    bool fromCpg = false;
+};
+
+constexpr qsizetype maxFonts = 4096; // far beyond any real font table
 
 // A single pass over the bytes with an explicit group stack, so input of any nesting
 // depth costs linear time and constant native stack.
 class Reader {
 public:
     explicit Reader(const QByteArray &rtf)
-        : bytes(rtf)
-        , decoder(decoderForCodePage(defaultCodePage)) {}
+        : bytes(rtf) {}
 
     std::optional<QString> read() {
         qsizetype start = 0;
@@ -177,16 +87,31 @@ private:
         return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\v';
     }
 
+    static bool producesText(Destination destination) {
+        return destination == Destination::body || destination == Destination::listLabel ||
+               destination == Destination::numberBefore || destination == Destination::numberAfter;
+    }
+
     void openGroup() {
+        flushBytes();
         fallbackRemaining = 0;
         groups.push_back(current);
     }
 
     void closeGroup() {
+        flushBytes();
+        const bool lastParagraphOpen = text.size() > paragraphStart || label.paragraph == paragraph;
+        if (groups.size() == 1 && lastParagraphOpen)
+            labelParagraph(); // the document ends without a final paragraph mark
         fallbackRemaining = 0;
         ignorableNext = false;
+        const Destination closing = current.destination;
         current = groups.back();
         groups.pop_back();
+        if (closing == Destination::listLabel && current.destination != Destination::listLabel)
+            label = {labelStart, text.size(), paragraph};
+        if (closing == Destination::numbering && current.destination == Destination::body)
+            current.numbering = std::make_shared<const RtfListNumbering>(numberingRead);
     }
 
     std::optional<QString> finish() {
@@ -194,7 +119,6 @@ private:
         const QByteArrayView rest = QByteArrayView(bytes).sliced(pos);
         if (rest.contains('{') || rest.contains('}'))
             return std::nullopt;
-        flushBytes();
         replaceLoneSurrogates(text);
         return text;
     }
@@ -257,25 +181,126 @@ private:
         }
         if (consumeFallback())
             return;
-        if (ignorable || isSkippedDestination(word)) {
-            current.skipped = true;
+        if (enterDestination(word, ignorable))
+            return;
+        switch (current.destination) {
+        case Destination::skipped:
+        case Destination::object:
+            return;
+        case Destination::fontTable:
+            fontTableWord(word, parameter);
+            return;
+        case Destination::numbering:
+            if (word == "pnf")
+                current.font = parameter.value_or(0);
+            else
+                numberingRead.read(word, parameter.value_or(0));
+            return;
+        default:
+            break;
+        }
+        bodyWord(word, parameter);
+    }
+
+    // Handles a word that starts a destination; false for every other word.
+    bool enterDestination(std::string_view word, bool ignorable) {
+        flushBytes(); // pending text belongs to the destination it was read in
+        Destination &destination = current.destination;
+        switch (destination) {
+        case Destination::skipped:
+            return false;
+        case Destination::object:
+            if (word == "result")
+                destination = Destination::body;
+            else if (ignorable || isSkippedDestination(word))
+                destination = Destination::skipped;
+            return true; // the object's own words describe the embedding
+        case Destination::fontTable:
+            if (!ignorable && !isSkippedDestination(word))
+                return false;
+            destination = Destination::skipped;
+            return true;
+        case Destination::numbering:
+        case Destination::numberBefore:
+        case Destination::numberAfter:
+            if (word == "pntxtb")
+                destination = Destination::numberBefore;
+            else if (word == "pntxta")
+                destination = Destination::numberAfter;
+            else if (ignorable || isSkippedDestination(word))
+                destination = Destination::skipped;
+            else
+                return false;
+            return true;
+        case Destination::body:
+        case Destination::listLabel:
+            break;
+        }
+        if (word == "pn") {
+            // Usually written {\*\pn …}: readers that do not number paragraphs skip it.
+            destination = Destination::numbering;
+            numberingRead = RtfListNumbering();
+        } else if (ignorable && word == "fldrslt") {
+            // A field's result is what the document shows, whether or not it is marked
+            // ignorable: the visible text of a hyperlink, a date, a page reference.
+        } else if (ignorable || isSkippedDestination(word)) {
+            destination = Destination::skipped;
+        } else if (word == "fonttbl") {
+            destination = Destination::fontTable;
+        } else if (word == "object") {
+            destination = Destination::object;
+        } else if (word == "pntext" || word == "listtext") {
+            destination = Destination::listLabel;
+            labelStart = text.size();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void fontTableWord(std::string_view word, std::optional<qint64> parameter) {
+        if (word == "f") {
+            fontBeingDefined = parameter.value_or(0);
             return;
         }
+        const bool fromCharset = word == "fcharset";
+        if (!fromCharset && word != "cpg")
+            return;
+        if (!fonts.contains(fontBeingDefined) && fonts.size() >= maxFonts)
+            return;
+        FontEncoding &encoding = fonts[fontBeingDefined];
+        if (fromCharset && !encoding.fromCpg) {
+            encoding.codePage = RtfCodePages::forCharset(parameter.value_or(0)).value_or(0);
+        } else if (!fromCharset) {
+            encoding.codePage = int(std::clamp<qint64>(parameter.value_or(0), 0, 0xFFFF));
+            encoding.fromCpg = true;
+        }
+    }
+
+    void bodyWord(std::string_view word, std::optional<qint64> parameter) {
         if (word == "uc") {
             current.unicodeFallbackLength = std::max<qint64>(0, parameter.value_or(1));
         } else if (word == "u") {
             if (parameter)
                 appendUnicode(*parameter);
+        } else if (word == "f") {
+            current.font = parameter.value_or(0);
+        } else if (word == "deff") {
+            defaultFont = parameter.value_or(0);
+        } else if (word == "pard") {
+            current.numbering.reset();
         } else if (word == "ansicpg") {
-            setCodePage(int(parameter.value_or(defaultCodePage)));
+            documentCodePage = int(parameter.value_or(RtfCodePages::windowsLatin1));
         } else if (word == "ansi") {
-            setCodePage(defaultCodePage);
+            documentCodePage = RtfCodePages::windowsLatin1;
         } else if (word == "mac") {
-            setCodePage(10000);
+            documentCodePage = 10000;
         } else if (word == "pc") {
-            setCodePage(437);
+            documentCodePage = 437;
         } else if (word == "pca") {
-            setCodePage(850);
+            documentCodePage = 850;
+        } else if (endsParagraph(word) && current.destination == Destination::body) {
+            endParagraph();
         } else if (const auto character = characterForWord(word)) {
             appendCharacter(*character);
         }
@@ -303,11 +328,43 @@ private:
             break;
         case '\r':
         case '\n':
-            appendCharacter(u'\n'); // a backslash before a line break is a paragraph mark
+            // A backslash before a line break is a paragraph mark.
+            if (current.destination == Destination::body)
+                endParagraph();
+            else
+                appendCharacter(u'\n');
             break;
         default:
             break; // \- (optional hyphen) and formula/index symbols have no text
         }
+    }
+
+    void endParagraph() {
+        flushBytes();
+        labelParagraph();
+        text.append(QLatin1Char('\n'));
+        ++paragraph;
+        paragraphStart = text.size();
+    }
+
+    // Gives a paragraph numbered by \pn its label: in place of the \pntext or \listtext
+    // label the writer rendered (which some writers leave without the number), else at the
+    // start of the paragraph. Once per paragraph, so each paragraph's text moves once.
+    void labelParagraph() {
+        const RtfListNumbering *numbering = current.numbering.get();
+        if (!numbering || numbering->continuation)
+            return;
+        qint64 value = numbering->start;
+        if (lastNumbered.paragraph == paragraph - 1 && lastNumbering.continuesWith(*numbering))
+            value = lastNumbered.value + 1;
+        lastNumbered = {paragraph, value};
+        lastNumbering = *numbering;
+
+        const QString labelText = numbering->label(value) + QLatin1Char('\t');
+        if (label.paragraph == paragraph)
+            text.replace(label.start, label.end - label.start, labelText);
+        else
+            text.insert(paragraphStart, labelText);
     }
 
     // After \uN the next \ucN characters (a \'hh, a control word or symbol, or a byte of
@@ -319,39 +376,72 @@ private:
         return true;
     }
 
+    QString *output() {
+        switch (current.destination) {
+        case Destination::body:
+        case Destination::listLabel:
+            return &text;
+        case Destination::numberBefore:
+            return &numberingRead.before;
+        case Destination::numberAfter:
+            return &numberingRead.after;
+        default:
+            return nullptr;
+        }
+    }
+
+    void append(const QString &characters) {
+        QString *out = output();
+        if (!out)
+            return;
+        if (out == &text)
+            out->append(characters);
+        else
+            out->append(characters.left(RtfListNumbering::maxAffixLength - out->size()));
+    }
+
     void appendUnicode(qint64 value) {
         if (value < 0)
             value += 65536; // RTF writes code units above 32767 as signed 16-bit numbers
         fallbackRemaining = current.unicodeFallbackLength;
-        if (current.skipped || value < 0 || value > 0x10FFFF)
+        if (!producesText(current.destination) || value < 0 || value > 0x10FFFF)
             return;
         flushBytes();
         if (value <= 0xFFFF) {
-            text.append(QChar(char16_t(value)));
+            // Surrogates are kept as they come: the two halves of a pair arrive one \u
+            // at a time; halves left unpaired are replaced when the text is complete.
+            append(QString(QChar(char16_t(value))));
         } else {
             const char32_t codePoint = char32_t(value);
-            text.append(QString::fromUcs4(&codePoint, 1));
+            append(QString::fromUcs4(&codePoint, 1));
         }
     }
 
     void appendByte(char byte) {
-        if (consumeFallback() || current.skipped)
+        if (consumeFallback() || !producesText(current.destination))
             return;
         if (byte >= 0 && byte < 0x20 && byte != '\t')
             return;
+        const int codePage = currentCodePage();
+        if (codePage != pendingCodePage)
+            flushBytes();
+        pendingCodePage = codePage;
         pendingBytes.append(byte);
     }
 
     void appendCharacter(char16_t character) {
-        if (current.skipped)
+        if (!producesText(current.destination))
             return;
         flushBytes();
-        text.append(QChar(character));
+        append(QString(QChar(character)));
     }
 
-    void setCodePage(int codePage) {
-        flushBytes();
-        decoder = decoderForCodePage(codePage);
+    int currentCodePage() const {
+        const qint64 font = current.font >= 0 ? current.font : defaultFont;
+        const auto found = fonts.constFind(font);
+        if (found != fonts.constEnd() && found->codePage != 0)
+            return found->codePage;
+        return documentCodePage;
     }
 
     // Bytes of text and \'hh escapes are collected and decoded together, so that the
@@ -359,9 +449,20 @@ private:
     void flushBytes() {
         if (pendingBytes.isEmpty())
             return;
-        text.append(decoder.decode(pendingBytes));
+        const QString decoded = decoders.decode(pendingCodePage, pendingBytes);
         pendingBytes.clear();
+        append(decoded);
     }
+
+    struct Label {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        qint64 paragraph = -1;
+    };
+    struct Numbered {
+        qint64 paragraph = -2;
+        qint64 value = 0;
+    };
 
     const QByteArray &bytes;
     qsizetype pos = 0;
@@ -369,8 +470,22 @@ private:
     GroupState current;
     bool ignorableNext = false;
     qint64 fallbackRemaining = 0;
-    QStringDecoder decoder;
+
+    int documentCodePage = RtfCodePages::windowsLatin1;
+    qint64 defaultFont = 0;
+    qint64 fontBeingDefined = 0;
+    QHash<qint64, FontEncoding> fonts;
+    RtfDecoders decoders;
     QByteArray pendingBytes;
+    int pendingCodePage = RtfCodePages::windowsLatin1;
+
+    qint64 paragraph = 0;
+    qsizetype paragraphStart = 0;
+    qsizetype labelStart = 0;
+    Label label;
+    RtfListNumbering numberingRead;
+    RtfListNumbering lastNumbering;
+    Numbered lastNumbered;
     QString text;
 };
 

@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
-#include "store/BinaryPlistFile.h"
-#include "store/PlistCodec.h"
 #include "store/SaveQueue.h"
 #include "store/StoreFiles.h"
+#include "store/plist/BinaryPlistFile.h"
+#include "store/plist/PlistCodec.h"
 
 #include <QDir>
 

@@ -1,24 +1,35 @@
-#include "model/ClipImageProbe.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
 using Reps = QList<Representation>;
 using OptionalText = std::optional<QString>;
+using OptionalSize = std::optional<QSize>;
 
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(OptionalText)
+Q_DECLARE_METATYPE(OptionalSize)
 
 namespace {
 
-QByteArray encodedImage(int width, int height, const char *format) {
+int dotsPerMetre(double dotsPerInch) {
+    return qRound(dotsPerInch / 0.0254);
+}
+
+// Qt writes the image's resolution into PNG (pHYs) and JPEG (JFIF) files.
+QByteArray encodedImage(int width, int height, const char *format, double dpiX = 72,
+                        double dpiY = 0) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
+    image.setDotsPerMeterX(dotsPerMetre(dpiX));
+    image.setDotsPerMeterY(dotsPerMetre(dpiY > 0 ? dpiY : dpiX));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -40,6 +51,108 @@ ClipboardItem clip(const Reps &reps) {
 
 const QByteArray invalidUtf8("caf\xe9");
 
+QByteArray bigEndian32(quint32 value) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// The PNG with its pHYs chunk replaced by `physData` (no chunk when empty).
+QByteArray withPhysicalSize(const QByteArray &png, const QByteArray &physData) {
+    const qsizetype phys = png.indexOf("pHYs") - 4;
+    QByteArray out = png.left(phys) + png.mid(phys + 12 + 9);
+    if (!physData.isEmpty()) {
+        const QByteArray chunk = bigEndian32(quint32(physData.size())) + "pHYs" + physData +
+                                 bigEndian32(0); // readers of the size do not check CRCs
+        out.insert(phys, chunk);
+    }
+    return out;
+}
+
+// A JPEG with its JFIF density set to `units` (0 aspect ratio, 1 per inch, 2 per cm) and
+// `density`, and the EXIF block `exif` (a TIFF structure) after it when given.
+QByteArray jpegWith(int width, int height, quint8 units, quint16 density,
+                    const QByteArray &exif = {}) {
+    QByteArray jpeg = encodedImage(width, height, "JPEG");
+    const qsizetype jfif = jpeg.indexOf("JFIF");
+    jpeg[jfif + 7] = char(units);
+    qToBigEndian(density, jpeg.data() + jfif + 8);
+    qToBigEndian(density, jpeg.data() + jfif + 10);
+    if (!exif.isEmpty()) {
+        const QByteArray payload = QByteArray("Exif\0\0", 6) + exif;
+        QByteArray segment("\xFF\xE1");
+        segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
+        jpeg.insert(jfif - 4 + 2 + 16, segment + payload); // after SOI and the JFIF segment
+    }
+    return jpeg;
+}
+
+struct TiffTags {
+    quint32 width = 0;
+    quint32 height = 0;
+    quint32 resolutionNumerator = 0; // 0: no resolution tags
+    quint32 resolutionDenominator = 1;
+    quint16 resolutionUnit = 0; // 0: no unit tag
+    quint16 orientation = 0;    // 0: no orientation tag
+};
+
+// A TIFF header and first directory with the given tags (enough for a header reader; no
+// pixel data), little- or big-endian.
+QByteArray tiff(const TiffTags &tags, bool bigEndian = false) {
+    QByteArray out(bigEndian ? "MM" : "II");
+    const auto u16 = [&](quint16 v) {
+        char b[2];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    const auto u32 = [&](quint32 v) {
+        char b[4];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    struct Entry {
+        quint16 tag, type;
+        quint32 value;
+    };
+    QList<Entry> entries{{256, 4, tags.width}, {257, 3, tags.height}};
+    if (tags.orientation)
+        entries.append({274, 3, tags.orientation});
+    const bool resolution = tags.resolutionNumerator != 0;
+    if (resolution)
+        entries.append({282, 5, 0}), entries.append({283, 5, 0});
+    if (tags.resolutionUnit)
+        entries.append({296, 3, tags.resolutionUnit});
+    u16(42);
+    u32(8);
+    u16(quint16(entries.size()));
+    const quint32 rationals = quint32(8 + 2 + entries.size() * 12 + 4);
+    for (const Entry &entry : entries) {
+        u16(entry.tag);
+        u16(entry.type);
+        u32(1);
+        const quint32 value = entry.type == 5 ? rationals : entry.value;
+        if (entry.type == 3 && bigEndian) {
+            u16(quint16(value)); // a short sits in the first two bytes of the field
+            u16(0);
+        } else {
+            u32(value);
+        }
+    }
+    u32(0); // no next directory
+    if (resolution) {
+        u32(tags.resolutionNumerator);
+        u32(tags.resolutionDenominator);
+    }
+    return out;
+}
+
+QByteArray testData(const char *name) {
+    QFile file(QStringLiteral(STASHWELL_TEST_DATA "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
 } // namespace
 
 namespace PT = PasteboardTypes;
@@ -48,7 +161,6 @@ class TestClipboardItem : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
     void classifies_data();
     void classifies();
     void readsPlainText_data();
@@ -57,7 +169,8 @@ private Q_SLOTS:
     void readsFileUrlsInOrderSkippingInvalid();
     void decodesTheFirstImageInTypeOrder_data();
     void decodesTheFirstImageInTypeOrder();
-    void imageSizeIsDecodedOncePerClip();
+    void measuresImagesFromTheirHeaders_data();
+    void measuresImagesFromTheirHeaders();
     void picksTheInterestingType_data();
     void picksTheInterestingType();
     void trimsTheCustomName_data();
@@ -68,10 +181,6 @@ private Q_SLOTS:
     void countsTotalBytes();
     void listsImageTypes();
 };
-
-void TestClipboardItem::init() {
-    ClipImageProbe::clear();
-}
 
 void TestClipboardItem::classifies_data() {
     QTest::addColumn<Reps>("reps");
@@ -193,28 +302,79 @@ void TestClipboardItem::decodesTheFirstImageInTypeOrder() {
     }
 }
 
-void TestClipboardItem::imageSizeIsDecodedOncePerClip() {
-    ClipboardItem item = clip({rep(PT::png, encodedImage(640, 480, "PNG"))});
-    QCOMPARE(item.previewText(), u"Image · 640×480"_s);
+void TestClipboardItem::measuresImagesFromTheirHeaders_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<OptionalSize>("size"); // in points where the image states a resolution
 
-    // The size is now known under the clip's key: asking again does not decode.
-    int decodes = 0;
-    const auto countingDecode = [&decodes]() -> std::optional<QSize> {
-        ++decodes;
-        return QSize(1, 1);
-    };
-    QCOMPARE(ClipImageProbe::size(item.id, item.contentHash, countingDecode),
-             std::optional<QSize>(QSize(640, 480)));
-    QCOMPARE(decodes, 0);
+    const QByteArray png = encodedImage(200, 100, "PNG", 144);
+    QTest::newRow("PNG at 144 dpi is half its pixel size") << png << OptionalSize(QSize(100, 50));
+    QTest::newRow("PNG at 72 dpi (2835 dots per metre) is its pixel size")
+        << encodedImage(200, 100, "PNG", 72) << OptionalSize(QSize(200, 100));
+    QTest::newRow("PNG at 96 dpi")
+        << encodedImage(200, 100, "PNG", 96) << OptionalSize(QSize(150, 75));
+    QTest::newRow("PNG with other horizontal and vertical resolutions")
+        << encodedImage(200, 100, "PNG", 144, 72) << OptionalSize(QSize(100, 100));
+    QTest::newRow("PNG that states no resolution is measured in pixels")
+        << withPhysicalSize(png, {}) << OptionalSize(QSize(200, 100));
+    QTest::newRow("PNG that states only an aspect ratio is measured in pixels")
+        << withPhysicalSize(png, bigEndian32(1) + bigEndian32(2) + QByteArray(1, '\0'))
+        << OptionalSize(QSize(200, 100));
+    QTest::newRow("PNG resolution too small to use")
+        << withPhysicalSize(png, bigEndian32(1) + bigEndian32(1) + QByteArray(1, '\1'))
+        << OptionalSize(QSize(200, 100));
+    QTest::newRow("PNG whose text chunk claims 1 GiB")
+        << testData("png-text-chunk-claims-1gib.png") << OptionalSize();
+    QTest::newRow("PNG cut inside its header") << png.left(20) << OptionalSize();
+    QTest::newRow("PNG cut before its image data")
+        << png.left(png.indexOf("IDAT") - 4) << OptionalSize();
 
-    // Later previews of the same clip read the remembered size, not the payload.
-    item.reps[0].data = "no longer an image";
-    QCOMPARE(item.previewText(), u"Image · 640×480"_s);
+    QTest::newRow("JPEG at 144 dpi (JFIF)")
+        << encodedImage(300, 150, "JPEG", 144) << OptionalSize(QSize(150, 75));
+    QTest::newRow("JPEG at 118 dots per centimetre is 300 dpi")
+        << jpegWith(600, 300, 2, 118) << OptionalSize(QSize(144, 72));
+    const QByteArray exif300 = tiff({0, 0, 300, 1, 2, 0}, true);
+    QTest::newRow("JPEG whose JFIF states only an aspect ratio takes EXIF's resolution")
+        << jpegWith(600, 300, 0, 1, exif300) << OptionalSize(QSize(144, 72));
+    QTest::newRow("JPEG whose JFIF states a resolution keeps it over EXIF's")
+        << jpegWith(600, 300, 1, 72, exif300) << OptionalSize(QSize(600, 300));
+    QTest::newRow("JPEG turned a quarter by its EXIF orientation")
+        << jpegWith(200, 100, 1, 72, tiff({0, 0, 0, 1, 0, 6})) << OptionalSize(QSize(100, 200));
+    QTest::newRow("JPEG without a frame header")
+        << QByteArray("\xFF\xD8\xFF\xD9", 4) << OptionalSize();
+    QTest::newRow("JPEG segment running past the end")
+        << encodedImage(30, 20, "JPEG").left(30) << OptionalSize();
 
-    // Another clip with the same identity but other content is probed on its own.
-    ClipboardItem other = item;
-    other.contentHash = ClipboardItem::hash(other.reps);
-    QCOMPARE(other.previewText(), u"Image"_s);
+    QTest::newRow("TIFF at 144 dpi")
+        << tiff({200, 100, 144, 1, 2, 0}) << OptionalSize(QSize(100, 50));
+    QTest::newRow("big-endian TIFF at 144 dpi, the unit left at its default")
+        << tiff({200, 100, 288, 2, 0, 0}, true) << OptionalSize(QSize(100, 50));
+    QTest::newRow("TIFF in dots per centimetre")
+        << tiff({600, 300, 118, 1, 3, 0}) << OptionalSize(QSize(144, 72));
+    QTest::newRow("TIFF without resolution unit is measured in pixels")
+        << tiff({200, 100, 144, 1, 1, 0}) << OptionalSize(QSize(200, 100));
+    QTest::newRow("TIFF without resolution tags")
+        << tiff({200, 100, 0, 1, 0, 0}) << OptionalSize(QSize(200, 100));
+    QTest::newRow("TIFF turned a quarter")
+        << tiff({200, 100, 0, 1, 0, 8}) << OptionalSize(QSize(100, 200));
+    QByteArray directoryOutside = tiff({200, 100});
+    qToLittleEndian<quint32>(1 << 20, directoryOutside.data() + 4);
+    QTest::newRow("TIFF directory outside the file") << directoryOutside << OptionalSize();
+
+    QTest::newRow("GIF states no resolution")
+        << QByteArray::fromHex("4749463839610a0005008000") << OptionalSize(QSize(10, 5));
+    QTest::newRow("GIF of no width")
+        << QByteArray::fromHex("47494638396100000500800000") << OptionalSize();
+    QTest::newRow("bytes of no known format") << QByteArray("BM not an image") << OptionalSize();
+}
+
+void TestClipboardItem::measuresImagesFromTheirHeaders() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(OptionalSize, size);
+    const ClipboardItem item = clip({rep(PT::png, bytes)});
+    QCOMPARE(item.imageSize(), size);
+    const QString preview =
+        size ? u"Image · %1×%2"_s.arg(size->width()).arg(size->height()) : u"Image"_s;
+    QCOMPARE(item.previewText(), preview);
 }
 
 void TestClipboardItem::picksTheInterestingType_data() {

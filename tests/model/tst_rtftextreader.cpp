@@ -12,6 +12,18 @@ class TestRtfTextReader : public QObject {
 private Q_SLOTS:
     void readsPlainText_data();
     void readsPlainText();
+    void readsFieldsAndObjects_data();
+    void readsFieldsAndObjects();
+    void decodesEachFontInItsCodePage_data();
+    void decodesEachFontInItsCodePage();
+    void numbersListParagraphs_data();
+    void numbersListParagraphs();
+    void readsWordProcessorExports_data();
+    void readsWordProcessorExports();
+    void boundsTheCodePagesLookedUp();
+    void labelsEachParagraphOnce();
+    void survivesDeepNestingOfEveryDestination_data();
+    void survivesDeepNestingOfEveryDestination();
     void rejectsWhatIsNotRtf_data();
     void rejectsWhatIsNotRtf();
     void survivesDeepNesting();
@@ -118,6 +130,234 @@ void TestRtfTextReader::readsPlainText() {
     const std::optional<QString> text = RtfTextReader::plainText(rtf);
     QVERIFY(text.has_value());
     QCOMPARE(*text, expected);
+}
+
+void TestRtfTextReader::readsFieldsAndObjects_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("field result marked ignorable is the visible text")
+        << QByteArray("{\\rtf1 Read {\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}"
+                      "{\\*\\fldrslt the guide}} now}")
+        << u"Read the guide now"_s;
+    QTest::newRow("field result with formatting groups")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst{\\f0 HYPERLINK \"x\"}}"
+                      "{\\*\\fldrslt{\\s28\\f0{\\*\\listtag0}link}}}}")
+        << u"link"_s;
+    QTest::newRow("field result inside a header stays hidden")
+        << QByteArray("{\\rtf1{\\header{\\field{\\*\\fldinst PAGE}{\\*\\fldrslt 3}}}body}")
+        << u"body"_s;
+    QTest::newRow("other ignorable destinations stay hidden")
+        << QByteArray("{\\rtf1{\\*\\bkmkstart a}{\\*\\fldrsltx no}{\\*\\pntext no}yes}")
+        << u"yes"_s;
+    QTest::newRow("object shows its result")
+        << QByteArray("{\\rtf1 a{\\object\\objemb\\objw100{\\*\\objclass Excel.Sheet.8}"
+                      "{\\*\\objdata 01050000}{\\result{\\pict\\wmetafile8 0100}42}}b}")
+        << u"a42b"_s;
+    QTest::newRow("object without a result shows nothing")
+        << QByteArray("{\\rtf1 a{\\object\\objemb{\\*\\objdata 01}{\\objclass Paint}}b}")
+        << u"ab"_s;
+    QTest::newRow("object text outside its result is not shown")
+        << QByteArray("{\\rtf1{\\object stray{\\result shown}}}") << u"shown"_s;
+    QTest::newRow("result outside an object is an unknown word")
+        << QByteArray("{\\rtf1{\\result text}}") << u"text"_s;
+}
+
+void TestRtfTextReader::readsFieldsAndObjects() {
+    readsPlainText();
+}
+
+void TestRtfTextReader::decodesEachFontInItsCodePage_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Cyrillic font in a Windows-1252 document")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                      "{\\f1\\fswiss\\fcharset204 Arial Cyr;}}\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5"
+                      "\\'f2\\f0  caf\\'e9}")
+        << u"Привет café"_s;
+    QTest::newRow("Shift-JIS font pairs double-byte escapes")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}"
+                      "\\f0 \\'82\\'b1\\'82\\'f1\\'82\\'c9\\'82\\'bf\\'82\\'cd}")
+        << u"こんにちは"_s;
+    QTest::newRow("Shift-JIS single-byte katakana and ASCII between pairs")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f3\\fcharset128 Gothic;}}\\f3 A\\'b1\\'82\\'a0B}")
+        << u"Aｱあ B"_s.remove(u' ');
+    QTest::newRow("font code page is scoped to its group")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}{\\f1 \\'e0}\\'e0}") << u"аà"_s;
+    QTest::newRow("default font applies before any font is chosen")
+        << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f1\\fcharset161 Greek;}}\\'e1}") << u"α"_s;
+    QTest::newRow("code page of the font overrides its character set")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0\\cpg1251 X;}}\\f0\\'e0}") << u"а"_s;
+    QTest::newRow("font table without groups")
+        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss\\fcharset238 Helvetica CE;}\\f0 \\'9a}")
+        << u"š"_s;
+    QTest::newRow("ANSI character set follows the document code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\'e0}")
+        << u"а"_s;
+    QTest::newRow("character set RTF does not define follows the document")
+        << QByteArray("{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\fcharset99 X;}}\\f0\\'e0}") << u"а"_s;
+    QTest::newRow("font missing from the table follows the document")
+        << QByteArray("{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\fcharset161 X;}}\\f7\\'e0}") << u"а"_s;
+    QTest::newRow("Symbol font bullet and Greek letters")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\pntext\\f1\\'b7\\tab}"
+                      "item {\\f1 abp}}")
+        << u"•\titem αβπ"_s;
+    QTest::newRow("Symbol font byte without a character")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1\\'80}") << u"\uFFFD"_s;
+    QTest::newRow("font names and panose data are not text")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204{\\*\\panose 020b0604}Arial{\\*\\falt "
+                      "Helv};}}\\f0 x}")
+        << u"x"_s;
+    QTest::newRow("Unicode escapes are not affected by the font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset128 X;}}\\f1\\u1055\\'3f}") << u"П"_s;
+}
+
+void TestRtfTextReader::decodesEachFontInItsCodePage() {
+    readsPlainText();
+}
+
+void TestRtfTextReader::numbersListParagraphs_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("numbers that exist only in pn groups")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}One\\par"
+                      "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}Two\\par\\pard Three\\par}")
+        << u"1.\tOne\n2.\tTwo\nThree\n"_s;
+    QTest::newRow("label replaces a list text left without the number")
+        << QByteArray("{\\rtf1{\\listtext\\pard  \t}\\pard\\plain{\\ltrpar{\\*\\pn\\pnlvlbody"
+                      "\\pndec\\pnstart1{\\pntxtb (}{\\pntxta )}}{Wash}{\\par}}"
+                      "{\\listtext\\pard  \t}\\pard\\plain{\\ltrpar{\\*\\pn\\pnlvlbody"
+                      "\\pndec\\pnstart1{\\pntxtb (}{\\pntxta )}}{Cut}{\\par}}}")
+        << u"(1)\tWash\n(2)\tCut\n"_s;
+    QTest::newRow("numbering carried by paragraph properties")
+        << QByteArray("{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1"
+                      "{\\pntxta.}}one\\par{\\pntext 2.\\tab}two\\par three\\par\\pard after\\par}")
+        << u"1.\tone\n2.\ttwo\n3.\tthree\nafter\n"_s;
+    QTest::newRow("bullet from the text before the number")
+        << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\bullet}}x\\par}") << u"•\tx\n"_s;
+    QTest::newRow("bullet in the Symbol font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset2 Symbol;}}\\pard"
+                      "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+                      "\\f0 x\\par}")
+        << u"•\tx\n"_s;
+    QTest::newRow("bullet without text")
+        << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlblt}x\\par}") << u"•\tx\n"_s;
+    QTest::newRow("roman numerals and letters")
+        << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart4{\\pntxta .}}a\\par "
+                      "b\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart26{\\pntxta )}}c\\par "
+                      "d\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart9}e\\par}")
+        << u"IV.\ta\nV.\tb\nz)\tc\naa)\td\nix\te\n"_s;
+    QTest::newRow("numbers too large for their style are decimal")
+        << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart5000}a\\par"
+                      "\\pard{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart9999}b\\par}")
+        << u"5000\ta\n9999\tb\n"_s;
+    QTest::newRow("a plain paragraph starts the numbering again")
+        << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}a\\par\\pard plain\\par"
+                      "{\\*\\pn\\pnlvlbody\\pndec}b\\par}")
+        << u"1\ta\nplain\n1\tb\n"_s;
+    QTest::newRow("continuation paragraph has no label")
+        << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlcont}x\\par}") << u"x\n"_s;
+    QTest::newRow("last paragraph without a paragraph mark")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}end}") << u"1.\tend"_s;
+    QTest::newRow("numbering inside a skipped destination is ignored")
+        << QByteArray("{\\rtf1{\\header{\\*\\pn\\pnlvlbody\\pndec}h\\par}body\\par}")
+        << u"body\n"_s;
+    QTest::newRow("list text without pn numbering is kept as written")
+        << QByteArray("{\\rtf1{\\listtext\\pard\\plain 7.\\tab}Seven\\par}") << u"7.\tSeven\n"_s;
+    QTest::newRow("long label texts are cut")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb " + QByteArray(100, 'x') +
+                      "}}a\\par}")
+        << QString(32, u'x') + u"1\ta\n"_s;
+}
+
+void TestRtfTextReader::numbersListParagraphs() {
+    readsPlainText();
+}
+
+namespace {
+// Word processors disagree on white space in their plain-text exports: table cells on lines
+// of their own where the RTF separates them by tabs, list labels indented by spaces, blank
+// lines at the end. The words and their order are what must agree.
+QString normalisedWhiteSpace(const QString &text) {
+    return text.simplified();
+}
+
+QByteArray fixture(const QString &name) {
+    QFile file(QStringLiteral(STASHWELL_TEST_DATA "/rtf/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+} // namespace
+
+void TestRtfTextReader::readsWordProcessorExports_data() {
+    QTest::addColumn<QString>("name");
+    for (const char *writer : {"libreoffice", "abiword"})
+        for (const char *document : {"link", "lists", "scripts", "table"}) {
+            const QString name = QString::fromLatin1(writer) + u'-' + QLatin1String(document);
+            QTest::newRow(qPrintable(name)) << name;
+        }
+}
+
+void TestRtfTextReader::readsWordProcessorExports() {
+    QFETCH(QString, name);
+    const std::optional<QString> text = RtfTextReader::plainText(fixture(name + u".rtf"_s));
+    QVERIFY(text.has_value());
+    const QString expected = QString::fromUtf8(fixture(name + u".txt"_s));
+    QCOMPARE(normalisedWhiteSpace(*text), normalisedWhiteSpace(expected));
+}
+
+void TestRtfTextReader::boundsTheCodePagesLookedUp() {
+    // Each code page is looked up once, and only so many of them: beyond the bound a
+    // document's new code pages decode as Windows-1252, so naming thousands of them costs
+    // no more than naming a few.
+    QByteArray document("{\\rtf1 ");
+    for (int codePage = 20000; codePage < 20000 + 5000; ++codePage)
+        document += "\\ansicpg" + QByteArray::number(codePage) + " x";
+    document += "\\ansicpg1251\\'e0\\ansicpg1252\\'e0}";
+    const std::optional<QString> text = RtfTextReader::plainText(document);
+    QVERIFY(text.has_value());
+    QCOMPARE(text->size(), 5002);
+    QCOMPARE(text->right(2), u"àà"_s);
+
+    const std::optional<QString> few =
+        RtfTextReader::plainText("{\\rtf1\\ansicpg9999 x\\ansicpg1251\\'e0\\ansicpg1252\\'e0}");
+    QCOMPARE(few, std::optional<QString>(u"xаà"_s));
+}
+
+void TestRtfTextReader::labelsEachParagraphOnce() {
+    QByteArray document("{\\rtf1\\pard");
+    for (int i = 0; i < 20000; ++i)
+        document += "{\\*\\pn\\pnlvlbody\\pndec}x";
+    document += "\\par}";
+    const std::optional<QString> text = RtfTextReader::plainText(document);
+    QVERIFY(text.has_value());
+    QCOMPARE(*text, u"1\t"_s + QString(20000, u'x') + u"\n"_s);
+}
+
+void TestRtfTextReader::survivesDeepNestingOfEveryDestination_data() {
+    QTest::addColumn<QByteArray>("opening");
+    QTest::newRow("plain groups") << QByteArray("{");
+    QTest::newRow("numbering") << QByteArray("{\\*\\pn\\pnlvlbody");
+    QTest::newRow("number text") << QByteArray("{\\pntxtb ");
+    QTest::newRow("list labels") << QByteArray("{\\listtext ");
+    QTest::newRow("objects and results") << QByteArray("{\\object{\\result ");
+    QTest::newRow("field results") << QByteArray("{\\field{\\*\\fldrslt ");
+    QTest::newRow("font tables") << QByteArray("{\\fonttbl\\f1\\fcharset128 ");
+}
+
+void TestRtfTextReader::survivesDeepNestingOfEveryDestination() {
+    QFETCH(QByteArray, opening);
+    const int depth = 100000;
+    const int bracesPerLevel = int(opening.count('{'));
+    const QByteArray input = "{\\rtf1 " + opening.repeated(depth) + "\\'82\\'a0x\\par" +
+                             QByteArray(qsizetype(depth) * bracesPerLevel, '}') + "}";
+    const std::optional<QString> text = RtfTextReader::plainText(input);
+    QVERIFY(text.has_value());
+    QVERIFY(text->isValidUtf16());
+    QVERIFY(text->size() <= 8);
 }
 
 void TestRtfTextReader::rejectsWhatIsNotRtf_data() {

@@ -1,8 +1,8 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
-#include "store/PlistCodec.h"
 #include "store/StoreFiles.h"
+#include "store/plist/PlistCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "store/PlistCodec.h"
+#include "store/plist/PlistCodec.h"
 
 #include "model/UuidText.h"
-#include "store/BinaryPlistBuffer.h"
-#include "store/BinaryPlistReader.h"
+#include "store/plist/BinaryPlistBuffer.h"
+#include "store/plist/BinaryPlistReader.h"
 
 #include <QHash>
 

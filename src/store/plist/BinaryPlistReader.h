@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/BinaryPlistSource.h"
+#include "store/plist/BinaryPlistSource.h"
 
 #include <QByteArray>
 #include <QList>

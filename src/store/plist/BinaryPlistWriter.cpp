@@ -1,4 +1,4 @@
-#include "store/BinaryPlistWriter.h"
+#include "store/plist/BinaryPlistWriter.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "model/UuidText.h"
-#include "store/BinaryPlistFile.h"
-#include "store/PlistCodec.h"
+#include "store/plist/BinaryPlistFile.h"
+#include "store/plist/PlistCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "store/BinaryPlistFile.h"
+#include "store/plist/BinaryPlistFile.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "store/BinaryPlistReader.h"
+#include "store/plist/BinaryPlistReader.h"
 
 #include <QtEndian>
 #include <cstring>

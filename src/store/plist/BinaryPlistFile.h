@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/BinaryPlistSource.h"
 #include "store/StoreFiles.h"
+#include "store/plist/BinaryPlistSource.h"
 
 #include <QString>
 #include <memory>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/ClipboardItem.h"
-#include "store/BinaryPlistSource.h"
-#include "store/BinaryPlistWriter.h"
 #include "store/SlotSet.h"
 #include "store/StoredSlot.h"
+#include "store/plist/BinaryPlistSource.h"
+#include "store/plist/BinaryPlistWriter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,6 +14,13 @@
 // keys. Encoding builds the object graph (payloads shared, not copied); decoding is
 // strict: a wrong type, a missing required key or an invalid UUID anywhere fails the
 // whole file. Unknown keys are ignored.
+//
+// The reader and writer beside this codec are the store's own rather than the system's
+// libplist, because Debian's libplist 2.2 cannot be trusted with these files: it recurses
+// once per nesting level without limit (a deep file overflows the stack), expands every
+// shared reference into a fresh copy (a 12 KB file can describe 10^9 nodes), and rounds
+// dates and reals on the way through, so a copy time would not survive a save and load
+// unchanged.
 class PlistCodec {
 public:
     struct Encoded {

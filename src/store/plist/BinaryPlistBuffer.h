@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/BinaryPlistSource.h"
+#include "store/plist/BinaryPlistSource.h"
 
 // A property list already in memory.
 class BinaryPlistBuffer final : public BinaryPlistSource {
