@@ -5,11 +5,10 @@
 #include "capture/ClipboardMonitor.h"
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/Theme.h"
+#include "panel/qml/FloatingPanel.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
@@ -17,7 +16,9 @@
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -68,6 +69,7 @@ struct Panel {
     PanelActions actions{view};
     Theme theme;
     CancellingSaveDialog saveDialog;
+    X11WindowEffects windowEffects;
     std::unique_ptr<PanelScene> scene;
 
     explicit Panel(bool withScene = true) {
@@ -94,7 +96,8 @@ struct Panel {
     }
 
     void buildScene() {
-        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog);
+        scene =
+            std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, windowEffects);
     }
 
     QQuickItem *find(const QString &name) const {

@@ -1,20 +1,20 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppHotKeys.h"
+#include "app/FileSaveDialog.h"
 #include "app/HotKeyCenter.h"
 #include "app/HotSlotFirer.h"
 #include "app/StatusBarController.h"
 #include "capture/ClipboardMonitor.h"
 #include "finale/FinaleClipService.h"
-#include "inspector/FileSaveDialog.h"
-#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/Theme.h"
+#include "panel/qml/FloatingPanel.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/NotificationCenter.h"
 #include "store/HistoryStore.h"
+#include "theme/Theme.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +43,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_theme = std::make_unique<Theme>();
     m_saveDialog = std::make_unique<FileSaveDialog>();
     m_panelScene = std::make_unique<PanelScene>(*m_panelWindow, *m_panelRootView, *m_panelActions,
-                                                *m_theme, *m_saveDialog);
+                                                *m_theme, *m_saveDialog, p.windowEffects);
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, *m_panelController,
                                                         p.keySender, p.loginItem);
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,

@@ -27,6 +27,7 @@ class QSettings;
 class Scheduler;
 class StatusBarController;
 class Theme;
+class WindowEffects;
 
 // Creates the long-lived services in their fixed order, hands them to each other, and
 // saves everything when the program ends. It owns every service for the whole run.
@@ -44,6 +45,7 @@ public:
         HotKeyCenter &hotKeys;
         LoginItem &loginItem;
         QSettings &settings;
+        WindowEffects &windowEffects;
         // Notes the window the user works in, before a hot key arms a clip into it.
         std::function<void()> rememberFocus;
         // Finale's folder in the caches folder; empty leaves the Finale bridge idle.

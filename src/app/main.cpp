@@ -1,5 +1,6 @@
 // The program entry: the one place that chooses the platform backends.
 #include "app/AppDelegate.h"
+#include "app/AutoPasteNotice.h"
 #include "app/HotKeyCenter.h"
 #include "app/LaunchAtLogin.h"
 #include "app/SingleInstance.h"
@@ -13,6 +14,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
@@ -78,7 +80,9 @@ int main(int argc, char *argv[]) {
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmostApplication;
     X11KeySender keySender;
+    QObject::connect(&keySender, &X11KeySender::trustRequested, &AutoPasteNotice::show);
     X11HotKeys globalHotKeys(display->first, display->second);
+    X11WindowEffects windowEffects;
     HotKeyCenter::useSharedBackend(globalHotKeys);
 
     SystemClock clock;
@@ -98,6 +102,7 @@ int main(int argc, char *argv[]) {
         .hotKeys = HotKeyCenter::shared(),
         .loginItem = loginItem,
         .settings = settings,
+        .windowEffects = windowEffects,
         .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),

@@ -1,7 +1,7 @@
 #include "capture/ClipboardMonitor.h"
 
-#include "capture/FinaleArming.h"
 #include "platform/Clock.h"
+#include "platform/FinaleArming.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"

@@ -1,9 +1,9 @@
 #include "panel/ClipListModel.h"
 
 #include "model/UuidText.h"
-#include "panel/ClipMetaLine.h"
 #include "panel/ClipTextIndex.h"
-#include "panel/KindName.h"
+#include "theme/ClipMetaLine.h"
+#include "theme/KindGlyph.h"
 
 ClipListModel::ClipListModel(ClipTextIndex &textIndex, QObject *parent)
     : QAbstractListModel(parent)
@@ -29,7 +29,7 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     case HasNameRole:
         return item.trimmedName().has_value();
     case KindRole:
-        return kindName(item.kind());
+        return KindGlyph::name(item.kind());
     case IsPinnedRole:
         return item.isPinned;
     case MetaLineRole:

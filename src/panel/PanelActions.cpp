@@ -3,11 +3,11 @@
 #include "capture/ClipboardMonitor.h"
 #include "model/UuidText.h"
 #include "panel/PanelController.h"
-#include "panel/PanelKeys.h"
 #include "panel/PanelRootView.h"
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
+#include "theme/PanelKeys.h"
 
 #include <QVariantMap>
 

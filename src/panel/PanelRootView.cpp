@@ -5,13 +5,13 @@
 #include "model/UuidText.h"
 #include "panel/ClipListModel.h"
 #include "panel/PanelController.h"
-#include "panel/PanelKeys.h"
 #include "panel/PanelWindow.h"
 #include "platform/Clock.h"
 #include "platform/KeySender.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "store/HistoryStore.h"
+#include "theme/PanelKeys.h"
 
 namespace {
 // Only spaces and tabs: a line break typed (or pasted) into the field stays significant.

@@ -2,9 +2,9 @@
 
 #include "model/ClipboardItem.h"
 #include "model/UuidText.h"
-#include "panel/ClipMetaLine.h"
-#include "panel/PanelKeys.h"
 #include "store/HistoryStore.h"
+#include "theme/ClipMetaLine.h"
+#include "theme/PanelKeys.h"
 
 namespace HistoryRowPresenter {
 

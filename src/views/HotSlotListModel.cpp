@@ -2,8 +2,8 @@
 
 #include "model/UuidText.h"
 #include "store/HistoryStore.h"
+#include "theme/KindGlyph.h"
 #include "views/HotSlotTilePresenter.h"
-#include "views/KindGlyph.h"
 #include "views/ThumbCache.h"
 
 HotSlotListModel::HotSlotListModel(HistoryStore &store, QObject *parent)

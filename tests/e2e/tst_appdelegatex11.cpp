@@ -7,7 +7,7 @@
 #include "app/StatusMenu.h"
 #include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
+#include "panel/qml/FloatingPanel.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
@@ -15,6 +15,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
 
 #include <QAbstractButton>
@@ -103,6 +104,7 @@ class TestAppDelegateX11 : public QObject {
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         X11KeySender keySender;
+        X11WindowEffects windowEffects;
         SystemClock clock;
         QtScheduler scheduler;
         NotificationCenter notifications;
@@ -119,6 +121,7 @@ class TestAppDelegateX11 : public QObject {
             .hotKeys = HotKeyCenter::shared(),
             .loginItem = loginItem,
             .settings = settings,
+            .windowEffects = windowEffects,
             .rememberFocus = [this] { keySender.rememberFocusedWindow(); },
             .finaleCachesRoot = {},
             .appDataRoot = folder.filePath(QStringLiteral("data")),

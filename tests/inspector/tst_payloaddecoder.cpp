@@ -1,6 +1,6 @@
 #include "inspector/PayloadDecoder.h"
 #include "inspector/Utf8Decoder.h"
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
 #include <QBuffer>
 #include <QFile>

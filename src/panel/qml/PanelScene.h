@@ -19,6 +19,7 @@ class QQmlEngine;
 class QQuickWindow;
 class SaveDialog;
 class Theme;
+class WindowEffects;
 
 // Puts the panel's Qt Quick scene into its window: the QML engine with the symbol,
 // thumbnail and payload image providers, the objects the QML binds to (root view,
@@ -31,9 +32,9 @@ class PanelScene : public QObject {
     Q_PROPERTY(bool hasSlotSets READ hasSlotSets NOTIFY slotSetsChanged)
     Q_PROPERTY(QString togglePanelHotKey READ togglePanelHotKey CONSTANT)
 public:
-    // `saveDialog` asks where the inspector's export goes.
+    // `saveDialog` asks where the inspector's export goes; `windowEffects` blurs the backdrop.
     PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
-               SaveDialog &saveDialog, QObject *parent = nullptr);
+               SaveDialog &saveDialog, WindowEffects &windowEffects, QObject *parent = nullptr);
     ~PanelScene() override;
 
     QQmlEngine &engine() const { return *m_engine; }
@@ -84,6 +85,7 @@ private:
     QQuickWindow &m_window;
     PanelRootView &m_view;
     PanelActions &m_actions;
+    WindowEffects &m_windowEffects;
     std::unique_ptr<QQmlEngine> m_engine;
     PopupMenu *m_menus;
     HotSlotListModel *m_hotSlots;

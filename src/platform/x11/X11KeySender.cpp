@@ -2,8 +2,7 @@
 
 #include "platform/x11/XcbProperties.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -52,20 +51,7 @@ bool X11KeySender::isTrusted() const {
 }
 
 void X11KeySender::requestTrust() {
-    // Message boxes need the widgets application; a program without one has no
-    // dialog to show.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    auto *box = new QMessageBox(
-        QMessageBox::Information, tr("Auto-Paste Is Not Available"),
-        tr("Stashwell pastes a clip by typing Ctrl+V into the application you work in. "
-           "This session does not accept typed keys from other programs: its X server "
-           "lacks the XTEST extension, or the desktop runs on Wayland without an X server "
-           "for Stashwell to talk to.\n\n"
-           "Clips are still copied when you choose them; press Ctrl+V yourself to paste."),
-        QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    Q_EMIT trustRequested();
 }
 
 void X11KeySender::sendPaste() {

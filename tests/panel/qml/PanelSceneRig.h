@@ -4,11 +4,10 @@
 #include "inspector/SaveDialog.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/Theme.h"
+#include "panel/qml/FloatingPanel.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
@@ -16,7 +15,9 @@
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
+#include "platform/fake/FakeWindowEffects.h"
 #include "store/HistoryStore.h"
+#include "theme/Theme.h"
 
 #include <QQuickItem>
 #include <QSettings>
@@ -53,7 +54,8 @@ struct PanelSceneRig {
     PanelActions actions{view};
     Theme theme;
     RecordingSaveDialog saveDialog;
-    PanelScene scene{window, view, actions, theme, saveDialog};
+    FakeWindowEffects windowEffects;
+    PanelScene scene{window, view, actions, theme, saveDialog, windowEffects};
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

@@ -1,11 +1,10 @@
 #include "capture/ClipboardMonitor.h"
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/Theme.h"
+#include "panel/qml/FloatingPanel.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -13,7 +12,9 @@
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
+#include "theme/Theme.h"
 
 #include <QProcess>
 #include <QQuickItem>
@@ -64,7 +65,8 @@ class TestPanelFocus : public QObject {
         PanelActions actions{view};
         Theme theme;
         CancellingSaveDialog saveDialog;
-        PanelScene scene{window, view, actions, theme, saveDialog};
+        X11WindowEffects windowEffects;
+        PanelScene scene{window, view, actions, theme, saveDialog, windowEffects};
 
         QQuickItem *find(const QString &name) const {
             QList<QQuickItem *> pending{scene.rootItem()};
