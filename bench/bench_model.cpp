@@ -1,5 +1,7 @@
 #include "model/ClipboardItem.h"
+#include "model/ImageDecoding.h"
 #include "model/PasteboardTypes.h"
+#include "model/RtfTextReader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -139,14 +141,91 @@ void kindAndPreview300Clips(benchmark::State &state) {
     state.counters["clips"] = double(clips.size());
 }
 
+// A phone photo: 4032 × 3024 pixels, as a JPEG of a few megabytes.
+const QByteArray &photoJpeg() {
+    static const QByteArray jpeg = [] {
+        QImage image(4032, 3024, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x / 7) & 0xff, (y / 5) & 0xff, ((x + y) / 11) & 0xff);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 90);
+        return bytes;
+    }();
+    return jpeg;
+}
+
+// What a row's or tile's glyph costs: the photo decoded scaled to a 64 × 64 thumbnail.
+void photoThumbnail(benchmark::State &state) {
+    qsizetype pixelBytes = 0;
+    for (auto _ : state) {
+        std::optional<QImage> thumbnail = ImageDecoding::thumbnail(photoJpeg(), 64);
+        pixelBytes = thumbnail ? thumbnail->sizeInBytes() : -1;
+        benchmark::DoNotOptimize(thumbnail);
+    }
+    state.counters["kept_bytes"] = double(pixelBytes);
+    state.counters["jpeg_bytes"] = double(photoJpeg().size());
+}
+
+// The reference: the same photo decoded whole, as the glyphs did before.
+void photoFullDecode(benchmark::State &state) {
+    qsizetype pixelBytes = 0;
+    for (auto _ : state) {
+        QImage image = QImage::fromData(photoJpeg());
+        pixelBytes = image.sizeInBytes();
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["kept_bytes"] = double(pixelBytes);
+}
+
+// What a preview costs: the photo's size from its header.
+void photoSizeFromHeader(benchmark::State &state) {
+    const ClipboardItem clip = ClipboardItem::make({{0, PT::jpeg, photoJpeg()}}, 0);
+    for (auto _ : state) {
+        std::optional<QSize> size = clip.imageSize();
+        benchmark::DoNotOptimize(size);
+    }
+}
+
+// 8 MiB of RTF that switches its code page at every word, against ordinary RTF of the
+// same size.
+QByteArray rtfOf8MiB(const QByteArray &unit) {
+    QByteArray document("{\\rtf1\\ansi ");
+    while (document.size() < (8 << 20))
+        document += unit;
+    return document + "}";
+}
+
+void rtf8MiBSwitchingCodePages(benchmark::State &state) {
+    static const QByteArray document = rtfOf8MiB("\\ansicpg9999 word\\'e9 ");
+    for (auto _ : state) {
+        std::optional<QString> text = RtfTextReader::plainText(document);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * document.size());
+}
+
+void rtf8MiBOrdinary(benchmark::State &state) {
+    static const QByteArray document = rtfOf8MiB("{\\b bold} plain caf\\'e9 text\\par ");
+    for (auto _ : state) {
+        std::optional<QString> text = RtfTextReader::plainText(document);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * document.size());
+}
+
 struct IterationTimes {
     double real = 0;
     double cpu = 0;
 };
 
-// Remembers the times per iteration of each benchmark so that the run can end with the
-// ratio of the clip hash to the raw digest measured in this very run. With repetitions
-// the medians are compared.
+// Remembers the times per iteration of each benchmark, in seconds, so that the run can end
+// with the ratios of each figure to its reference measured in this very run. With
+// repetitions the medians are compared.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
@@ -154,7 +233,9 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
             if (!run.error_occurred)
-                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                times[run.benchmark_name()] = {
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit),
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit)};
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -166,6 +247,11 @@ public:
 BENCHMARK(clipHash8MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSha256_8MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(kindAndPreview300Clips)->Unit(benchmark::kMillisecond);
+BENCHMARK(photoThumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(photoFullDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(photoSizeFromHeader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rtf8MiBSwitchingCodePages)->Unit(benchmark::kMillisecond);
+BENCHMARK(rtf8MiBOrdinary)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
@@ -188,5 +274,17 @@ int main(int argc, char **argv) {
         hash->second.cpu > 0)
         std::printf("clip hash / raw SHA-256 throughput: %.3fx (CPU time), %.3fx (real time)\n",
                     raw->second.cpu / hash->second.cpu, raw->second.real / hash->second.real);
+    // Ratios of a measured figure to its reference from this run, by CPU time.
+    const auto ratio = [&](const char *what, const std::string &measured,
+                           const std::string &reference) {
+        const auto m = find(measured);
+        const auto r = find(reference);
+        if (m != reporter.times.end() && r != reporter.times.end() && r->second.cpu > 0)
+            std::printf("%s: %.3gx of %s (CPU time)\n", what, m->second.cpu / r->second.cpu,
+                        reference.c_str());
+    };
+    ratio("photo thumbnail", "photoThumbnail", "photoFullDecode");
+    ratio("photo size from the header", "photoSizeFromHeader", "photoFullDecode");
+    ratio("RTF switching code pages", "rtf8MiBSwitchingCodePages", "rtf8MiBOrdinary");
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
 #include "theme/Theme.h"
+#include "views/ThumbCache.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -70,6 +71,7 @@ struct Panel {
     Theme theme;
     CancellingSaveDialog saveDialog;
     X11WindowEffects windowEffects;
+    ThumbCache thumbs;
     std::unique_ptr<PanelScene> scene;
 
     explicit Panel(bool withScene = true) {
@@ -96,8 +98,8 @@ struct Panel {
     }
 
     void buildScene() {
-        scene =
-            std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, windowEffects);
+        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, thumbs,
+                                             windowEffects);
     }
 
     QQuickItem *find(const QString &name) const {

@@ -15,6 +15,7 @@
 #include "platform/NotificationCenter.h"
 #include "store/HistoryStore.h"
 #include "theme/Theme.h"
+#include "views/ThumbCache.h"
 
 #include <QCoreApplication>
 
@@ -42,8 +43,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     connect(m_panelActions.get(), &PanelActions::quitRequested, qApp, &QCoreApplication::quit);
     m_theme = std::make_unique<Theme>();
     m_saveDialog = std::make_unique<FileSaveDialog>();
-    m_panelScene = std::make_unique<PanelScene>(*m_panelWindow, *m_panelRootView, *m_panelActions,
-                                                *m_theme, *m_saveDialog, p.windowEffects);
+    m_thumbCache = std::make_unique<ThumbCache>();
+    m_panelScene =
+        std::make_unique<PanelScene>(*m_panelWindow, *m_panelRootView, *m_panelActions, *m_theme,
+                                     *m_saveDialog, *m_thumbCache, p.windowEffects);
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, *m_panelController,
                                                         p.keySender, p.loginItem);
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,

@@ -27,6 +27,7 @@ class QSettings;
 class Scheduler;
 class StatusBarController;
 class Theme;
+class ThumbCache;
 class WindowEffects;
 
 // Creates the long-lived services in their fixed order, hands them to each other, and
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<PanelActions> m_panelActions;
     std::unique_ptr<Theme> m_theme;
     std::unique_ptr<FileSaveDialog> m_saveDialog;
+    std::unique_ptr<ThumbCache> m_thumbCache;
     std::unique_ptr<PanelScene> m_panelScene;
     std::unique_ptr<StatusBarController> m_statusBar;
     std::unique_ptr<FinaleClipService> m_finale;

@@ -1,6 +1,7 @@
 #include "inspector/PayloadDecoder.h"
 
 #include "inspector/Utf8Decoder.h"
+#include "model/ImageDecoding.h"
 #include "model/PasteboardTypes.h"
 #include "theme/Fmt.h"
 
@@ -109,9 +110,10 @@ bool conformsToImage(QStringView type) {
 
 Payload autoDecode(const QByteArray &data, QStringView type) {
     if (conformsToImage(type)) {
-        QImage image = QImage::fromData(data);
-        if (!image.isNull())
-            return Payload::fromImage(std::move(image));
+        // Bounded like every image decode of the program: a payload cannot make the
+        // inspector allocate more than the decoder's limit.
+        if (std::optional<QImage> image = ImageDecoding::decode(data))
+            return Payload::fromImage(std::move(*image));
     }
     if (auto plistText = decodedBinaryPlist(data))
         return Payload::fromText(std::move(*plistText));

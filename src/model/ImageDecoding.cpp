@@ -105,8 +105,10 @@ std::optional<QImage> thumbnail(QByteArrayView bytes, int edge) {
         }
     }
     std::optional<QImage> image = read(reader);
-    if (image && !stored.isValid())
-        *image = coveringSquare(*image, edge); // the format could not tell its size first
+    // Where the format could not tell its size first, or told another than it decoded to
+    // (a GIF's screen is not its frame), the square is made here.
+    if (image && (image->width() > edge || image->height() > edge))
+        *image = coveringSquare(*image, edge);
     return image;
 }
 

@@ -1,10 +1,9 @@
 #include "model/RtfTextReader.h"
 
 #include "model/RtfCodePages.h"
+#include "model/RtfFontTable.h"
 #include "model/RtfKeywords.h"
 #include "model/RtfListNumbering.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <memory>
@@ -34,15 +33,6 @@ struct GroupState {
     qint64 unicodeFallbackLength = 1; // \ucN: characters after \uN that only older readers show
     std::shared_ptr<const RtfListNumbering> numbering; // the paragraph's \pn numbering
 };
-
-// Where a font's text takes its code page from: its character set or \cpg, else the
-// document's.
-struct FontEncoding {
-    int codePage = 0; // 0: the document's code page
-    bool fromCpg = false;
-};
-
-constexpr qsizetype maxFonts = 4096; // far beyond any real font table
 
 // A single pass over the bytes with an explicit group stack, so input of any nesting
 // depth costs linear time and constant native stack.
@@ -188,7 +178,7 @@ private:
         case Destination::object:
             return;
         case Destination::fontTable:
-            fontTableWord(word, parameter);
+            fonts.read(word, parameter);
             return;
         case Destination::numbering:
             if (word == "pnf")
@@ -256,25 +246,6 @@ private:
             return false;
         }
         return true;
-    }
-
-    void fontTableWord(std::string_view word, std::optional<qint64> parameter) {
-        if (word == "f") {
-            fontBeingDefined = parameter.value_or(0);
-            return;
-        }
-        const bool fromCharset = word == "fcharset";
-        if (!fromCharset && word != "cpg")
-            return;
-        if (!fonts.contains(fontBeingDefined) && fonts.size() >= maxFonts)
-            return;
-        FontEncoding &encoding = fonts[fontBeingDefined];
-        if (fromCharset && !encoding.fromCpg) {
-            encoding.codePage = RtfCodePages::forCharset(parameter.value_or(0)).value_or(0);
-        } else if (!fromCharset) {
-            encoding.codePage = int(std::clamp<qint64>(parameter.value_or(0), 0, 0xFFFF));
-            encoding.fromCpg = true;
-        }
     }
 
     void bodyWord(std::string_view word, std::optional<qint64> parameter) {
@@ -437,11 +408,8 @@ private:
     }
 
     int currentCodePage() const {
-        const qint64 font = current.font >= 0 ? current.font : defaultFont;
-        const auto found = fonts.constFind(font);
-        if (found != fonts.constEnd() && found->codePage != 0)
-            return found->codePage;
-        return documentCodePage;
+        const int fontCodePage = fonts.codePage(current.font >= 0 ? current.font : defaultFont);
+        return fontCodePage != 0 ? fontCodePage : documentCodePage;
     }
 
     // Bytes of text and \'hh escapes are collected and decoded together, so that the
@@ -473,8 +441,7 @@ private:
 
     int documentCodePage = RtfCodePages::windowsLatin1;
     qint64 defaultFont = 0;
-    qint64 fontBeingDefined = 0;
-    QHash<qint64, FontEncoding> fonts;
+    RtfFontTable fonts;
     RtfDecoders decoders;
     QByteArray pendingBytes;
     int pendingCodePage = RtfCodePages::windowsLatin1;

@@ -6,11 +6,19 @@
 #include "views/HotSlotTilePresenter.h"
 #include "views/ThumbCache.h"
 
-HotSlotListModel::HotSlotListModel(HistoryStore &store, QObject *parent)
+HotSlotListModel::HotSlotListModel(HistoryStore &store, ThumbCache &thumbs, QObject *parent)
     : QAbstractListModel(parent)
-    , m_store(store) {
+    , m_store(store)
+    , m_thumbs(thumbs) {
     connect(&m_store, &HistoryStore::slotsChanged, this,
             [this] { Q_EMIT dataChanged(index(0), index(rowCount() - 1)); });
+    connect(&m_thumbs, &ThumbCache::finished, this, [this](const QUuid &id) {
+        for (int slot = 0; slot < rowCount(); ++slot) {
+            const std::optional<ClipboardItem> &item = m_store.slots().value(slot);
+            if (item && item->id == id)
+                Q_EMIT dataChanged(index(slot), index(slot), {HasThumbnailRole});
+        }
+    });
 }
 
 int HotSlotListModel::rowCount(const QModelIndex &parent) const {
@@ -40,7 +48,8 @@ QVariant HotSlotListModel::data(const QModelIndex &index, int role) const {
     case HasNameRole:
         return item && item->trimmedName().has_value();
     case HasThumbnailRole:
-        return item && item->kind() == Kind::image && ThumbCache::shared().image(*item);
+        return item && item->kind() == Kind::image &&
+               m_thumbs.request(*item).state != ThumbCache::State::failed;
     case HelpTextRole:
         return HotSlotTilePresenter::tooltip(slot, item);
     default:

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 
 class HistoryStore;
+class ThumbCache;
 
 // The five hot slots as the tiles of the hot-slot strip and the mini bar draw them.
 class HotSlotListModel : public QAbstractListModel {
@@ -17,12 +18,12 @@ public:
         DisplayNameRole,
         LabelRole, // the first characters of the display name that fit a tile
         HasNameRole,
-        HasThumbnailRole,
+        HasThumbnailRole, // an image clip whose thumbnail is not known to fail
         HelpTextRole,
     };
     Q_ENUM(Role)
 
-    explicit HotSlotListModel(HistoryStore &store, QObject *parent = nullptr);
+    HotSlotListModel(HistoryStore &store, ThumbCache &thumbs, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -30,4 +31,5 @@ public:
 
 private:
     HistoryStore &m_store;
+    ThumbCache &m_thumbs;
 };

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTest>
 #include <plist/plist.h>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void imageTypes();
     void autoDecodesImages_data();
     void autoDecodesImages();
+    void hostileImageCostsNoMemory();
 
     void binaryPropertyListIsDecodedToXml();
     void damagedBinaryPropertyListFallsThrough_data();
@@ -135,6 +137,22 @@ void TestPayloadDecoder::imageTypes() {
     QFETCH(QString, type);
     QFETCH(bool, isImage);
     QCOMPARE(PayloadDecoder::conformsToImage(type), isImage);
+}
+
+void TestPayloadDecoder::hostileImageCostsNoMemory() {
+    // Handed to the PNG library, this 277-byte file makes it reserve the 1 GiB its text
+    // chunk claims. The inspector shows its hex dump at the cost of any small payload.
+    const auto peakMiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_maxrss / 1024);
+    };
+    const QByteArray hostile = fixture(u"png-text-chunk-claims-1gib.png"_s);
+    const qint64 before = peakMiB();
+    const Payload payload = PayloadDecoder::autoDecode(hostile, u"public.png");
+    QVERIFY(payload.isText());
+    QCOMPARE(payload.text(), PayloadDecoder::hexDump(hostile, PayloadDecoder::hexDumpLimit));
+    QVERIFY2(peakMiB() - before < 64, qPrintable(u"peak grew by %1 MiB"_s.arg(peakMiB() - before)));
 }
 
 void TestPayloadDecoder::autoDecodesImages_data() {

@@ -168,6 +168,8 @@ void TestImageDecoding::thumbnailsCoverTheirSquare_data() {
         << filled(40, 30, "PNG") << 64 << QSize(40, 30);
     QTest::newRow("long thin strip is cut, not stretched")
         << filled(1000, 10, "PNG") << 64 << QSize(64, 10);
+    QTest::newRow("GIF whose screen is taller than its frame")
+        << testData("gif-screen-taller-than-its-frame.gif") << 64 << QSize(64, 64);
     QTest::newRow("GIF of one pixel")
         << QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010"
                                "001000002024401003b")

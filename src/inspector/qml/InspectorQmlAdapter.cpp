@@ -2,6 +2,7 @@
 
 #include "inspector/DecodeMode.h"
 #include "inspector/InspectorView.h"
+#include "model/ImageHeader.h"
 #include "theme/Fmt.h"
 
 InspectorQmlAdapter::InspectorQmlAdapter(InspectorView &inspector, QObject *parent)
@@ -62,7 +63,11 @@ QString InspectorQmlAdapter::payloadImageSource() const {
 QString InspectorQmlAdapter::payloadImageSizeText() const {
     if (!m_payload.isImage())
         return {};
-    const QSize size = m_payload.image().size();
+    // In points where the image states its resolution, as the clip's preview measures it.
+    QSize size = m_payload.image().size();
+    if (const std::optional<Representation> rep = m_inspector.currentRep())
+        if (const std::optional<ImageHeader> header = ImageHeader::read(rep->data))
+            size = header->displaySize();
     return QString::number(size.width()) + QStringLiteral(" × ") + QString::number(size.height()) +
            QStringLiteral(" pt");
 }

@@ -57,16 +57,17 @@ std::optional<ClipboardItem> findClip(const PanelRootView &view, const QUuid &id
 } // namespace
 
 PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions,
-                       Theme &theme, SaveDialog &saveDialog, WindowEffects &windowEffects,
-                       QObject *parent)
+                       Theme &theme, SaveDialog &saveDialog, ThumbCache &thumbs,
+                       WindowEffects &windowEffects, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_view(view)
     , m_actions(actions)
     , m_windowEffects(windowEffects)
+    , m_thumbs(thumbs)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_menus(new PopupMenu(this))
-    , m_hotSlots(new HotSlotListModel(view.store(), this))
+    , m_hotSlots(new HotSlotListModel(view.store(), thumbs, this))
     , m_inspector(new InspectorView(
           [&monitor = view.monitor()](const QString &text) { monitor.copyText(text); }, saveDialog,
           this))
@@ -91,7 +92,7 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
     m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_engine->addImageProvider(
         QStringLiteral("thumb"),
-        new ThumbImageProvider([&view](const QUuid &id) { return findClip(view, id); }));
+        new ThumbImageProvider(thumbs, [&view](const QUuid &id) { return findClip(view, id); }));
     m_engine->addImageProvider(QStringLiteral("payload"),
                                new PayloadImageProvider(*m_inspectorAdapter));
     // The QML modules of the program live in its resources, one folder per module.
@@ -161,7 +162,8 @@ int PanelScene::visibleIndexOf(const QString &clipId) const {
 
 bool PanelScene::hasThumbnail(const QString &clipId) const {
     const auto item = findClip(m_view, QUuid(clipId));
-    return item && item->kind() == Kind::image && ThumbCache::shared().image(*item);
+    return item && item->kind() == Kind::image &&
+           m_thumbs.request(*item).state != ThumbCache::State::failed;
 }
 
 QVariantList PanelScene::rowMenu(const QString &clipId) const {

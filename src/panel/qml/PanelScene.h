@@ -18,6 +18,7 @@ class QAbstractItemModel;
 class QQmlEngine;
 class QQuickWindow;
 class SaveDialog;
+class ThumbCache;
 class Theme;
 class WindowEffects;
 
@@ -32,9 +33,11 @@ class PanelScene : public QObject {
     Q_PROPERTY(bool hasSlotSets READ hasSlotSets NOTIFY slotSetsChanged)
     Q_PROPERTY(QString togglePanelHotKey READ togglePanelHotKey CONSTANT)
 public:
-    // `saveDialog` asks where the inspector's export goes; `windowEffects` blurs the backdrop.
+    // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
+    // rows and tiles; `windowEffects` blurs the backdrop.
     PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
-               SaveDialog &saveDialog, WindowEffects &windowEffects, QObject *parent = nullptr);
+               SaveDialog &saveDialog, ThumbCache &thumbs, WindowEffects &windowEffects,
+               QObject *parent = nullptr);
     ~PanelScene() override;
 
     QQmlEngine &engine() const { return *m_engine; }
@@ -52,7 +55,8 @@ public:
 
     // Position of the clip in the visible list, -1 when it is not shown.
     Q_INVOKABLE int visibleIndexOf(const QString &clipId) const;
-    // Whether the clip has an image that decodes (decoding it into the shared cache).
+    // Whether the clip is an image clip whose thumbnail is not known to fail; asks the
+    // thumbnail cache for it without waiting.
     Q_INVOKABLE bool hasThumbnail(const QString &clipId) const;
     // The context menus of a row and of a tile, as PopupMenu entries.
     Q_INVOKABLE QVariantList rowMenu(const QString &clipId) const;
@@ -86,6 +90,7 @@ private:
     PanelRootView &m_view;
     PanelActions &m_actions;
     WindowEffects &m_windowEffects;
+    ThumbCache &m_thumbs;
     std::unique_ptr<QQmlEngine> m_engine;
     PopupMenu *m_menus;
     HotSlotListModel *m_hotSlots;

@@ -8,7 +8,10 @@ Item {
     property string clipId
     property string kind
     readonly property var glyphInfo: scene.kindGlyph(kind)
-    readonly property bool showsImage: kind === "image" && scene.hasThumbnail(clipId)
+    // The thumbnail is decoded off the main thread: the symbol shows until it is ready,
+    // and stays when the image does not decode.
+    readonly property bool mayShowImage: kind === "image" && scene.hasThumbnail(clipId)
+    readonly property bool showsImage: mayShowImage && thumbnail.status === Image.Ready
     width: 30
     height: 30
 
@@ -26,10 +29,12 @@ Item {
         }
     }
     Image {
+        id: thumbnail
         objectName: "glyphThumbnail"
         anchors.fill: parent
         visible: glyph.showsImage
-        source: visible ? "image://thumb/" + glyph.clipId + "/6" : ""
+        asynchronous: true
+        source: glyph.mayShowImage ? "image://thumb/" + glyph.clipId + "/6" : ""
         sourceSize: Qt.size(30 * Screen.devicePixelRatio, 30 * Screen.devicePixelRatio)
     }
     Rectangle {

@@ -85,16 +85,20 @@ Item {
             height: 18
             anchors.horizontalCenter: parent.horizontalCenter
             Image {
+                id: thumbnail
                 objectName: "tileThumbnail"
+                readonly property bool wanted: tile.filled && tile.hasThumbnail
+                                               && tile.clipId.length > 0
                 anchors.fill: parent
-                visible: tile.filled && tile.hasThumbnail && tile.clipId.length > 0
-                source: visible ? "image://thumb/" + tile.clipId + "/4" : ""
+                visible: wanted && status === Image.Ready
+                asynchronous: true
+                source: wanted ? "image://thumb/" + tile.clipId + "/4" : ""
                 sourceSize: Qt.size(18, 18)
             }
             SymbolIcon {
                 objectName: "tileSymbol"
                 anchors.centerIn: parent
-                visible: !(tile.filled && tile.hasThumbnail)
+                visible: !thumbnail.visible
                 name: tile.filled ? tile.symbol : ""
                 size: 12
                 color: (tile.filled && theme[tile.tint]) || "transparent"

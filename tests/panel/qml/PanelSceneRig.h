@@ -18,6 +18,7 @@
 #include "platform/fake/FakeWindowEffects.h"
 #include "store/HistoryStore.h"
 #include "theme/Theme.h"
+#include "views/ThumbCache.h"
 
 #include <QQuickItem>
 #include <QSettings>
@@ -55,7 +56,8 @@ struct PanelSceneRig {
     Theme theme;
     RecordingSaveDialog saveDialog;
     FakeWindowEffects windowEffects;
-    PanelScene scene{window, view, actions, theme, saveDialog, windowEffects};
+    ThumbCache thumbs;
+    PanelScene scene{window, view, actions, theme, saveDialog, thumbs, windowEffects};
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

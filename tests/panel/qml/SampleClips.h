@@ -20,6 +20,9 @@ inline QByteArray pngOfSunset(QSize size = QSize(64, 40)) {
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(size.width() * 0.6, size.height() * 0.65), 9, 9);
     painter.end();
+    // Stated as 96 dpi whatever the screen: 64 × 40 pixels are 48 × 30 points.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -15,6 +15,7 @@
 #include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
 #include "theme/Theme.h"
+#include "views/ThumbCache.h"
 
 #include <QProcess>
 #include <QQuickItem>
@@ -66,7 +67,8 @@ class TestPanelFocus : public QObject {
         Theme theme;
         CancellingSaveDialog saveDialog;
         X11WindowEffects windowEffects;
-        PanelScene scene{window, view, actions, theme, saveDialog, windowEffects};
+        ThumbCache thumbs;
+        PanelScene scene{window, view, actions, theme, saveDialog, thumbs, windowEffects};
 
         QQuickItem *find(const QString &name) const {
             QList<QQuickItem *> pending{scene.rootItem()};

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QPalette>
 #include <QQuickWindow>
@@ -100,9 +101,29 @@ private Q_SLOTS:
         QCOMPARE(visibleTexts(QStringLiteral("tileNumber")), QStringList({"2", "5"}));
         QCOMPARE(visibleTexts(QStringLiteral("tileCornerNumber")), QStringList({"1", "3", "4"}));
         QVERIFY(visibleTexts(QStringLiteral("tileLabel")).contains(QStringLiteral("Test card")));
-        QCOMPARE(rig->findVisible(QStringLiteral("tileThumbnail")).size(), 1);
-        QCOMPARE(rig->findVisible(QStringLiteral("glyphThumbnail")).size(), 1);
+        // Thumbnails are decoded off the main thread and shown when they arrive.
+        QTRY_COMPARE(rig->findVisible(QStringLiteral("tileThumbnail")).size(), 1);
+        QTRY_COMPARE(rig->findVisible(QStringLiteral("glyphThumbnail")).size(), 1);
+        QCOMPARE(rig->findVisible(QStringLiteral("tileSymbol")).size(),
+                 rig->findVisible(QStringLiteral("tileLabel")).size() - 1);
         screenshot(QStringLiteral("history"));
+    }
+
+    void imagesThatDoNotDecodeKeepTheirSymbol() {
+        QFile hostile(QStringLiteral(STASHWELL_TEST_DATA "/png-text-chunk-claims-1gib.png"));
+        QVERIFY(hostile.open(QIODevice::ReadOnly));
+        const ClipboardItem broken =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::png, hostile.readAll())});
+        rig->store.setSlot(0, broken);
+        showPanel();
+        QTRY_COMPARE(rig->thumbs.lookup(broken.id, broken.contentHash).state,
+                     ThumbCache::State::failed);
+        QTest::qWait(200); // the row and the tile have had their answer
+        QCOMPARE(rig->findVisible(QStringLiteral("glyphThumbnail")).size(), 0);
+        QCOMPARE(rig->findVisible(QStringLiteral("tileThumbnail")).size(), 0);
+        QCOMPARE(rig->findVisible(QStringLiteral("glyphSymbol")).size(), 1);
+        QCOMPARE(rig->findVisible(QStringLiteral("tileSymbol")).size(), 1);
+        QCOMPARE(rig->thumbs.decodesStarted(), 1);
     }
 
     void onlyPinnedClipsShowOnlyThePinnedSection() {
@@ -160,7 +181,8 @@ private Q_SLOTS:
         QQuickItem *image = rig->find(QStringLiteral("payloadImage"));
         QTRY_VERIFY(image->isVisible());
         QCOMPARE(image->height(), 150.0); // 64 × 40 scaled to fit 150 high
-        QCOMPARE(text(QStringLiteral("payloadImageSize")), QStringLiteral("64 × 40 pt"));
+        // The sample PNG states 96 dpi, so its 64 × 40 pixels are 48 × 30 points.
+        QCOMPARE(text(QStringLiteral("payloadImageSize")), QStringLiteral("48 × 30 pt"));
         screenshot(QStringLiteral("inspector-image"));
 
         inspect(added.other);
