@@ -7,7 +7,7 @@
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/qml/FloatingPanel.h"
+#include "panel/qml/PanelAssembly.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
@@ -46,18 +46,22 @@ struct PanelSceneRig {
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
-    FloatingPanel window;
     NotificationCenter notifications;
     HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-    PanelController controller{window, settings, notifications};
-    PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
-    PanelActions actions{view};
-    Theme theme;
     RecordingSaveDialog saveDialog;
     FakeWindowEffects windowEffects;
     ThumbCache thumbs;
-    PanelScene scene{window, view, actions, theme, saveDialog, thumbs, windowEffects};
+    // The panel as the program builds it.
+    PanelAssembly panel{
+        PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler},
+        saveDialog, thumbs, windowEffects};
+    FloatingPanel &window = panel.window();
+    PanelController &controller = panel.controller();
+    PanelRootView &view = panel.view();
+    PanelActions &actions = panel.actions();
+    Theme &theme = panel.theme();
+    PanelScene &scene = panel.scene();
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

@@ -4,7 +4,7 @@
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/qml/FloatingPanel.h"
+#include "panel/qml/PanelAssembly.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -57,18 +57,22 @@ class TestPanelFocus : public QObject {
         X11Pasteboard pasteboard;
         FakeFrontmostApplication frontmost;
         X11KeySender keySender;
-        FloatingPanel window;
         NotificationCenter notifications;
         HistoryStore store{std::nullopt, clock, scheduler};
         ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-        PanelController controller{window, settings, notifications};
-        PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
-        PanelActions actions{view};
-        Theme theme;
         CancellingSaveDialog saveDialog;
         X11WindowEffects windowEffects;
         ThumbCache thumbs;
-        PanelScene scene{window, view, actions, theme, saveDialog, thumbs, windowEffects};
+        // The panel as the program builds it.
+        PanelAssembly panel{
+            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler},
+            saveDialog, thumbs, windowEffects};
+        FloatingPanel &window = panel.window();
+        PanelController &controller = panel.controller();
+        PanelRootView &view = panel.view();
+        PanelActions &actions = panel.actions();
+        Theme &theme = panel.theme();
+        PanelScene &scene = panel.scene();
 
         QQuickItem *find(const QString &name) const {
             QList<QQuickItem *> pending{scene.rootItem()};
