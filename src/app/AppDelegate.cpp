@@ -38,7 +38,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, m_panel->controller(),
                                                         p.keySender, p.loginItem);
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
-                                                   p.finaleCachesRoot);
+                                                   p.finaleCachesRoot, p.folderWatcher);
     m_monitor->setFinaleService(m_finale.get());
     m_hotSlotFirer = std::make_unique<HotSlotFirer>(*m_store, *m_monitor, p.keySender, p.scheduler,
                                                     p.notifications, p.rememberFocus);

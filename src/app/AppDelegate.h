@@ -9,6 +9,8 @@
 class ClipboardMonitor;
 class Clock;
 class FinaleClipService;
+class FloatingPanel;
+class FolderWatcher;
 class FrontmostApplication;
 class HistoryStore;
 class HotKeyCenter;
@@ -50,6 +52,8 @@ public:
         QString finaleCachesRoot;
         // The user's data folder; absent keeps the history in memory only.
         std::optional<QString> appDataRoot;
+        // Tells the Finale bridge of changes in its folders; without one it polls them.
+        FolderWatcher *folderWatcher = nullptr;
     };
 
     // Creates the store, which loads its files.

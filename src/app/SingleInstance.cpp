@@ -15,10 +15,7 @@ constexpr QByteArrayView showRequest{"show\n"};
 SingleInstance::SingleInstance(QString lockFolder, QString serverName, QObject *parent)
     : QObject(parent)
     , m_serverName(std::move(serverName))
-    , m_lock(lockFolder + QStringLiteral("/stashwell.lock")) {
-    // Only a dead owner makes the lock stale: a long run must never count as one.
-    m_lock.setStaleLockTime(0);
-}
+    , m_lock(lockFolder + QStringLiteral("/stashwell.lock")) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -32,17 +29,23 @@ QString SingleInstance::serverNameForThisUser() {
 SingleInstance::Claim SingleInstance::claim() {
     // The lock folder is the data folder: when it does not exist yet, it is created
     // private here, as the store would, because the store keeps an existing folder's mode.
-    const QFileInfo lockFolder(QFileInfo(m_lock.fileName()).path());
+    const QFileInfo lockFolder(QFileInfo(m_lock.path()).path());
     if (!lockFolder.exists()) {
         QDir().mkpath(lockFolder.path());
         QDir().mkdir(lockFolder.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    if (!m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError)
+    switch (m_lock.tryLock()) {
+    case InstanceLock::Result::Held:
+        listen();
+        return Claim::First;
+    case InstanceLock::Result::HeldByOther:
         return Claim::AlreadyRunning;
-    // Without a lock file at all (an unwritable folder) there is nothing to coordinate
-    // with: run, and still answer later starts that do get through to the socket.
-    listen();
-    return Claim::First;
+    case InstanceLock::Result::Unavailable:
+        // Without the lock this start cannot tell whether another one writes the files,
+        // and must not take over the socket a running instance serves.
+        break;
+    }
+    return Claim::NoLock;
 }
 
 QString SingleInstance::listeningPath() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLockFile>
+#include "app/InstanceLock.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -18,6 +19,8 @@ public:
     enum class Claim {
         First,          // the lock is ours; later starts reach us through showRequested
         AlreadyRunning, // another instance holds the lock
+        NoLock,         // no lock could be taken (full disk, no rights): this start must
+                        // not write; a running instance may still answer on the socket
     };
 
     // `lockFolder` holds the lock file; `serverName` is the local socket, a full path or
@@ -28,8 +31,9 @@ public:
     // The socket of this user: in the private runtime folder, named with the user id.
     static QString serverNameForThisUser();
 
-    // Takes the lock, or tells that another instance holds it. A lock left by a process
-    // that no longer runs is taken over.
+    // Takes the lock, or tells that another instance holds it or that there is no lock to
+    // be had. Only a held lock makes this instance the one that writes the data folder
+    // and serves the socket. A lock left by a process that no longer runs is taken over.
     Claim claim();
 
     // The full path of the socket while this instance listens on it.
@@ -47,6 +51,6 @@ private:
     void readRequest(QLocalSocket *socket);
 
     QString m_serverName;
-    QLockFile m_lock;
+    InstanceLock m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

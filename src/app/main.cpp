@@ -8,6 +8,7 @@
 #include "app/TerminationSignals.h"
 #include "finale/FinaleClipService.h"
 #include "platform/Clock.h"
+#include "platform/InotifyFolderWatcher.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
 #include "platform/x11/X11FrontmostApplication.h"
@@ -24,8 +25,11 @@
 #include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -44,6 +48,33 @@ int needsX11() {
     std::fprintf(stderr, "Stashwell needs an X11 desktop session (X11 or XWayland): no X display "
                          "could be opened. Is DISPLAY set?\n");
     return 1;
+}
+
+// Without the lock nothing tells this start whether another one writes the history: two
+// writers would overwrite each other's files, and running without saving would drop
+// every copy of the session at quit. Ending, with the files untouched, loses nothing.
+int cannotLock(const QString &dataFolder) {
+    std::fprintf(stderr,
+                 "Stashwell cannot start: it could not create or lock its lock file in %s "
+                 "(is the disk full, or the folder not writable?), and no running Stashwell "
+                 "answered. Your history was left as it is. Free some space or fix the "
+                 "folder's permissions, then start Stashwell again.\n",
+                 qPrintable(QDir::toNativeSeparators(dataFolder)));
+    return 2;
+}
+
+// Qt's X11 plugin ends the process with exit(1) when its connection to the X server breaks
+// (the session ended without a session manager, the server crashed): the event loop never
+// returns, and neither aboutToQuit nor commitDataRequest comes. exit() still runs this
+// hook on the main thread, with the delegate alive on main's stack: it does the save of
+// every other road, unless the event loop ended by one of them.
+AppDelegate *delegateToSaveAtExit = nullptr;
+
+void saveAtExit() {
+    AppDelegate *delegate = std::exchange(delegateToSaveAtExit, nullptr);
+    // Anywhere but the main thread the delegate may be in use: better no save than a torn one.
+    if (delegate && QThread::currentThread() == delegate->thread())
+        delegate->applicationWillTerminate();
 }
 
 } // namespace
@@ -69,9 +100,16 @@ int main(int argc, char *argv[]) {
     const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     SingleInstance instance(QDir(dataRoot).filePath(StoreFiles::folderName),
                             SingleInstance::serverNameForThisUser());
-    if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::AlreadyRunning:
         instance.askRunningToShow();
         return 0;
+    case SingleInstance::Claim::NoLock:
+        if (instance.askRunningToShow())
+            return 0;
+        return cannotLock(QDir(dataRoot).filePath(StoreFiles::folderName));
     }
 
     const auto display = X11HotKeys::applicationDisplay();
@@ -87,6 +125,7 @@ int main(int argc, char *argv[]) {
 
     SystemClock clock;
     QtScheduler scheduler;
+    InotifyFolderWatcher folderWatcher;
     NotificationCenter notifications;
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Stashwell"),
                        QStringLiteral("Stashwell"));
@@ -106,18 +145,25 @@ int main(int argc, char *argv[]) {
         .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
+        .folderWatcher = &folderWatcher,
     });
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
-    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest).
+    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest),
+    // and an X server that goes away ends the process through exit() (saveAtExit).
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
                      &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
+        delegateToSaveAtExit = nullptr;
+        delegate.applicationWillTerminate();
+    });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+
+    delegateToSaveAtExit = &delegate;
+    std::atexit(saveAtExit);
 
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

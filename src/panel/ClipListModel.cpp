@@ -5,6 +5,8 @@
 #include "theme/ClipMetaLine.h"
 #include "theme/KindGlyph.h"
 
+#include <utility>
+
 ClipListModel::ClipListModel(ClipTextIndex &textIndex, QObject *parent)
     : QAbstractListModel(parent)
     , m_textIndex(textIndex) {}
@@ -70,8 +72,13 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
 void ClipListModel::setNow(double now) {
     if (now == m_now)
         return;
-    m_now = now;
-    rowsChanged({MetaLineRole});
+    const double before = std::exchange(m_now, now);
+    // Only rows whose line reads differently are drawn again: most ages move on by the
+    // minute or the hour, and a clock tick that changes nothing must not repaint the panel.
+    for (int row = 0; row < int(m_items.size()); ++row) {
+        if (ClipMetaLine::compose(m_items[row], before) != ClipMetaLine::compose(m_items[row], now))
+            Q_EMIT dataChanged(index(row), index(row), {MetaLineRole});
+    }
 }
 
 void ClipListModel::setSelectedID(const std::optional<QUuid> &id) {

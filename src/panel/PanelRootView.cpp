@@ -13,6 +13,8 @@
 #include "store/HistoryStore.h"
 #include "theme/PanelKeys.h"
 
+#include <utility>
+
 namespace {
 // Only spaces and tabs: a line break typed (or pasted) into the field stays significant.
 QString trimSpacesAndTabs(const QString &text) {
@@ -53,7 +55,7 @@ PanelRootView::PanelRootView(HistoryStore &store, ClipboardMonitor &monitor,
     connect(&notifications, &NotificationCenter::panelDidShow, this,
             &PanelRootView::resetSelection);
     connect(&notifications, &NotificationCenter::toast, this, &PanelRootView::showToast);
-    m_scheduler.every(clockSeconds, this, [this] { setNow(m_clock.now()); });
+    connect(&notifications, &NotificationCenter::panelDidShow, this, &PanelRootView::startClock);
 }
 
 PanelRootView::~PanelRootView() = default;
@@ -236,6 +238,25 @@ void PanelRootView::setToast(const std::optional<QString> &text) {
         return;
     m_toast = text;
     Q_EMIT toastChanged();
+}
+
+void PanelRootView::startClock() {
+    setNow(m_clock.now());
+    if (!std::exchange(m_clockRunning, true))
+        scheduleClockTick();
+}
+
+void PanelRootView::scheduleClockTick() {
+    // Ages are only seen while the panel is: a hidden panel's clock stops at its next tick
+    // rather than waking the program every 30 s for nothing.
+    m_scheduler.after(clockSeconds, this, [this] {
+        if (!m_controller.panel().isVisible()) {
+            m_clockRunning = false;
+            return;
+        }
+        setNow(m_clock.now());
+        scheduleClockTick();
+    });
 }
 
 void PanelRootView::setNow(double now) {

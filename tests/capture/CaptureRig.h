@@ -34,6 +34,12 @@ struct CaptureRig {
         return *monitor;
     }
 
+    // A monitor on a pasteboard that tells of its changes, as the X11 backend does.
+    ClipboardMonitor &startMonitorWithChangeNotice() {
+        pasteboard.enableChangeNotice();
+        return startMonitor();
+    }
+
     // Runs time up to the next poll tick and past it, by one tick interval.
     void tick() { scheduler.advance(ClipboardMonitor::pollInterval); }
 };

@@ -85,6 +85,9 @@ public:
             timeoutMs);
     }
 
+    // Waits for the program to end by itself.
+    bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
+
     // Sends `signal` and waits for the program to end; true when it ended by itself
     // with exit code 0.
     bool endBySignal(int signal) {

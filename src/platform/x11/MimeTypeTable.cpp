@@ -30,19 +30,18 @@ constexpr std::array<QLatin1StringView, 4> plainTextAliases{
     QLatin1StringView("text/plain;charset=utf-8"), QLatin1StringView("UTF8_STRING"),
     QLatin1StringView("text/plain"), MimeTypeTable::latin1StringTarget};
 
-constexpr std::array<QLatin1StringView, 12> bookkeepingTargets{
-    QLatin1StringView("TARGETS"),
-    QLatin1StringView("TIMESTAMP"),
-    QLatin1StringView("MULTIPLE"),
-    QLatin1StringView("SAVE_TARGETS"),
-    QLatin1StringView("DELETE"),
-    QLatin1StringView("INSERT_SELECTION"),
-    QLatin1StringView("INSERT_PROPERTY"),
-    QLatin1StringView("LENGTH"),
-    QLatin1StringView("TEXT"),
-    QLatin1StringView("COMPOUND_TEXT"),
+constexpr std::array<QLatin1StringView, 15> bookkeepingTargets{
+    QLatin1StringView("TARGETS"), QLatin1StringView("TIMESTAMP"), QLatin1StringView("MULTIPLE"),
+    QLatin1StringView("SAVE_TARGETS"), QLatin1StringView("DELETE"),
+    QLatin1StringView("INSERT_SELECTION"), QLatin1StringView("INSERT_PROPERTY"),
+    QLatin1StringView("LENGTH"), QLatin1StringView("TEXT"), QLatin1StringView("COMPOUND_TEXT"),
     QLatin1StringView("CLIPBOARD_MANAGER"),
+    // The value of these is an identifier of the owner's resource on the server.
+    QLatin1StringView("PIXMAP"), QLatin1StringView("BITMAP"), QLatin1StringView("DRAWABLE"),
     MimeTypeTable::passwordManagerHintTarget};
+
+constexpr std::array<QLatin1StringView, 2> iconAliasesOutsideImage{
+    QLatin1StringView("application/ico"), QLatin1StringView("text/ico")};
 
 } // namespace
 
@@ -67,6 +66,20 @@ bool MimeTypeTable::isContentTarget(QStringView target) {
         if (target == bookkeeping)
             return false;
     return true;
+}
+
+bool MimeTypeTable::isBitmapConversion(QStringView target) {
+    // GTK's icon writer also answers to names outside image/.
+    for (auto iconAlias : iconAliasesOutsideImage)
+        if (target.compare(iconAlias, Qt::CaseInsensitive) == 0)
+            return true;
+    const QLatin1StringView imagePrefix("image/");
+    if (!target.startsWith(imagePrefix, Qt::CaseInsensitive))
+        return false;
+    const QStringView subtype = target.mid(imagePrefix.size());
+    return subtype.compare(QLatin1StringView("png"), Qt::CaseInsensitive) != 0 &&
+           subtype.compare(QLatin1StringView("gif"), Qt::CaseInsensitive) != 0 &&
+           !subtype.contains(QLatin1StringView("svg"), Qt::CaseInsensitive);
 }
 
 int MimeTypeTable::plainTextPreference(QStringView target) {

@@ -38,9 +38,12 @@ QStringList SelectionItems::targetsToRead(const QStringList &offeredTargets) {
             bestPlainText = target;
         }
     }
+    const bool offersPng = offeredTargets.contains(MimeTypeTable::pngTarget, Qt::CaseInsensitive);
     QStringList wanted;
     for (const QString &target : offeredTargets) {
         if (wanted.contains(target))
+            continue;
+        if (offersPng && MimeTypeTable::isBitmapConversion(target))
             continue;
         if (MimeTypeTable::plainTextPreference(target) >= 0) {
             if (target == bestPlainText)

@@ -20,8 +20,8 @@ struct SelectionTarget {
 // items, so reading splits a uri-list into one item per URI and writing merges items.
 namespace SelectionItems {
 
-// The targets worth reading, in the owner's order: content targets only, and of the
-// aliases of plain text only the preferred one.
+// The targets worth reading, in the owner's order: content targets only, of the aliases
+// of plain text only the preferred one, and of an image offered as PNG only the PNG.
 QStringList targetsToRead(const QStringList &offeredTargets);
 
 // The items a selection presents. A selection whose password-manager hint says
