@@ -5,6 +5,7 @@
 // temporary home, so nothing touches the user's files.
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
+#include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 
@@ -63,7 +64,8 @@ private:
         for (int y = 0; y < imageSide; ++y)
             random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), imageSide);
         SystemClock clock;
-        HistoryStore store(path("data"), clock);
+        QtScheduler scheduler;
+        HistoryStore store(path("data"), clock, scheduler);
         for (int i = 0; i < clipCount; ++i) {
             noise.setPixel(0, 0, qRgb(i % 256, i / 256, 0)); // every clip its own content
             QByteArray png;

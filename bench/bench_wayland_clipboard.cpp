@@ -56,7 +56,7 @@ QByteArray wlPaste(const QString &type) {
 void BM_CopyToClipAtTopOfHistory(benchmark::State &state) {
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     const std::unique_ptr<WaylandPasteboard> pasteboard = WaylandPasteboard::create();
     if (!pasteboard) {
         state.SkipWithError("no Wayland compositor with data control");

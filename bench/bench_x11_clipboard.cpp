@@ -63,7 +63,7 @@ double cpuSeconds() {
 void BM_CopyToClipAtTopOfHistory(benchmark::State &state) {
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmost;
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -168,7 +168,7 @@ void BM_ImageCopyToClip(benchmark::State &state) {
 
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmost;
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -243,7 +243,7 @@ BENCHMARK(BM_ImageCopyToClip)
 void BM_IdlePollingCost(benchmark::State &state) {
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmost;
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);

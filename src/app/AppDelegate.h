@@ -19,17 +19,16 @@ class KeySender;
 class LoginItem;
 class NotificationCenter;
 class FileSaveDialog;
-class PanelActions;
+class FloatingPanel;
+class PanelAssembly;
 class PanelController;
-class PanelRootView;
-class PanelScene;
 class Pasteboard;
 class QSettings;
 class Scheduler;
 class StatusBarController;
-class Theme;
 class ThumbCache;
 struct ControlCommand;
+class WindowEffects;
 
 // Creates the long-lived services in their fixed order, hands them to each other, and
 // saves everything when the program ends. It owns every service for the whole run.
@@ -47,6 +46,7 @@ public:
         HotKeyCenter &hotKeys;
         LoginItem &loginItem;
         QSettings &settings;
+        WindowEffects &windowEffects;
         // Notes the window the user works in, before a hot key arms a clip into it.
         std::function<void()> rememberFocus;
         // Finale's folder in the caches folder; empty leaves the Finale bridge idle.
@@ -81,8 +81,8 @@ public:
 
     HistoryStore &store() const { return *m_store; }
     ClipboardMonitor *monitor() const { return m_monitor.get(); }
-    PanelController *panelController() const { return m_panelController.get(); }
-    FloatingPanel *panelWindow() const { return m_panelWindow.get(); }
+    PanelController *panelController() const;
+    FloatingPanel *panelWindow() const;
     StatusBarController *statusBar() const { return m_statusBar.get(); }
 
 private:
@@ -91,14 +91,9 @@ private:
     Platform m_platform;
     std::unique_ptr<HistoryStore> m_store;
     std::unique_ptr<ClipboardMonitor> m_monitor;
-    std::unique_ptr<FloatingPanel> m_panelWindow;
-    std::unique_ptr<PanelController> m_panelController;
-    std::unique_ptr<PanelRootView> m_panelRootView;
-    std::unique_ptr<PanelActions> m_panelActions;
-    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<FileSaveDialog> m_saveDialog;
     std::unique_ptr<ThumbCache> m_thumbCache;
-    std::unique_ptr<PanelScene> m_panelScene;
+    std::unique_ptr<PanelAssembly> m_panel;
     std::unique_ptr<StatusBarController> m_statusBar;
     std::unique_ptr<FinaleClipService> m_finale;
     std::unique_ptr<HotSlotFirer> m_hotSlotFirer;

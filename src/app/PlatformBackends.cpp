@@ -1,6 +1,7 @@
 #include "app/PlatformBackends.h"
 
 #include "app/AppHotKeys.h"
+#include "app/AutoPasteNotice.h"
 #include "model/PasteboardTypes.h"
 
 #include "platform/wayland/ForeignToplevels.h"
@@ -14,6 +15,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowEffects.h"
 
 namespace {
 
@@ -63,11 +65,16 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
             std::make_unique<ForeignToplevels>(*backends->m_wayland, QStringList{appId});
         backends->m_frontmostApplication =
             std::make_unique<WaylandFrontmostApplication>(*backends->m_toplevels);
-        backends->m_keySender =
+        auto keySender =
             std::make_unique<WaylandKeySender>(*backends->m_wayland, *backends->m_toplevels);
+        QObject::connect(keySender.get(), &WaylandKeySender::trustRequested,
+                         [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoVirtualKeyboard); });
+        backends->m_keySender = std::move(keySender);
     } else {
         backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
         auto keySender = std::make_unique<X11KeySender>();
+        QObject::connect(keySender.get(), &X11KeySender::trustRequested,
+                         [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
         backends->m_rememberFocus = [sender = keySender.get()] { sender->rememberFocusedWindow(); };
         backends->m_keySender = std::move(keySender);
     }
@@ -81,5 +88,6 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
         backends->m_hotKeysNeedDesktopBinding = backends->m_wayland != nullptr;
     }
+    backends->m_windowEffects = std::make_unique<X11WindowEffects>();
     return backends;
 }

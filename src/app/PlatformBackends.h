@@ -11,6 +11,7 @@ class KeySender;
 class Pasteboard;
 class QtClipboardGuard;
 class WaylandConnection;
+class WindowEffects;
 
 // The desktop facilities the program runs on, chosen once, at start, by the program
 // entry. In a Wayland session (WAYLAND_DISPLAY set, the compositor reachable): the
@@ -28,6 +29,8 @@ public:
     FrontmostApplication &frontmostApplication() const { return *m_frontmostApplication; }
     KeySender &keySender() const { return *m_keySender; }
     GlobalHotKeys &globalHotKeys() const { return *m_globalHotKeys; }
+    // The panel is an X11 window (XWayland in a Wayland session).
+    WindowEffects &windowEffects() const { return *m_windowEffects; }
     // A Wayland session without the portal's shortcuts: X11 grabs fire only while an
     // XWayland window is in front.
     bool hotKeysNeedDesktopBinding() const { return m_hotKeysNeedDesktopBinding; }
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<FrontmostApplication> m_frontmostApplication;
     std::unique_ptr<KeySender> m_keySender;
     std::unique_ptr<GlobalHotKeys> m_globalHotKeys;
+    std::unique_ptr<WindowEffects> m_windowEffects;
     std::function<void()> m_rememberFocus;
     bool m_hotKeysNeedDesktopBinding = false;
 };

@@ -140,6 +140,7 @@ int main(int argc, char *argv[]) {
         .hotKeys = HotKeyCenter::shared(),
         .loginItem = loginItem,
         .settings = settings,
+        .windowEffects = platform->windowEffects(),
         .rememberFocus = platform->rememberFocus(),
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),

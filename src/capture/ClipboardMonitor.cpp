@@ -1,7 +1,7 @@
 #include "capture/ClipboardMonitor.h"
 
-#include "capture/FinaleArming.h"
 #include "platform/Clock.h"
+#include "platform/FinaleArming.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
@@ -19,8 +19,8 @@ bool mustNotCapture(const QList<PasteboardItem> &items) {
         for (const PasteboardItem::Entry &entry : item.entries) {
             if (entry.type == ClipboardMonitor::markerType)
                 return true;
-            if (entry.type == ClipboardMonitor::passwordManagerHintType &&
-                entry.data == QByteArrayLiteral("secret"))
+            if (entry.type == PasteboardTypes::passwordManagerHint && entry.data &&
+                PasteboardTypes::isSecretHint(*entry.data))
                 return true;
         }
     }

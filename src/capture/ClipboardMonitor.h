@@ -27,7 +27,8 @@ public:
     // Every pasteboard item the program writes carries this type, with empty data.
     static constexpr QLatin1StringView markerType = PasteboardTypes::internalMarker;
     // Password managers tag secrets with this type and the value "secret".
-    static constexpr QLatin1StringView passwordManagerHintType{"x-kde-passwordManagerHint"};
+    static constexpr QLatin1StringView passwordManagerHintType =
+        PasteboardTypes::passwordManagerHint;
 
     static constexpr double pollInterval = 0.2;
     static constexpr double retryInterval = 0.25;

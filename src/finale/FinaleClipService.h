@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/FinaleArming.h"
 #include "model/ClipboardItem.h"
+#include "platform/FinaleArming.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

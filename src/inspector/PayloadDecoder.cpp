@@ -4,7 +4,7 @@
 #include "inspector/Utf8Decoder.h"
 #include "model/ImageDecoding.h"
 #include "model/PasteboardTypes.h"
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
 #include <QTextBoundaryFinder>
 #include <optional>

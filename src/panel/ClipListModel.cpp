@@ -1,8 +1,9 @@
 #include "panel/ClipListModel.h"
 
-#include "panel/ClipMetaLine.h"
+#include "model/UuidText.h"
 #include "panel/ClipTextIndex.h"
-#include "panel/KindName.h"
+#include "theme/ClipMetaLine.h"
+#include "theme/KindGlyph.h"
 
 #include <utility>
 
@@ -20,7 +21,7 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     const ClipboardItem &item = m_items[index.row()];
     switch (role) {
     case IdRole:
-        return item.id.toString(QUuid::WithoutBraces).toUpper();
+        return uuidText(item.id);
     case DisplayNameRole:
         return item.trimmedName().value_or(m_textIndex.entry(item).previewText);
     case PreviewTextRole:
@@ -30,7 +31,7 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     case HasNameRole:
         return item.trimmedName().has_value();
     case KindRole:
-        return kindName(item.kind());
+        return KindGlyph::name(item.kind());
     case IsPinnedRole:
         return item.isPinned;
     case MetaLineRole:

@@ -2,15 +2,16 @@
 
 #include "capture/ClipboardMonitor.h"
 #include "capture/Paster.h"
+#include "model/UuidText.h"
 #include "panel/ClipListModel.h"
 #include "panel/PanelController.h"
-#include "panel/PanelKeys.h"
 #include "panel/PanelWindow.h"
 #include "platform/Clock.h"
 #include "platform/KeySender.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "store/HistoryStore.h"
+#include "theme/PanelKeys.h"
 
 #include <utility>
 
@@ -25,10 +26,6 @@ QString trimSpacesAndTabs(const QString &text) {
     while (end > begin && isBlank(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
-}
-
-QString idText(const QUuid &id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 QString quoted(const QString &prefix, const QString &name) {
@@ -118,7 +115,7 @@ void PanelRootView::refreshLists() {
 }
 
 QString PanelRootView::selectedIDText() const {
-    return m_selectedID ? idText(*m_selectedID) : QString();
+    return m_selectedID ? uuidText(*m_selectedID) : QString();
 }
 
 void PanelRootView::setSelectedID(const std::optional<QUuid> &id) {
@@ -188,7 +185,7 @@ bool PanelRootView::handleSearchKey(int key, int modifiers) {
 }
 
 QString PanelRootView::inspectingIDText() const {
-    return m_inspecting ? idText(m_inspecting->id) : QString();
+    return m_inspecting ? uuidText(m_inspecting->id) : QString();
 }
 
 void PanelRootView::setInspecting(const std::optional<ClipboardItem> &item) {

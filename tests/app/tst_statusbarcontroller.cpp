@@ -46,7 +46,7 @@ void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
     NotificationCenter notifications;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
     FakePanelWindow window;
     PanelController panelController(window, settings, notifications);
@@ -107,7 +107,7 @@ void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
     NotificationCenter notifications;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
     FakePanelWindow window;
     PanelController panelController(window, settings, notifications);

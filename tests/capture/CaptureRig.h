@@ -20,7 +20,7 @@ struct CaptureRig {
     FakeScheduler scheduler{clock};
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmostApplication;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     std::unique_ptr<ClipboardMonitor> monitor;
 
     ClipboardMonitor &createMonitor() {

@@ -1,6 +1,6 @@
 #include "CaptureRig.h"
 #include "CaptureTestSupport.h"
-#include "capture/FinaleArming.h"
+#include "platform/FinaleArming.h"
 
 #include <QtTest>
 

@@ -168,6 +168,13 @@ private Q_SLOTS:
         QTest::newRow("secret from a password manager")
             << QList{pasteboardItem({entry(plainText, "hunter2"),
                                      entry(ClipboardMonitor::passwordManagerHintType, "secret")})};
+        QTest::newRow("secret ended by a line break") << QList{
+            pasteboardItem({entry(plainText, "hunter2"),
+                            entry(ClipboardMonitor::passwordManagerHintType, "secret\n")})};
+        QTest::newRow("secret hint on the second item") << QList{
+            pasteboardItem({entry(plainText, "user")}),
+            pasteboardItem({entry(plainText, "hunter2"),
+                            entry(ClipboardMonitor::passwordManagerHintType, " secret ")})};
     }
 
     void contentThatMustNotBeKeptIsDroppedAtOnce() {

@@ -61,8 +61,7 @@ private:
     }
 
     bool failed(const QByteArray &what) {
-        qWarning("%s; it said: %s", what.constData(),
-                 m_server.readAllStandardError().constData());
+        qWarning("%s; it said: %s", what.constData(), m_server.readAllStandardError().constData());
         return false;
     }
 

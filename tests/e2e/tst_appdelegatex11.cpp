@@ -8,7 +8,7 @@
 #include "app/StatusMenu.h"
 #include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
+#include "panel/qml/FloatingPanel.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
@@ -16,6 +16,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
 
 #include <QAbstractButton>
@@ -106,6 +107,7 @@ class TestAppDelegateX11 : public QObject {
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         X11KeySender keySender;
+        X11WindowEffects windowEffects;
         SystemClock clock;
         QtScheduler scheduler;
         NotificationCenter notifications;
@@ -122,6 +124,7 @@ class TestAppDelegateX11 : public QObject {
             .hotKeys = HotKeyCenter::shared(),
             .loginItem = loginItem,
             .settings = settings,
+            .windowEffects = windowEffects,
             .rememberFocus = [this] { keySender.rememberFocusedWindow(); },
             .finaleCachesRoot = {},
             .appDataRoot = folder.filePath(QStringLiteral("data")),

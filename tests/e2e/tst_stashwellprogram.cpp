@@ -3,6 +3,7 @@
 #include "ProgramRun.h"
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
+#include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 
@@ -47,7 +48,8 @@ bool superIsMod4() {
 
 QStringList historyTexts(const QString &dataRoot) {
     SystemClock clock;
-    const HistoryStore store(dataRoot, clock);
+    QtScheduler scheduler;
+    const HistoryStore store(dataRoot, clock, scheduler);
     QStringList texts;
     for (const ClipboardItem &item : store.items())
         texts << item.plainText().value_or(QString());
@@ -104,7 +106,8 @@ private Q_SLOTS:
         const QString slotText = QStringLiteral("kept in the third slot");
         {
             SystemClock clock;
-            HistoryStore store(home->dataRoot(), clock);
+            QtScheduler scheduler;
+            HistoryStore store(home->dataRoot(), clock, scheduler);
             store.add(ClipboardItem::make(
                 {Representation{0, PasteboardTypes::plainText, slotText.toUtf8()}}, clock.now(),
                 QStringLiteral("Editor")));

@@ -3,6 +3,7 @@
 #include "WaylandClients.h"
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
+#include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
 
 #include <QStandardPaths>
@@ -11,7 +12,8 @@ namespace {
 
 QStringList historyTexts(const QString &dataRoot) {
     SystemClock clock;
-    const HistoryStore store(dataRoot, clock);
+    QtScheduler scheduler;
+    const HistoryStore store(dataRoot, clock, scheduler);
     QStringList texts;
     for (const ClipboardItem &item : store.items())
         texts << item.plainText().value_or(QString());
@@ -20,7 +22,8 @@ QStringList historyTexts(const QString &dataRoot) {
 
 void putInSlot(const QString &dataRoot, int index, const QString &text) {
     SystemClock clock;
-    HistoryStore store(dataRoot, clock);
+    QtScheduler scheduler;
+    HistoryStore store(dataRoot, clock, scheduler);
     store.add(ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
                                   clock.now(), QStringLiteral("Editor")));
     store.setSlot(index, store.items().first());

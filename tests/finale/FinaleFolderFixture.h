@@ -26,7 +26,7 @@ struct FinaleFolderFixture {
     QString root = temp.path() + QStringLiteral("/com.makemusic.Finale27");
     FakeClock clock;
     FakeScheduler scheduler{clock};
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     NotificationCenter notifications;
     FakeFolderWatcher watcher;
     Watching watching;

@@ -33,7 +33,7 @@ private Q_SLOTS:
     void staysIdleWithoutCachesRoot() {
         FakeClock clock;
         FakeScheduler scheduler(clock);
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         NotificationCenter notifications;
         FinaleClipService service(store, notifications, clock, scheduler, QString());
         service.start();

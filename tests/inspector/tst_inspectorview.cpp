@@ -4,12 +4,12 @@
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
 #include "model/Timestamp.h"
-#include "panel/Fmt.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
+#include "theme/Fmt.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -57,9 +57,12 @@ private:
     FakeScheduler scheduler{clock};
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmost;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     FakeSaveDialog dialog;
+    const InspectorView::CopyText copyText = [this](const QString &text) {
+        monitor.copyText(text);
+    };
 
     QString pasteboardText() const {
         for (const PasteboardItem &item : pasteboard.contents())
@@ -83,7 +86,7 @@ private Q_SLOTS:
     void hexModeStillDumpsTheAutomaticRendering() {
         const ClipboardItem item = ClipboardItem::make(
             {rep(PasteboardTypes::plainText, "Hello, dump")}, 800000000.0, u"Editor"_qs);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
         view.setMode(DecodeMode::Hex);
         QVERIFY(view.decodedPayload().text().startsWith(u"00000000  48 65"_qs));
@@ -96,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(png.size() > PayloadDecoder::hexDumpLimit);
         const ClipboardItem item =
             ClipboardItem::make({rep(PasteboardTypes::png, png)}, 800000000.0);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
         QVERIFY(view.decodedPayload().isImage());
         const QString dump = *view.dumpText();
@@ -127,7 +130,7 @@ private Q_SLOTS:
         const auto app =
             source.isValid() ? std::optional<QString>(source.toString()) : std::nullopt;
         const ClipboardItem item = ClipboardItem::make(reps, 800000000.0, app);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
         const QString date = Fmt::full(Timestamp::toDateTime(item.copiedAt), usEnglish);
         const QString start = app ? *app + u" · "_qs + date : date;
@@ -138,7 +141,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QByteArray bytes("\x00\x01raw\xff", 6);
         const ClipboardItem item = ClipboardItem::make({rep(u"x/y:z"_qs, bytes)}, 800000000.0);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
 
         view.exportRaw();
@@ -166,7 +169,7 @@ private Q_SLOTS:
     void typeDescriptions() {
         QFETCH(QString, type);
         QFETCH(bool, known);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(ClipboardItem::make({rep(type, "x")}, 800000000.0));
         const QString description = view.typeInfoString();
         QVERIFY(!description.isEmpty());
@@ -179,7 +182,7 @@ private Q_SLOTS:
             800000000.0);
         const ClipboardItem second =
             ClipboardItem::make({rep(u"public.d"_qs, "d"), rep(u"public.e"_qs, "e")}, 800000001.0);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(first);
         view.setSelectedRepIndex(2);
         view.setMode(DecodeMode::Hex);
@@ -192,7 +195,7 @@ private Q_SLOTS:
     }
 
     void withoutRepresentationsNothingHappens() {
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(ClipboardItem::make({}, 800000000.0));
         const qint64 changeCount = pasteboard.changeCount();
         const auto suggestionsBefore = dialog.suggestions.size();
@@ -205,7 +208,7 @@ private Q_SLOTS:
     }
 
     void anOutOfRangeChipFallsBackToTheFirst() {
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(ClipboardItem::make({rep(u"public.a"_qs, "a")}, 800000000.0));
         view.setSelectedRepIndex(5);
         QCOMPARE(view.currentRep()->type, u"public.a"_qs);

@@ -1,7 +1,7 @@
 #include "inspector/PayloadDecoder.h"
 #include "inspector/Utf8Decoder.h"
-#include "panel/Fmt.h"
 #include "store/plist/BinaryPlistWriter.h"
+#include "theme/Fmt.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 
@@ -103,7 +104,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         QCOMPARE(store.directory(), folder);
         QCOMPARE(modeOf(folder), expected);
         ::chmod(QFile::encodeName(folder).constData(), 0700);
@@ -135,7 +137,8 @@ private Q_SLOTS:
         // A whole history's worth of bytes, as a kill during a save leaves them.
         QVERIFY(writeFile(path, QByteArray(64 * 1024, 'x')));
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         QCOMPARE(QFileInfo::exists(path), !removed);
     }
 
@@ -159,7 +162,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(inLegacy, "legacy"));
 
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(QFileInfo::exists(target));
         QVERIFY(QFileInfo(subfolder).isDir());
@@ -199,9 +204,11 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
 
         FakeClock clock;
+
+        FakeScheduler scheduler{clock};
         FifoRescue rescue(path);
         {
-            HistoryStore store(root.path(), clock);
+            HistoryStore store(root.path(), clock, scheduler);
             QVERIFY2(!rescue.finish(), "the store waited for a writer of the FIFO");
             QVERIFY(store.items().isEmpty());
             const QStringList aside =
@@ -219,7 +226,7 @@ private Q_SLOTS:
             store.saveNow();
         }
         QVERIFY(QFileInfo(path).isFile());
-        HistoryStore again(root.path(), clock);
+        HistoryStore again(root.path(), clock, scheduler);
         QCOMPARE(again.items().size(), 1);
     }
 

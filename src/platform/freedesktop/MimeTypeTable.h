@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PasteboardTypes.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -39,8 +41,7 @@ int plainTextPreference(QStringView target);
 // The ICCCM target of Latin-1 text.
 inline constexpr QLatin1StringView latin1StringTarget{"STRING"};
 
-// Set by password managers on a copy; the value "secret" asks clipboard tools to
-// keep the copy out of their history.
-inline constexpr QLatin1StringView passwordManagerHintTarget{"x-kde-passwordManagerHint"};
+// The password-manager hint travels under its own name as an X11 target.
+inline constexpr QLatin1StringView passwordManagerHintTarget = PasteboardTypes::passwordManagerHint;
 
 } // namespace MimeTypeTable

@@ -58,7 +58,7 @@ QStringList SelectionItems::targetsToRead(const QStringList &offeredTargets) {
 QList<PasteboardItem> SelectionItems::toItems(const QList<SelectionTarget> &targets) {
     for (const SelectionTarget &target : targets)
         if (target.name == MimeTypeTable::passwordManagerHintTarget && target.data &&
-            isSecretHint(*target.data))
+            PasteboardTypes::isSecretHint(*target.data))
             return {PasteboardItem{{{QString(PasteboardTypes::internalMarker), QByteArray()}}}};
 
     PasteboardItem first;
@@ -111,8 +111,4 @@ SelectionItems::toTargets(const QList<PasteboardItem> &items) {
     if (uriListPosition >= 0)
         targets[uriListPosition].second = uriList;
     return targets;
-}
-
-bool SelectionItems::isSecretHint(const QByteArray &hintValue) {
-    return hintValue.trimmed() == "secret";
 }

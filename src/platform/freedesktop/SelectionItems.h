@@ -35,7 +35,4 @@ QList<PasteboardItem> toItems(const QList<SelectionTarget> &targets);
 // has it. Entries without bytes are not offered.
 QList<std::pair<QString, QByteArray>> toTargets(const QList<PasteboardItem> &items);
 
-// Whether a password-manager hint's value marks the copy as secret.
-bool isSecretHint(const QByteArray &hintValue);
-
 } // namespace SelectionItems

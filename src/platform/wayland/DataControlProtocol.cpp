@@ -1,7 +1,7 @@
 #include "platform/wayland/DataControlProtocol.h"
 
-#include "ext-data-control-v1-client-protocol.h"
-#include "wlr-data-control-unstable-v1-client-protocol.h"
+#include <ext-data-control-v1-client-protocol.h>
+#include <wlr-data-control-unstable-v1-client-protocol.h>
 
 #include <type_traits>
 

@@ -180,7 +180,7 @@ void DataControlSession::readSelection(const Read &read) {
             break;
         }
         if (targets[i].name == MimeTypeTable::passwordManagerHintTarget &&
-            SelectionItems::isSecretHint(bytes))
+            PasteboardTypes::isSecretHint(bytes))
             break;
         ++i;
     }

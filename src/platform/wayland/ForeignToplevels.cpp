@@ -1,7 +1,7 @@
 #include "platform/wayland/ForeignToplevels.h"
 
 #include "platform/wayland/WaylandConnection.h"
-#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+#include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
 
 #include <QStringList>
 #include <wayland-client.h>

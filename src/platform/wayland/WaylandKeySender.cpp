@@ -2,10 +2,8 @@
 
 #include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/WaylandConnection.h"
-#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include <virtual-keyboard-unstable-v1-client-protocol.h>
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -93,20 +91,7 @@ bool WaylandKeySender::isTrusted() const {
 }
 
 void WaylandKeySender::requestTrust() {
-    // Message boxes need the widgets application; a program without one has no
-    // dialog to show.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    auto *box = new QMessageBox(
-        QMessageBox::Information, tr("Auto-Paste Is Not Available"),
-        tr("Stashwell pastes a clip by typing Ctrl+V into the application you work in. "
-           "This Wayland desktop lets no program type keys into the windows of others: "
-           "it offers no virtual keyboard to applications (sway and other wlroots desktops "
-           "do; GNOME and KDE Plasma do not).\n\n"
-           "Clips are still copied when you choose them; press Ctrl+V yourself to paste."),
-        QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    Q_EMIT trustRequested();
 }
 
 void WaylandKeySender::sendPaste() {

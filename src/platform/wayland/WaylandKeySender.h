@@ -16,7 +16,7 @@ struct zwp_virtual_keyboard_v1;
 // windows has taken the focus, that window is activated again first.
 //
 // Without a virtual keyboard (GNOME, KDE Plasma: no program may type into others) the
-// program is not trusted, and requestTrust() says why.
+// program is not trusted, and requestTrust() asks the program to say why.
 class WaylandKeySender final : public QObject, public KeySender {
     Q_OBJECT
 public:
@@ -31,6 +31,8 @@ public:
 Q_SIGNALS:
     // The chord has been handed to the compositor.
     void pasteSent();
+    // The user asked for auto-paste, which this compositor does not allow.
+    void trustRequested();
 
 private:
     bool uploadKeymap();

@@ -1,5 +1,6 @@
 #include "platform/x11/SelectionReader.h"
 
+#include "model/PasteboardTypes.h"
 #include "platform/freedesktop/MimeTypeTable.h"
 #include "platform/freedesktop/SelectionItems.h"
 #include "platform/x11/SelectionTransfer.h"
@@ -48,7 +49,7 @@ SelectionReader::SelectionReader(Publish publish, OwnerChanged ownerChanged, Lim
     // and of one whose window goes away.
     const xcb_query_extension_reply_t *xfixes =
         xcb_get_extension_data(m_connection, &xcb_xfixes_id);
-    const XcbProperties::Reply<xcb_xfixes_query_version_reply_t> version(
+    const XcbReply<xcb_xfixes_query_version_reply_t> version(
         xfixes && xfixes->present
             ? xcb_xfixes_query_version_reply(m_connection,
                                              xcb_xfixes_query_version(m_connection,
@@ -113,7 +114,7 @@ void SelectionReader::run() {
 
 std::optional<qint64> SelectionReader::waitForRequest() {
     for (;;) {
-        while (XcbProperties::Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
             handleEvent(event.get());
         if (m_stopping)
             return std::nullopt;
@@ -160,7 +161,7 @@ void SelectionReader::read(qint64 changeCount) {
         [this, changeCount] { return isSuperseded(changeCount); },
         [this](const xcb_generic_event_t *event) { handleEvent(event); });
 
-    XcbProperties::Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_clipboardAtom), nullptr));
     if (!owner || owner->owner == XCB_NONE) {
         m_publish(changeCount, {}, true);
@@ -201,7 +202,7 @@ void SelectionReader::read(qint64 changeCount) {
             target.data.reset();
         }
         const bool isHint = target.name == MimeTypeTable::passwordManagerHintTarget;
-        if (isHint && target.data && SelectionItems::isSecretHint(*target.data))
+        if (isHint && target.data && PasteboardTypes::isSecretHint(*target.data))
             break;
     }
     if (!isSuperseded(changeCount))
@@ -218,7 +219,7 @@ QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {
         }
     }
     for (qsizetype i = 0; i < unknown.size(); ++i) {
-        XcbProperties::Reply<xcb_get_atom_name_reply_t> reply(
+        XcbReply<xcb_get_atom_name_reply_t> reply(
             xcb_get_atom_name_reply(m_connection, cookies[i], nullptr));
         m_atomNames.insert(unknown[i],
                            reply ? QString::fromUtf8(xcb_get_atom_name_name(reply.get()),

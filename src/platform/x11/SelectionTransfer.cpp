@@ -60,7 +60,7 @@ std::optional<SelectionTransfer::Property> SelectionTransfer::takeProperty(xcb_a
                                                                            qsizetype limit) {
     // One 32-bit unit beyond the limit tells a value that fits from one that does not.
     const uint32_t units = uint32_t(limit / 4 + 1);
-    XcbProperties::Reply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(m_connection,
                                xcb_get_property(m_connection, 1, m_requestor, property,
                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, units),
@@ -112,7 +112,7 @@ bool SelectionTransfer::waitFor(const std::function<bool(const xcb_generic_event
     pollfd descriptors[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0},
                              {m_wakeFd, POLLIN, 0}};
     for (;;) {
-        while (XcbProperties::Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
             if (matches(event.get()))
                 return true;
             m_otherEvent(event.get());

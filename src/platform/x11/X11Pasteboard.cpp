@@ -140,7 +140,7 @@ xcb_window_t X11Pasteboard::selectionOwner() const {
     xcb_connection_t *connection = qtConnection();
     if (!connection)
         return XCB_NONE;
-    const XcbProperties::Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection,
         xcb_get_selection_owner(connection, XcbProperties::atom(connection, "CLIPBOARD")),
         nullptr));

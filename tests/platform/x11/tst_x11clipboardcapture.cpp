@@ -47,7 +47,7 @@ private Q_SLOTS:
     void copiesBecomeClipsAndArmedClipsArePasted() {
         SystemClock clock;
         QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -73,7 +73,7 @@ private Q_SLOTS:
     void secretCopiesAreNeverCaptured() {
         SystemClock clock;
         QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(int, stoppedMs);
         SystemClock clock;
         QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(screenshotLikeImage(size).save(imageFile));
         SystemClock clock;
         QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);

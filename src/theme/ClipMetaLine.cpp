@@ -1,8 +1,8 @@
-#include "panel/ClipMetaLine.h"
+#include "theme/ClipMetaLine.h"
 
 #include "model/ClipboardItem.h"
 #include "model/Timestamp.h"
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "panel/Theme.h"
+#include "theme/Theme.h"
 
 #include <QEvent>
 #include <QFontDatabase>

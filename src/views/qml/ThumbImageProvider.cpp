@@ -1,4 +1,4 @@
-#include "views/ThumbImageProvider.h"
+#include "views/qml/ThumbImageProvider.h"
 
 #include "views/ThumbCache.h"
 

@@ -1,4 +1,4 @@
-#include "panel/FloatingPanel.h"
+#include "panel/qml/FloatingPanel.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,4 @@
 import QtQuick
-import "Style.js" as Style
 
 // A symbol of the symbol table, tinted. `size` is the font size the symbol stands in
 // for; symbols are drawn in a square a little larger than that.

@@ -1,4 +1,4 @@
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "panel/IcuSupport.h"
+#include "theme/IcuSupport.h"
 
 namespace IcuSupport {
 icu::Locale locale(const QLocale &locale) {

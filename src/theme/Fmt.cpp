@@ -1,6 +1,6 @@
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
-#include "panel/IcuSupport.h"
+#include "theme/IcuSupport.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "inspector/FileSaveDialog.h"
+#include "app/FileSaveDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
