@@ -44,7 +44,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                    p.finaleCachesRoot, p.folderWatcher);
     m_monitor->setFinaleService(m_finale.get());
     m_hotSlotFirer = std::make_unique<HotSlotFirer>(*m_store, *m_monitor, p.keySender, p.scheduler,
-                                                    p.notifications, p.rememberFocus);
+                                                    p.notifications);
 
     m_monitor->start();
     m_finale->start();
@@ -74,9 +74,6 @@ void AppDelegate::registerHotKeys() {
 void AppDelegate::togglePanel() {
     if (!m_panel)
         return;
-    // The panel takes no focus, but the paste from it must go back to this window.
-    if (m_platform.rememberFocus && !m_panel->window().isVisible())
-        m_platform.rememberFocus();
     m_panel->controller().toggle();
 }
 

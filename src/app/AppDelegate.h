@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,8 +46,6 @@ public:
         LoginItem &loginItem;
         QSettings &settings;
         WindowEffects &windowEffects;
-        // Notes the window the user works in, before a hot key arms a clip into it.
-        std::function<void()> rememberFocus;
         // Finale's folder in the caches folder; empty leaves the Finale bridge idle.
         QString finaleCachesRoot;
         // The user's data folder; absent keeps the history in memory only.
@@ -70,7 +67,7 @@ public:
     void applicationWillTerminate();
 
     void fireSlot(int index);
-    // What the panel's hot key does: remembers the window the user works in, toggles.
+    // What the panel's hot key does.
     void togglePanel();
     // A later program start asked for the panel: show it unless it is on screen.
     void showPanel();

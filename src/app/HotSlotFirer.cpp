@@ -13,15 +13,13 @@ QString slotPrefix(int index) {
 } // namespace
 
 HotSlotFirer::HotSlotFirer(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
-                           Scheduler &scheduler, NotificationCenter &notifications,
-                           std::function<void()> rememberFocus, QObject *parent)
+                           Scheduler &scheduler, NotificationCenter &notifications, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_monitor(monitor)
     , m_keySender(keySender)
     , m_scheduler(scheduler)
-    , m_notifications(notifications)
-    , m_rememberFocus(std::move(rememberFocus)) {}
+    , m_notifications(notifications) {}
 
 QString HotSlotFirer::emptyToast(int index) {
     return slotPrefix(index) + QStringLiteral(" is empty");
@@ -41,11 +39,9 @@ void HotSlotFirer::fire(int index) {
         m_notifications.postToast(emptyToast(index));
         return;
     }
-    if (m_rememberFocus)
-        m_rememberFocus();
     m_monitor.arm(*slots[index], false);
     // No permission prompt from a hot key: the toast tells the user to paste by hand.
-    if (Paster::pasteSoon(m_scheduler, m_keySender, this))
+    if (Paster::pasteSoon(m_scheduler, m_keySender, this) == Paster::PasteOutcome::Scheduled)
         m_notifications.postToast(pastedToast(index));
     else
         m_notifications.postToast(copiedToast(index));

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class ClipboardMonitor;
 class HistoryStore;
@@ -15,11 +14,10 @@ class Scheduler;
 class HotSlotFirer : public QObject {
     Q_OBJECT
 public:
-    // `rememberFocus` notes the window the user works in, where the paste must land; it
-    // runs before arming, while that window still has the focus.
+    // The paste goes where `keySender` last saw the user work.
     HotSlotFirer(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
                  Scheduler &scheduler, NotificationCenter &notifications,
-                 std::function<void()> rememberFocus = {}, QObject *parent = nullptr);
+                 QObject *parent = nullptr);
 
     // `index` 0 to 4; any other index is an empty slot.
     void fire(int index);
@@ -34,5 +32,4 @@ private:
     KeySender &m_keySender;
     Scheduler &m_scheduler;
     NotificationCenter &m_notifications;
-    std::function<void()> m_rememberFocus;
 };

@@ -75,7 +75,6 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         auto keySender = std::make_unique<X11KeySender>();
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
-        backends->m_rememberFocus = [sender = keySender.get()] { sender->rememberFocusedWindow(); };
         backends->m_keySender = std::move(keySender);
     }
     // A Wayland compositor gives keys to the focused window only: an X11 grab fires only

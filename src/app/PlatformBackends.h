@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class FrontmostApplication;
@@ -34,9 +33,6 @@ public:
     // A Wayland session without the portal's shortcuts: X11 grabs fire only while an
     // XWayland window is in front.
     bool hotKeysNeedDesktopBinding() const { return m_hotKeysNeedDesktopBinding; }
-    // Notes the window the user works in before a hot key arms a clip into it; empty
-    // where the key sender keeps track by itself.
-    std::function<void()> rememberFocus() const { return m_rememberFocus; }
 
 private:
     PlatformBackends();
@@ -50,6 +46,5 @@ private:
     std::unique_ptr<KeySender> m_keySender;
     std::unique_ptr<GlobalHotKeys> m_globalHotKeys;
     std::unique_ptr<WindowEffects> m_windowEffects;
-    std::function<void()> m_rememberFocus;
     bool m_hotKeysNeedDesktopBinding = false;
 };

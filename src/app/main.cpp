@@ -141,7 +141,6 @@ int main(int argc, char *argv[]) {
         .loginItem = loginItem,
         .settings = settings,
         .windowEffects = platform->windowEffects(),
-        .rememberFocus = platform->rememberFocus(),
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
         .folderWatcher = &folderWatcher,

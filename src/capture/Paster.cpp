@@ -9,11 +9,13 @@ void sendCmdV(KeySender &keySender) {
     keySender.sendPaste();
 }
 
-bool pasteSoon(Scheduler &scheduler, KeySender &keySender, QObject *context) {
+PasteOutcome pasteSoon(Scheduler &scheduler, KeySender &keySender, QObject *context) {
     if (!keySender.isTrusted())
-        return false;
+        return PasteOutcome::NotTrusted;
+    if (!keySender.hasPasteTarget())
+        return PasteOutcome::NoTarget;
     scheduler.after(pasteDelay, context, [&keySender] { sendCmdV(keySender); });
-    return true;
+    return PasteOutcome::Scheduled;
 }
 
 } // namespace Paster

@@ -188,9 +188,17 @@ QString PanelRootView::inspectingIDText() const {
     return m_inspecting ? uuidText(m_inspecting->id) : QString();
 }
 
-void PanelRootView::setInspecting(const std::optional<ClipboardItem> &item) {
+void PanelRootView::setInspecting(const std::optional<ClipboardItem> &item,
+                                  InspectorMotion motion) {
     if (!item && !m_inspecting)
         return;
+    // Told before the change itself, so that the scene's animations are switched by the
+    // time the inspector's height follows it.
+    const bool slides = motion == InspectorMotion::Slide;
+    if (slides != m_inspectorSlides) {
+        m_inspectorSlides = slides;
+        Q_EMIT inspectorSlidesChanged();
+    }
     m_inspecting = item;
     Q_EMIT inspectingChanged();
 }
@@ -209,13 +217,19 @@ void PanelRootView::arm(const ClipboardItem &item, bool paste, bool plainOnly) {
     setSearchFocused(false);
     giveUpKeyFocus();
     if (paste) {
-        if (Paster::pasteSoon(m_scheduler, m_keySender, this)) {
+        switch (Paster::pasteSoon(m_scheduler, m_keySender, this)) {
+        case Paster::PasteOutcome::Scheduled:
             showToast(QStringLiteral("Pasting…"));
-        } else {
+            return;
+        case Paster::PasteOutcome::NotTrusted:
             showToast(QStringLiteral("Accessibility permission needed"));
             m_keySender.requestTrust();
+            return;
+        case Paster::PasteOutcome::NoTarget:
+            // The window the user worked in was closed: the clip is armed, the user
+            // pastes it by hand wherever they go next.
+            break;
         }
-        return;
     }
     const QString chord = PanelKeys::pasteChord();
     showToast(plainOnly ? QStringLiteral("Plain text copied — press ") + chord

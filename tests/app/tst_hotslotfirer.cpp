@@ -46,10 +46,7 @@ struct Rig {
     HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     RecordingFinale finale;
-    QStringList events;
-    HotSlotFirer firer{store,         monitor,
-                       keySender,     scheduler,
-                       notifications, [this] { events << QStringLiteral("remember focus"); }};
+    HotSlotFirer firer{store, monitor, keySender, scheduler, notifications};
 
     Rig() { monitor.setFinaleService(&finale); }
 };
@@ -74,7 +71,8 @@ private Q_SLOTS:
     void emptySlotChangesNothing_data();
     void emptySlotChangesNothing();
     void trustedFireArmsAndPastesAfterTheDelay();
-    void untrustedFireArmsWithoutPaste();
+    void fireWithoutPasteArmsAndSaysSo_data();
+    void fireWithoutPasteArmsAndSaysSo();
     void finaleClipGoesToFinaleAndStillPastes();
 };
 
@@ -129,7 +127,6 @@ void TestHotSlotFirer::emptySlotChangesNothing() {
     QCOMPARE(toasts.first().first().toString(), toast);
     QCOMPARE(rig.pasteboard.changeCount(), changeCount);
     QCOMPARE(rig.keySender.pastesSent(), 0);
-    QCOMPARE(rig.events, QStringList());
 }
 
 void TestHotSlotFirer::trustedFireArmsAndPastesAfterTheDelay() {
@@ -139,7 +136,6 @@ void TestHotSlotFirer::trustedFireArmsAndPastesAfterTheDelay() {
     QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
 
     rig.firer.fire(2);
-    QCOMPARE(rig.events, QStringList{QStringLiteral("remember focus")});
     QCOMPARE(pasteboardText(rig.pasteboard), QStringLiteral("third"));
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first().first().toString(), QStringLiteral("Slot 3 pasted"));
@@ -151,8 +147,19 @@ void TestHotSlotFirer::trustedFireArmsAndPastesAfterTheDelay() {
     QCOMPARE(rig.keySender.trustRequests(), 0);
 }
 
-void TestHotSlotFirer::untrustedFireArmsWithoutPaste() {
+void TestHotSlotFirer::fireWithoutPasteArmsAndSaysSo_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("hasTarget");
+    QTest::newRow("keys may not be sent") << false << true;
+    QTest::newRow("the window worked in was closed") << true << false;
+}
+
+void TestHotSlotFirer::fireWithoutPasteArmsAndSaysSo() {
+    QFETCH(bool, trusted);
+    QFETCH(bool, hasTarget);
     Rig rig;
+    rig.keySender.setTrusted(trusted);
+    rig.keySender.setHasPasteTarget(hasTarget);
     rig.store.setSlot(2, textClip(QStringLiteral("third")));
     QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
 

@@ -24,7 +24,7 @@ private Q_SLOTS:
         keys.setTrusted(true);
         QObject context;
 
-        QVERIFY(Paster::pasteSoon(scheduler, keys, &context));
+        QCOMPARE(Paster::pasteSoon(scheduler, keys, &context), Paster::PasteOutcome::Scheduled);
         scheduler.advance(0.11);
         QCOMPARE(keys.pastesSent(), 0);
         scheduler.advance(0.01);
@@ -39,11 +39,26 @@ private Q_SLOTS:
         FakeKeySender keys;
         QObject context;
 
-        QVERIFY(!Paster::pasteSoon(scheduler, keys, &context));
+        QCOMPARE(Paster::pasteSoon(scheduler, keys, &context), Paster::PasteOutcome::NotTrusted);
         QCOMPARE(scheduler.pendingOneShots(), 0);
         scheduler.advance(1.0);
         QCOMPARE(keys.pastesSent(), 0);
         // Asking for trust is the caller's decision.
+        QCOMPARE(keys.trustRequests(), 0);
+    }
+
+    void pasteSoonSendsNothingWhenTheTargetWindowIsGone() {
+        FakeClock clock(1000.0);
+        FakeScheduler scheduler(clock);
+        FakeKeySender keys;
+        keys.setTrusted(true);
+        keys.setHasPasteTarget(false);
+        QObject context;
+
+        QCOMPARE(Paster::pasteSoon(scheduler, keys, &context), Paster::PasteOutcome::NoTarget);
+        QCOMPARE(scheduler.pendingOneShots(), 0);
+        scheduler.advance(1.0);
+        QCOMPARE(keys.pastesSent(), 0);
         QCOMPARE(keys.trustRequests(), 0);
     }
 
@@ -54,7 +69,8 @@ private Q_SLOTS:
         keys.setTrusted(true);
         auto context = std::make_unique<QObject>();
 
-        QVERIFY(Paster::pasteSoon(scheduler, keys, context.get()));
+        QCOMPARE(Paster::pasteSoon(scheduler, keys, context.get()),
+                 Paster::PasteOutcome::Scheduled);
         context.reset();
         scheduler.advance(1.0);
         QCOMPARE(keys.pastesSent(), 0);

@@ -26,6 +26,9 @@ public:
     // The app id of the active toplevel; absent when none is active (or unknown).
     std::optional<QString> activeAppId() const;
 
+    // Whether a toplevel of another application was active and is still open.
+    bool hasLastForeign() const { return m_lastForeign != nullptr; }
+
     // Gives the keyboard focus back to the last active toplevel of another application.
     // False when there is none (it was closed), true when it is active already or was
     // asked to become so.

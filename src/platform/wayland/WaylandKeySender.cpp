@@ -94,6 +94,10 @@ void WaylandKeySender::requestTrust() {
     Q_EMIT trustRequested();
 }
 
+bool WaylandKeySender::hasPasteTarget() const {
+    return !m_toplevels.isAvailable() || m_toplevels.hasLastForeign();
+}
+
 void WaylandKeySender::sendPaste() {
     if (!isTrusted())
         return;

@@ -26,6 +26,8 @@ public:
 
     bool isTrusted() const override;
     void requestTrust() override;
+    // Without the toplevel list the compositor's focus is all there is to go by.
+    bool hasPasteTarget() const override;
     void sendPaste() override;
 
 Q_SIGNALS:

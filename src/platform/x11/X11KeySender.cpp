@@ -3,6 +3,7 @@
 #include "platform/x11/XcbProperties.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -34,13 +35,99 @@ X11KeySender::X11KeySender(QObject *parent)
     if (!x11 || !x11->connection())
         return;
     m_connection = x11->connection();
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const xcb_setup_t *setup = xcb_get_setup(m_connection);
+    m_root = xcb_setup_roots_iterator(setup).data->root;
+    m_ownIdBase = setup->resource_id_base;
+    m_ownIdMask = setup->resource_id_mask;
     m_symbols = xcb_key_symbols_alloc(m_connection);
+    watchActiveWindow();
 }
 
 X11KeySender::~X11KeySender() {
+    m_watchNotifier.reset();
+    if (m_watch)
+        xcb_disconnect(m_watch);
     if (m_symbols)
         xcb_key_symbols_free(m_symbols);
+}
+
+void X11KeySender::watchActiveWindow() {
+    m_watch = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_watch)) {
+        xcb_disconnect(m_watch);
+        m_watch = nullptr;
+        return;
+    }
+    // Event masks are per client: selecting property changes on the root here leaves
+    // the application's own selection on it untouched.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_watch, m_root, XCB_CW_EVENT_MASK, &mask);
+    m_activeWindowAtom = XcbProperties::atom(m_watch, "_NET_ACTIVE_WINDOW");
+    m_watchNotifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_watch), QSocketNotifier::Read);
+    connect(m_watchNotifier.get(), &QSocketNotifier::activated, this,
+            &X11KeySender::readWatchEvents);
+    noteActiveWindow();
+}
+
+void X11KeySender::readWatchEvents() {
+    bool activeWindowChanged = false;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(m_watch)) {
+        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            activeWindowChanged |= notify->atom == m_activeWindowAtom;
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(m_watch)) {
+        m_watchNotifier->setEnabled(false);
+        return;
+    }
+    if (activeWindowChanged)
+        noteActiveWindow();
+}
+
+void X11KeySender::noteActiveWindow() {
+    const std::optional<xcb_window_t> active = XcbProperties::activeWindow(m_watch, m_root);
+    // Nothing active (the last window closed, the desktop clicked) and the program's own
+    // windows leave the target where the user last worked.
+    if (active && !isOwnWindow(*active))
+        m_target = *active;
+}
+
+bool X11KeySender::isOwnWindow(xcb_window_t window) const {
+    return (window & ~m_ownIdMask) == m_ownIdBase;
+}
+
+bool X11KeySender::isViewable(xcb_window_t window) const {
+    xcb_generic_error_t *error = nullptr;
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), &error));
+    std::free(error);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+xcb_window_t X11KeySender::pasteTarget() const {
+    if (!m_connection)
+        return XCB_NONE;
+    // The server's answer now settles a change whose notice is still on its way.
+    const std::optional<xcb_window_t> active = XcbProperties::activeWindow(m_connection, m_root);
+    if (active && !isOwnWindow(*active))
+        return *active;
+    if (m_target != XCB_NONE)
+        return m_target;
+    // No EWMH window manager has reported an active window: the focus is all there is.
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    const bool isWindow = focus && focus->focus != XCB_NONE &&
+                          focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus->focus != m_root &&
+                          !isOwnWindow(focus->focus);
+    return isWindow ? focus->focus : XCB_NONE;
+}
+
+bool X11KeySender::hasPasteTarget() const {
+    const xcb_window_t target = pasteTarget();
+    return target != XCB_NONE && isViewable(target);
 }
 
 bool X11KeySender::isTrusted() const {
@@ -55,26 +142,11 @@ void X11KeySender::requestTrust() {
 }
 
 void X11KeySender::sendPaste() {
-    if (!isTrusted())
+    if (!isTrusted() || !hasPasteTarget())
         return;
     m_waited.start();
     m_modifierPoll.start();
     checkModifiers();
-}
-
-void X11KeySender::rememberFocusedWindow() {
-    if (!m_connection)
-        return;
-    if (const std::optional<xcb_window_t> active =
-            XcbProperties::activeWindow(m_connection, m_root)) {
-        m_focusedWindow = *active;
-        return;
-    }
-    XcbReply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    const bool isWindow = focus && focus->focus != XCB_NONE &&
-                          focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus->focus != m_root;
-    m_focusedWindow = isWindow ? focus->focus : XCB_NONE;
 }
 
 void X11KeySender::checkModifiers() {
@@ -82,6 +154,9 @@ void X11KeySender::checkModifiers() {
     if (!held.isEmpty() && m_waited.elapsed() < modifierReleaseTimeoutMs)
         return;
     m_modifierPoll.stop();
+    // The target may have been closed while the modifiers were held.
+    if (!hasPasteTarget())
+        return;
     restoreFocus();
     typePasteChord(held);
     Q_EMIT pasteSent();
@@ -111,20 +186,15 @@ QList<xcb_keycode_t> X11KeySender::heldModifierKeys() const {
 }
 
 void X11KeySender::restoreFocus() {
-    if (m_focusedWindow == XCB_NONE)
-        return;
-    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, m_focusedWindow), nullptr));
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-        return;
-    if (XcbProperties::activeWindow(m_connection, m_root) != m_focusedWindow) {
+    const xcb_window_t target = pasteTarget();
+    if (XcbProperties::activeWindow(m_connection, m_root) != target) {
         // Ask the window manager first, so that it raises the window and keeps its
         // idea of the active window right; setting the focus directly makes the
         // keys land even without a window manager.
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = m_focusedWindow;
+        message.window = target;
         message.type = XcbProperties::atom(m_connection, "_NET_ACTIVE_WINDOW");
         message.data.data32[0] = sourceIndicationTool;
         message.data.data32[1] = XCB_CURRENT_TIME;
@@ -132,7 +202,7 @@ void X11KeySender::restoreFocus() {
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&message));
     }
-    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, m_focusedWindow, XCB_CURRENT_TIME);
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
 }
 
 void X11KeySender::typePasteChord(const QList<xcb_keycode_t> &stillHeld) {

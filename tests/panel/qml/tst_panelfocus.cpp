@@ -1,3 +1,4 @@
+#include "TextFieldProcess.h"
 #include "capture/ClipboardMonitor.h"
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
@@ -31,21 +32,19 @@ struct CancellingSaveDialog final : SaveDialog {
 };
 
 QString runXdotool(const QStringList &arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return TextFieldProcess::xdotool(arguments);
 }
 
 QString activeWindowName() {
-    return runXdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+    return TextFieldProcess::activeWindowName();
 }
 } // namespace
 
 // The one rule of the panel that is easy to miss: clicking it must leave the keyboard
-// with the application the user works in, so that an armed clip pastes there. A text
-// field in another process holds the focus; the panel is clicked through the X server
-// with xdotool, as a user would, and the field must receive the paste.
+// with the application the user works in, so that an armed clip pastes there. Text
+// fields in other processes stand for the applications; the panel is clicked through
+// the X server with xdotool, as a user would, and the field the user worked in last
+// must receive the paste, wherever the panel was shown.
 class TestPanelFocus : public QObject {
     Q_OBJECT
 
@@ -103,11 +102,34 @@ class TestPanelFocus : public QObject {
         }
     };
 
-    QProcess probe;
-    QString probeOutput;
+    std::unique_ptr<TextFieldProcess> editorA;
+    std::unique_ptr<TextFieldProcess> editorB;
     std::unique_ptr<LivePanel> panel;
 
-    void readProbe() { probeOutput += QString::fromUtf8(probe.readAllStandardOutput()); }
+    void showPanel() {
+        panel->controller.toggle();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel->window));
+        QTest::qWait(300);
+    }
+
+    // Clicks into the search field (the panel takes the keyboard) and types `text`.
+    void searchFor(const QString &text) {
+        clickAt(panel->screenCentreOf(panel->find(QStringLiteral("searchField"))), false);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->window.isActive(), 5000);
+        QTRY_VERIFY(activeWindowName() != QStringLiteral("editor A"));
+        runXdotool({QStringLiteral("type"), text});
+        QTRY_COMPARE(panel->view.searchText(), text);
+    }
+
+    QString plainTextOnTheClipboard() const {
+        for (const PasteboardItem &item : panel->pasteboard.items()) {
+            for (const PasteboardItem::Entry &entry : item.entries) {
+                if (entry.type == PasteboardTypes::plainText && entry.data)
+                    return QString::fromUtf8(*entry.data);
+            }
+        }
+        return {};
+    }
 
     ClipboardItem addText(const QString &text) {
         panel->store.add(
@@ -139,73 +161,88 @@ private Q_SLOTS:
     }
 
     void init() {
-        probeOutput.clear();
-        connect(&probe, &QProcess::readyReadStandardOutput, this, &TestPanelFocus::readProbe);
-        probe.start(QStringLiteral(STASHWELL_TEXT_FIELD_PROBE), {});
-        QVERIFY(probe.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(probeOutput.contains(QStringLiteral("focused")), 10000);
+        editorA = std::make_unique<TextFieldProcess>();
+        editorB = std::make_unique<TextFieldProcess>();
         // A window manager makes the field the active window (the test needs one).
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("probe-field"), 5000);
+        QVERIFY(editorA->start(QStringLiteral("editor A"), 500));
         panel = std::make_unique<LivePanel>();
         QVERIFY(panel->keySender.isTrusted());
     }
 
     void cleanup() {
         panel.reset();
-        disconnect(&probe, nullptr, this, nullptr);
-        probe.kill();
-        probe.waitForFinished();
+        editorA.reset();
+        editorB.reset();
     }
 
     void controlClickOnRowPastesIntoTheFocusedField() {
         const ClipboardItem clip = addText(QStringLiteral("pasted from the panel"));
         addText(QStringLiteral("a newer clip"));
-        panel->keySender.rememberFocusedWindow();
-        panel->controller.toggle();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel->window));
-        QTest::qWait(300);
-        QCOMPARE(activeWindowName(), QStringLiteral("probe-field"));
+        showPanel();
+        QCOMPARE(activeWindowName(), QStringLiteral("editor A"));
 
         QQuickItem *row = panel->rowShowing(idText(clip));
         QVERIFY(row);
         clickAt(panel->screenCentreOf(row), true);
-        QTRY_VERIFY_WITH_TIMEOUT(probeOutput.contains(QStringLiteral("text:pasted from the panel")),
-                                 5000);
-        QCOMPARE(activeWindowName(), QStringLiteral("probe-field"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorA->received(QStringLiteral("pasted from the panel")), 5000);
+        QCOMPARE(activeWindowName(), QStringLiteral("editor A"));
         QVERIFY(!panel->window.isActive());
+    }
+
+    void pasteGoesToTheEditorTheUserMovedToWhileThePanelStayedOpen() {
+        const ClipboardItem clip = addText(QStringLiteral("for editor B"));
+        addText(QStringLiteral("a newer clip"));
+        showPanel();
+        QVERIFY(editorB->start(QStringLiteral("editor B"), 300));
+        QVERIFY(editorA->activate());
+        QVERIFY(editorB->activate());
+
+        QQuickItem *row = panel->rowShowing(idText(clip));
+        QVERIFY(row);
+        clickAt(panel->screenCentreOf(row), true);
+        QTRY_VERIFY_WITH_TIMEOUT(editorB->received(QStringLiteral("for editor B")), 5000);
+        QCOMPARE(activeWindowName(), QStringLiteral("editor B"));
+        QVERIFY(!editorA->receivedAnything());
     }
 
     void headerButtonAndTileLeaveTheFocusAlone() {
         addText(QStringLiteral("latest"));
-        panel->keySender.rememberFocusedWindow();
-        panel->controller.toggle();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel->window));
-        QTest::qWait(300);
+        showPanel();
         clickAt(panel->screenCentreOf(panel->find(QStringLiteral("hotSlotTile0"))), false);
         QTRY_VERIFY(panel->store.slots().at(0).has_value());
         clickAt(panel->screenCentreOf(panel->find(QStringLiteral("pauseButton"))), false);
         QTRY_VERIFY(panel->monitor.isPaused());
         QTest::qWait(200);
-        QCOMPARE(activeWindowName(), QStringLiteral("probe-field"));
+        QCOMPARE(activeWindowName(), QStringLiteral("editor A"));
     }
 
     void searchFieldTakesTheFocusAndArmingGivesItBack() {
         const ClipboardItem clip = addText(QStringLiteral("found by searching"));
         addText(QStringLiteral("something else"));
-        panel->keySender.rememberFocusedWindow();
-        panel->controller.toggle();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel->window));
-        QTest::qWait(300);
-        clickAt(panel->screenCentreOf(panel->find(QStringLiteral("searchField"))), false);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->window.isActive(), 5000);
-        QTRY_VERIFY(activeWindowName() != QStringLiteral("probe-field"));
-        runXdotool({QStringLiteral("type"), QStringLiteral("searching")});
-        QTRY_COMPARE(panel->view.searchText(), QStringLiteral("searching"));
+        showPanel();
+        searchFor(QStringLiteral("searching"));
         QCOMPARE(panel->view.selectedIDText(), idText(clip));
         runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
-        QTRY_VERIFY_WITH_TIMEOUT(probeOutput.contains(QStringLiteral("text:found by searching")),
-                                 5000);
-        QCOMPARE(activeWindowName(), QStringLiteral("probe-field"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorA->received(QStringLiteral("found by searching")), 5000);
+        QCOMPARE(activeWindowName(), QStringLiteral("editor A"));
+    }
+
+    void closedEditorGetsNoKeystrokeAndTheClipWaitsForAManualPaste() {
+        const ClipboardItem clip = addText(QStringLiteral("nowhere to go"));
+        addText(QStringLiteral("something else"));
+        showPanel();
+        searchFor(QStringLiteral("nowhere"));
+        QCOMPARE(panel->view.selectedIDText(), idText(clip));
+        editorA->close();
+        QTest::qWait(300);
+
+        runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        QTRY_COMPARE(panel->view.toast(),
+                     std::optional<QString>(QStringLiteral("Copied — press Ctrl+V")));
+        QTRY_COMPARE(plainTextOnTheClipboard(), QStringLiteral("nowhere to go"));
+        QTest::qWait(300);
+        QCOMPARE(panel->view.toast(),
+                 std::optional<QString>(QStringLiteral("Copied — press Ctrl+V")));
     }
 };
 

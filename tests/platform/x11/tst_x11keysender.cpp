@@ -1,3 +1,4 @@
+#include "TextFieldProcess.h"
 #include "model/PasteboardTypes.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
@@ -7,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <X11/keysym.h>
+#include <memory>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -30,38 +32,45 @@ bool hasFocus(QLineEdit &field) {
     return field.window()->isActiveWindow() && field.hasFocus();
 }
 
+const QString pasted = QStringLiteral("pasted by Stashwell");
+
 } // namespace
 
+// The applications the user works in are text fields in processes of their own; the
+// program's own window is a field in this one.
 class TestX11KeySender : public QObject {
     Q_OBJECT
 private:
     X11Pasteboard *m_pasteboard = nullptr;
-    QLineEdit *m_target = nullptr;
-    QLineEdit *m_other = nullptr;
+    QLineEdit *m_own = nullptr;
+    std::unique_ptr<TextFieldProcess> m_editorA;
+    std::unique_ptr<TextFieldProcess> m_editorB;
 
-    void focus(QLineEdit &field) {
-        field.window()->show();
-        field.window()->activateWindow();
-        field.setFocus();
-        QTRY_VERIFY(hasFocus(field));
+    void focusOwnWindow() {
+        m_own->window()->show();
+        m_own->window()->activateWindow();
+        m_own->setFocus();
+        QTRY_VERIFY(hasFocus(*m_own));
     }
 
 private Q_SLOTS:
     void init() {
         m_pasteboard = new X11Pasteboard(this);
         m_pasteboard->writeItems(
-            {PasteboardItem{{{QString(PasteboardTypes::plainText), "pasted by Stashwell"},
+            {PasteboardItem{{{QString(PasteboardTypes::plainText), pasted.toUtf8()},
                              {QString(PasteboardTypes::internalMarker), QByteArray()}}}});
-        m_target = new QLineEdit;
-        m_target->setWindowTitle(QStringLiteral("target"));
-        m_other = new QLineEdit;
-        m_other->setWindowTitle(QStringLiteral("other"));
-        m_other->move(400, 300);
+        m_own = new QLineEdit;
+        m_own->setWindowTitle(QStringLiteral("own window"));
+        m_own->move(500, 100);
+        m_editorA = std::make_unique<TextFieldProcess>();
+        m_editorB = std::make_unique<TextFieldProcess>();
+        QVERIFY(m_editorA->start(QStringLiteral("editor A"), 300));
     }
 
     void cleanup() {
-        delete m_target;
-        delete m_other;
+        m_editorA.reset();
+        m_editorB.reset();
+        delete m_own;
         delete m_pasteboard;
     }
 
@@ -70,50 +79,78 @@ private Q_SLOTS:
         QVERIFY(sender.isTrusted());
     }
 
-    void pasteLandsInTheRememberedWindowEvenWhenAnotherOneTookTheFocus() {
+    void pasteFollowsTheUserToTheWindowActiveLast() {
         X11KeySender sender;
         QSignalSpy sent(&sender, &X11KeySender::pasteSent);
-        focus(*m_target);
-        sender.rememberFocusedWindow();
-        focus(*m_other);
+        QVERIFY(m_editorB->start(QStringLiteral("editor B"), 500));
+        QVERIFY(sender.hasPasteTarget());
 
         sender.sendPaste();
 
-        QTRY_COMPARE(m_target->text(), QStringLiteral("pasted by Stashwell"));
-        QCOMPARE(m_other->text(), QString());
+        QTRY_VERIFY(m_editorB->received(pasted));
         QCOMPARE(sent.count(), 1);
+        QVERIFY(!m_editorA->receivedAnything());
+    }
+
+    void ownWindowsLeaveTheTargetWhereTheUserWorked() {
+        X11KeySender sender;
+        QSignalSpy sent(&sender, &X11KeySender::pasteSent);
+        QVERIFY(m_editorB->start(QStringLiteral("editor B"), 500));
+        QVERIFY(m_editorA->activate());
+        focusOwnWindow();
+        QTest::qWait(200);
+
+        sender.sendPaste();
+
+        QTRY_VERIFY(m_editorA->received(pasted));
+        QCOMPARE(TextFieldProcess::activeWindowName(), QStringLiteral("editor A"));
+        QCOMPARE(m_own->text(), QString());
+        QVERIFY(!m_editorB->receivedAnything());
+        QCOMPARE(sent.count(), 1);
+    }
+
+    void closedTargetGetsNoKeystrokeAndNothingElseDoes() {
+        X11KeySender sender;
+        QSignalSpy sent(&sender, &X11KeySender::pasteSent);
+        focusOwnWindow();
+        QTest::qWait(200);
+        QVERIFY(sender.hasPasteTarget());
+        m_editorA->close();
+        QTRY_VERIFY(!sender.hasPasteTarget());
+
+        sender.sendPaste();
+
+        QTest::qWait(300);
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(m_own->text(), QString());
     }
 
     void waitsUntilTheHotKeysModifiersAreReleased() {
         X11KeySender sender;
         QSignalSpy sent(&sender, &X11KeySender::pasteSent);
-        focus(*m_target);
-        sender.rememberFocusedWindow();
         fakeUserKey(XCB_KEY_PRESS, XK_Super_L);
         fakeUserKey(XCB_KEY_PRESS, XK_Control_L);
 
         sender.sendPaste();
         QTest::qWait(300);
         QCOMPARE(sent.count(), 0);
-        QCOMPARE(m_target->text(), QString());
+        QVERIFY(!m_editorA->receivedAnything());
 
         fakeUserKey(XCB_KEY_RELEASE, XK_Control_L);
         fakeUserKey(XCB_KEY_RELEASE, XK_Super_L);
         QTRY_COMPARE(sent.count(), 1);
-        QTRY_COMPARE(m_target->text(), QStringLiteral("pasted by Stashwell"));
+        QTRY_VERIFY(m_editorA->received(pasted));
     }
 
     void modifierHeldTooLongIsReleasedBeforeTheChord() {
         X11KeySender sender;
         QSignalSpy sent(&sender, &X11KeySender::pasteSent);
-        focus(*m_target);
-        sender.rememberFocusedWindow();
         fakeUserKey(XCB_KEY_PRESS, XK_Super_L);
 
         sender.sendPaste();
 
         QTRY_COMPARE(sent.count(), 1);
-        QTRY_COMPARE(m_target->text(), QStringLiteral("pasted by Stashwell"));
+        QTRY_VERIFY(m_editorA->received(pasted));
     }
 
     void trustRequestAsksTheProgramToExplain() {
@@ -124,7 +161,7 @@ private Q_SLOTS:
         // The backend shows nothing itself: the explanation is the program's dialog.
         QTest::qWait(100);
         for (QWidget *widget : QApplication::topLevelWidgets())
-            QVERIFY2(!widget->isVisible() || widget == m_target,
+            QVERIFY2(!widget->isVisible() || widget == m_own,
                      qPrintable(widget->metaObject()->className()));
     }
 };
