@@ -112,8 +112,10 @@ void StatusMenu::trigger(Action action) {
             m_store.clearUnpinned();
         break;
     case Action::EnableAutoPaste:
-        // Asked even when already trusted; the menu shows the outcome when it next opens.
-        m_keySender.requestTrust();
+        // The system's query shows only when trust is missing: a trusted session has
+        // nothing to explain. The menu shows the outcome when it next opens.
+        if (!m_keySender.isTrusted())
+            m_keySender.requestTrust();
         break;
     case Action::ToggleLaunchAtLogin:
         m_loginItem.toggle();

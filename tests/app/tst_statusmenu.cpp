@@ -91,7 +91,7 @@ private Q_SLOTS:
     void pauseFromElsewhereShowsOnOpening();
     void clearHistory_data();
     void clearHistory();
-    void autoPasteAsksEvenWhenTrusted();
+    void autoPasteAsksOnlyWhileUntrusted();
     void loginToggleAndRefusal();
     void aboutAndQuitGoToTheHost();
 };
@@ -236,12 +236,14 @@ void TestStatusMenu::clearHistory() {
     QVERIFY(rig.store.slots().at(0).has_value());
 }
 
-void TestStatusMenu::autoPasteAsksEvenWhenTrusted() {
+void TestStatusMenu::autoPasteAsksOnlyWhileUntrusted() {
     Rig rig;
     rig.menu.trigger(Action::EnableAutoPaste);
+    QCOMPARE(rig.keySender.trustRequests(), 1);
     rig.keySender.setTrusted(true);
     rig.menu.trigger(Action::EnableAutoPaste);
-    QCOMPARE(rig.keySender.trustRequests(), 2);
+    QCOMPARE(rig.keySender.trustRequests(), 1);
+    QVERIFY(entryOf(rig.menu.entries(), Action::EnableAutoPaste).checked);
 }
 
 void TestStatusMenu::loginToggleAndRefusal() {

@@ -1,5 +1,6 @@
 #include "ClipboardClients.h"
 #include "EventLoopWatch.h"
+#include "TextFieldProcess.h"
 #include "XClients.h"
 #include "app/AppDelegate.h"
 #include "app/HotKeyCenter.h"
@@ -125,7 +126,6 @@ class TestAppDelegateX11 : public QObject {
             .loginItem = loginItem,
             .settings = settings,
             .windowEffects = windowEffects,
-            .rememberFocus = [this] { keySender.rememberFocusedWindow(); },
             .finaleCachesRoot = {},
             .appDataRoot = folder.filePath(QStringLiteral("data")),
         }};
@@ -259,6 +259,38 @@ private Q_SLOTS:
         }
     }
 
+    void slotKeyPastesWhereTheUserWorksNow() {
+        TextFieldProcess editorA;
+        TextFieldProcess editorB;
+        QVERIFY(editorA.start(QStringLiteral("editor A"), 500));
+        HistoryStore &store = live->delegate.store();
+        store.add(textClip(QStringLiteral("from slot one"), live->clock.now()));
+        store.setSlot(0, store.items().first());
+        // The panel is shown over A, then the user moves on to B.
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QTRY_VERIFY(!live->panelViewableFromOutside());
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QTRY_VERIFY(live->panelViewableFromOutside());
+        QVERIFY(editorB.start(QStringLiteral("editor B"), 300));
+
+        pressKeys(QStringLiteral("ctrl+super+1"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorB.received(QStringLiteral("from slot one")), 5000);
+        QVERIFY(!editorA.receivedAnything());
+    }
+
+    void heldSlotKeyFiresOnce() {
+        HistoryStore &store = live->delegate.store();
+        store.add(textClip(QStringLiteral("held"), live->clock.now()));
+        store.setSlot(1, store.items().first());
+        QSignalSpy toasts(&live->notifications, &NotificationCenter::toast);
+        // Held past the X server's auto-repeat delay (660 ms by default), the key repeats.
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("keydown"), QStringLiteral("ctrl+super+2"), QStringLiteral("sleep"),
+                 QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("ctrl+super+2")});
+        QTest::qWait(300);
+        QCOMPARE(toasts.size(), 1);
+    }
+
     void toggleTitleFollowsThePanel() {
         const QString key = QStringLiteral("  (") + StatusMenu::panelKeyText() + u')';
         live->openMenu();
@@ -283,6 +315,12 @@ private Q_SLOTS:
         QVERIFY(live->action(pausePosition)->isChecked());
         QCOMPARE(live->action(autoPastePosition)->text(), QStringLiteral("Auto-Paste Enabled"));
         QVERIFY(live->action(autoPastePosition)->isChecked());
+        // Choosing it while trusted has nothing to explain.
+        live->action(autoPastePosition)->trigger();
+        QTest::qWait(300);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<QMessageBox *>(widget) || !widget->isVisible(),
+                     qPrintable(widget->windowTitle()));
 
         live->action(pausePosition)->trigger();
         QVERIFY(!monitor.isPaused());

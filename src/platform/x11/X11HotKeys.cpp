@@ -72,6 +72,20 @@ X11HotKeys::~X11HotKeys() {
     xcb_key_symbols_free(m_symbols);
 }
 
+bool X11HotKeys::isAutoRepeat(const xcb_key_press_event_t &press) {
+    // A key held down repeats: with detectable auto-repeat as further presses without a
+    // release, without it as a release and a press of the same time. Either way the
+    // user pressed once. A press long after the last event of the key is a new one,
+    // should a release ever have been missed.
+    constexpr xcb_timestamp_t longestRepeatGapMs = 1000;
+    HeldKey &held = m_heldKeys[press.detail];
+    const bool isNew = held.lastTime == XCB_CURRENT_TIME;
+    const bool repeat = !isNew && press.time - held.lastTime <= longestRepeatGapMs &&
+                        (!held.released || held.lastTime == press.time);
+    held = HeldKey{press.time, false};
+    return repeat;
+}
+
 std::optional<std::pair<xcb_connection_t *, xcb_window_t>> X11HotKeys::applicationDisplay() {
     const auto *x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -173,12 +187,21 @@ bool X11HotKeys::nativeEventFilter(const QByteArray &eventType, void *message, q
         return false;
     }
     // Releases pass through untouched: the key sender waits for them.
+    if (type == XCB_KEY_RELEASE) {
+        const auto *release = reinterpret_cast<const xcb_key_release_event_t *>(event);
+        if (auto held = m_heldKeys.find(release->detail); held != m_heldKeys.end()) {
+            held->released = true;
+            held->lastTime = release->time;
+        }
+        return false;
+    }
     if (type != XCB_KEY_PRESS)
         return false;
     const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
     const auto id = m_idsByGrab.constFind(grabKey(press->detail, press->state & matchedModifiers));
     if (id == m_idsByGrab.cend())
         return false;
-    Q_EMIT pressed(*id);
+    if (!isAutoRepeat(*press))
+        Q_EMIT pressed(*id);
     return true;
 }

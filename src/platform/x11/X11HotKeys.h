@@ -38,9 +38,17 @@ private:
         return (quint32(keycode) << 16) | modifierMask;
     }
     void ungrab(xcb_keycode_t keycode, quint16 modifierMask);
+    // Whether a press of a grabbed key is the X server repeating a key held down.
+    bool isAutoRepeat(const xcb_key_press_event_t &press);
+
+    struct HeldKey {
+        xcb_timestamp_t lastTime = XCB_CURRENT_TIME; // of its last press or release
+        bool released = false;
+    };
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
     xcb_key_symbols_t *m_symbols;
     QHash<quint32, quint32> m_idsByGrab; // grabKey(keycode, mask) -> hot-key id
+    QHash<xcb_keycode_t, HeldKey> m_heldKeys;
 };
