@@ -5,6 +5,8 @@
 #include "theme/ClipMetaLine.h"
 #include "theme/KindGlyph.h"
 
+#include <QSet>
+#include <algorithm>
 #include <utility>
 
 ClipListModel::ClipListModel(ClipTextIndex &textIndex, QObject *parent)
@@ -60,13 +62,81 @@ QHash<int, QByteArray> ClipListModel::roleNames() const {
     };
 }
 
+namespace {
+// Whether a row shows anything else: the payloads are known by their hash and number.
+bool drawsDifferently(const ClipboardItem &shown, const ClipboardItem &next) {
+    return shown.copiedAt != next.copiedAt || shown.sourceAppName != next.sourceAppName ||
+           shown.sourceBundleID != next.sourceBundleID || shown.isPinned != next.isPinned ||
+           shown.contentHash != next.contentHash || shown.customName != next.customName ||
+           shown.reps.size() != next.reps.size();
+}
+} // namespace
+
 void ClipListModel::setItems(QList<ClipboardItem> items) {
-    const bool countDiffers = items.size() != m_items.size();
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
-    if (countDiffers)
+    const qsizetype countBefore = m_items.size();
+    QSet<QUuid> incoming;
+    incoming.reserve(items.size());
+    for (const ClipboardItem &item : items)
+        incoming.insert(item.id);
+
+    // Rows are matched by clip identity, so that the list keeps its rows (their scroll
+    // position, hover and delegates) across a capture or a delete. Gone rows first,
+    // from the end, in runs.
+    for (qsizetype last = m_items.size() - 1; last >= 0; --last) {
+        if (incoming.contains(m_items[last].id))
+            continue;
+        qsizetype first = last;
+        while (first > 0 && !incoming.contains(m_items[first - 1].id))
+            --first;
+        removeRun(first, last);
+        last = first;
+    }
+
+    QSet<QUuid> shown;
+    shown.reserve(m_items.size());
+    for (const ClipboardItem &item : std::as_const(m_items))
+        shown.insert(item.id);
+    for (qsizetype row = 0; row < items.size();) {
+        const ClipboardItem &next = items[row];
+        if (row < m_items.size() && m_items[row].id == next.id) {
+            if (drawsDifferently(m_items[row], next)) {
+                m_items[row] = next;
+                Q_EMIT dataChanged(index(int(row)), index(int(row)));
+            } else {
+                m_items[row] = next;
+            }
+            ++row;
+            continue;
+        }
+        if (shown.contains(next.id)) {
+            // Moved: taken out where it was and put in here. The scene's concatenating
+            // proxy forwards no row moves, so a move is a removal and an insertion.
+            qsizetype from = row + 1;
+            while (m_items[from].id != next.id)
+                ++from;
+            removeRun(from, from);
+            shown.remove(next.id);
+            continue;
+        }
+        qsizetype end = row + 1;
+        while (end < items.size() && !shown.contains(items[end].id))
+            ++end;
+        beginInsertRows(QModelIndex(), int(row), int(end - 1));
+        m_items.insert(row, end - row, ClipboardItem());
+        std::copy(items.cbegin() + row, items.cbegin() + end, m_items.begin() + row);
+        endInsertRows();
+        for (qsizetype inserted = row; inserted < end; ++inserted)
+            shown.insert(items[inserted].id);
+        row = end;
+    }
+    if (m_items.size() != countBefore)
         Q_EMIT countChanged();
+}
+
+void ClipListModel::removeRun(qsizetype first, qsizetype last) {
+    beginRemoveRows(QModelIndex(), int(first), int(last));
+    m_items.remove(first, last - first + 1);
+    endRemoveRows();
 }
 
 void ClipListModel::setNow(double now) {

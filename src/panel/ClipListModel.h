@@ -35,6 +35,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<ClipboardItem> &items() const { return m_items; }
+    // Changes the rows to `items` by clip identity: inserted, removed and changed rows
+    // are signalled as such, the others stay untouched.
     void setItems(QList<ClipboardItem> items);
     // The panel's clock, against which ages are shown.
     void setNow(double now);
@@ -44,6 +46,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    void removeRun(qsizetype first, qsizetype last);
     void rowsChanged(const QList<int> &roles, std::optional<QUuid> onlyId = std::nullopt);
 
     ClipTextIndex &m_textIndex;

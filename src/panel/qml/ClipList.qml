@@ -8,6 +8,9 @@ Item {
     id: list
     objectName: "clipList"
     property alias view: listView
+    // From the models, which change at once; the view counts its rows only when it lays
+    // them out, one frame later.
+    readonly property bool empty: rootView.pinnedItems.count + rootView.historyItems.count === 0
 
     ListView {
         id: listView
@@ -20,7 +23,7 @@ Item {
         bottomMargin: 8
         boundsBehavior: Flickable.StopAtBounds
         model: scene.visibleClips
-        visible: count > 0
+        visible: !list.empty
         reuseItems: true
         cacheBuffer: 400
         section.property: "isPinned"
@@ -43,7 +46,7 @@ Item {
         anchors.right: parent.right
         anchors.leftMargin: 8
         anchors.rightMargin: 8
-        visible: listView.count === 0
+        visible: list.empty
     }
 
     function centreSelection() {

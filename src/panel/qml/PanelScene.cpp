@@ -23,6 +23,7 @@
 #include "views/ThumbCache.h"
 #include "views/qml/ThumbImageProvider.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
@@ -33,6 +34,8 @@
 #include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <QToolTip>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 const QUrl rootUrl(QStringLiteral("qrc:/Stashwell/Panel/PanelRoot.qml"));
@@ -79,6 +82,12 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
         m_window.setFormat(format);
     }
     m_visibleClips = new VisibleClipModel(*view.pinnedModel(), *view.historyModel(), this);
+    // A row that goes or moves takes its help text along: the pooled delegate that showed
+    // it may draw another clip by now, under a pointer that never left.
+    const auto hideRowToolTip = [this] { hideToolTip(m_toolTipOwner); };
+    connect(m_visibleClips, &QAbstractItemModel::rowsRemoved, this, hideRowToolTip);
+    connect(m_visibleClips, &QAbstractItemModel::rowsInserted, this, hideRowToolTip);
+    connect(m_visibleClips, &QAbstractItemModel::modelReset, this, hideRowToolTip);
 
     connect(&view.store(), &HistoryStore::slotSetsChanged, this, &PanelScene::slotSetsChanged);
     // The inspector shows the copy of the clip it was opened with.
@@ -243,13 +252,33 @@ void PanelScene::showToolTip(const QString &text, QQuickItem *anchor) {
     if (!anchor || text.isEmpty())
         return;
     const QPointF below = anchor->mapToScene(QPointF(0, anchor->height() + 4));
+    if (m_toolTipOwner && m_toolTipOwner != anchor)
+        disconnect(m_toolTipOwner, nullptr, this, nullptr);
     m_toolTipOwner = anchor;
+    connect(
+        anchor, &QQuickItem::visibleChanged, this,
+        [this, anchor] {
+            if (!anchor->isVisible())
+                hideToolTip(anchor);
+        },
+        Qt::UniqueConnection);
     QToolTip::showText(m_window.mapToGlobal(below.toPoint()), text);
+    // The help text lies over the panel's next row or control: a click there must reach
+    // the panel, not the tooltip window that would swallow it.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) {
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (QWindow *tipWindow = widget->windowHandle())
+                tipWindow->setFlag(Qt::WindowTransparentForInput);
+        }
+    }
 }
 
 void PanelScene::hideToolTip(QQuickItem *anchor) {
     if (m_toolTipOwner && m_toolTipOwner != anchor)
         return;
+    if (m_toolTipOwner)
+        disconnect(m_toolTipOwner, nullptr, this, nullptr);
     m_toolTipOwner = nullptr;
     QToolTip::hideText();
 }

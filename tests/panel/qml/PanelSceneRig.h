@@ -4,6 +4,7 @@
 #include "inspector/SaveDialog.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
+#include "panel/ClipListModel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
@@ -20,6 +21,7 @@
 #include "theme/Theme.h"
 #include "views/ThumbCache.h"
 
+#include <QAbstractItemModelTester>
 #include <QQuickItem>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -62,6 +64,17 @@ struct PanelSceneRig {
     PanelActions &actions = panel.actions();
     Theme &theme = panel.theme();
     PanelScene &scene = panel.scene();
+    // Every list model the scene draws keeps the model contract through every change.
+    QAbstractItemModelTester visibleClipsTester{
+        qobject_cast<QAbstractItemModel *>(scene.visibleClipModel()),
+        QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester hotSlotsTester{
+        qobject_cast<QAbstractItemModel *>(scene.hotSlotModel()),
+        QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester pinnedTester{view.pinnedModel(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester historyTester{view.historyModel(),
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

@@ -2,12 +2,14 @@
 #include "SampleClips.h"
 #include "panel/qml/PopupMenu.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 
 // The panel answering the pointer and the keyboard in a real window: clicks arm, a
 // Control-click pastes, menus offer their entries and run them, the search field takes
@@ -105,6 +107,54 @@ private Q_SLOTS:
         QCOMPARE(rig->keySender.pastesSent(), 1);
     }
 
+    QQuickItem *rowAt(const QPointF &scenePoint) const {
+        for (QQuickItem *row : rig->findVisible(QStringLiteral("historyRow"))) {
+            const QRectF area = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            if (area.contains(scenePoint))
+                return row;
+        }
+        return nullptr;
+    }
+
+    void listHoldsStillUnderThePointer() {
+        QList<ClipboardItem> added;
+        for (int i = 0; i < 40; ++i)
+            added.prepend(rig->addText(QStringLiteral("clip %1").arg(i), 1000 - i));
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 20),
+                                  Q_ARG(int, 1 /* ListView.Center */));
+        QTest::qWait(100);
+        const double scrolled = list->property("contentY").toDouble();
+        QVERIFY(scrolled > 0);
+        const QPointF pointer = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        QQuickItem *under = rowAt(pointer);
+        QVERIFY(under);
+        const QString clipUnder = under->property("clipId").toString();
+        const QString belowPointer = idText(added.at(added.size() - 1));
+        QVERIFY(clipUnder != belowPointer);
+        QTest::mouseMove(&rig->window, pointer.toPoint());
+        QTRY_VERIFY(under->property("hovering").toBool());
+
+        rig->addText(QStringLiteral("a new capture"));
+        QTest::qWait(100);
+        QVERIFY(rowAt(pointer));
+        QCOMPARE(rowAt(pointer)->property("clipId").toString(), clipUnder);
+        QCOMPARE(list->property("contentY").toDouble() > 0, true);
+        QVERIFY(rowAt(pointer)->property("hovering").toBool());
+
+        rig->actions.rowDelete(idText(added.first()));
+        rig->actions.rowDelete(belowPointer);
+        QTest::qWait(100);
+        QVERIFY(rowAt(pointer));
+        QCOMPARE(rowAt(pointer)->property("clipId").toString(), clipUnder);
+
+        // The next click at the same spot arms the clip the user saw there.
+        click(rowAt(pointer));
+        QCOMPARE(rig->view.selectedIDText(), clipUnder);
+    }
+
     void hoverButtonFiresOnlyItsOwnAction() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
@@ -177,6 +227,34 @@ private Q_SLOTS:
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("hotSlotTile4"))));
         QTRY_VERIFY(rig->scene.shownToolTip().startsWith(
             QStringLiteral("Empty slot — click to save your latest copy, or drag a clip here (")));
+    }
+
+    void helpTextLeavesWithItsRowAndTakesNoClicks() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        QQuickItem *row = rowOf(added.text);
+        QVERIFY(row);
+        QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(row));
+        QQuickItem *deleteButton = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickItem *button : rig->findVisible(QStringLiteral("rowButton_delete")))
+                if (row->isAncestorOf(button))
+                    deleteButton = button;
+            return deleteButton != nullptr;
+        }());
+        QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(deleteButton));
+        QTRY_VERIFY(!rig->scene.shownToolTip().isEmpty());
+        // The help text lies over the panel: clicks go through it to the panel.
+        QWidget *tip = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        QVERIFY(tip && tip->windowHandle());
+        QVERIFY(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+
+        // The row goes (its ✕ clicked); the pointer still rests where the button was.
+        rig->actions.rowDelete(idText(added.text));
+        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
     }
 
     void slotSetMenuSavesAndLoadsLayouts() {

@@ -1,0 +1,128 @@
+#include "model/PasteboardTypes.h"
+#include "model/UuidText.h"
+#include "panel/ClipListModel.h"
+#include "panel/ClipTextIndex.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// Clips named by one letter each; the same letter is the same clip.
+ClipboardItem clip(QChar letter) {
+    static QHash<QChar, ClipboardItem> made;
+    auto found = made.constFind(letter);
+    if (found == made.cend())
+        found = made.insert(
+            letter, ClipboardItem::make({Representation{0, PasteboardTypes::plainText,
+                                                        QByteArray(1, char(letter.unicode()))}},
+                                        800000000.0));
+    return *found;
+}
+
+QList<ClipboardItem> clips(const QString &letters) {
+    QList<ClipboardItem> items;
+    for (QChar letter : letters)
+        items.append(clip(letter));
+    return items;
+}
+
+QString lettersOf(const QAbstractItemModel &model) {
+    QString letters;
+    for (int row = 0; row < model.rowCount(); ++row)
+        letters += model.index(row, 0).data(ClipListModel::PreviewTextRole).toString();
+    return letters;
+}
+} // namespace
+
+// The rows follow the store by clip identity: a capture inserts one row, a delete
+// removes one, and nothing resets the list (which would throw the view back to its top
+// and rebuild every delegate).
+class TestClipListModel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void changesRowsByIdentity_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::newRow("capture on top") << "bcdef"
+                                        << "abcdef" << 1 << 0;
+        QTest::newRow("delete in the middle") << "abcdef"
+                                              << "abdef" << 0 << 1;
+        QTest::newRow("capture and the oldest trimmed") << "bcdef"
+                                                        << "abcde" << 1 << 1;
+        QTest::newRow("copied again moves to the top") << "abcdef"
+                                                       << "dabcef" << 1 << 1;
+        QTest::newRow("nothing changed") << "abc"
+                                         << "abc" << 0 << 0;
+        QTest::newRow("search narrows") << "abcdef"
+                                        << "bdf" << 0 << 3;
+        QTest::newRow("search cleared") << "bdf"
+                                        << "abcdef" << 3 << 0;
+        QTest::newRow("from empty") << ""
+                                    << "abc" << 1 << 0;
+        QTest::newRow("to empty") << "abc"
+                                  << "" << 0 << 1;
+        QTest::newRow("reversed") << "abcd"
+                                  << "dcba" << 3 << 3;
+    }
+
+    void changesRowsByIdentity() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        ClipTextIndex textIndex;
+        ClipListModel model(textIndex);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setItems(clips(before));
+        QList<QPersistentModelIndex> kept;
+        for (int row = 0; row < model.rowCount(); ++row)
+            kept.append(QPersistentModelIndex(model.index(row, 0)));
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setItems(clips(after));
+
+        QCOMPARE(lettersOf(model), after);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(insertions.count(), inserted);
+        QCOMPARE(removals.count(), removed);
+        QCOMPARE(changes.count(), 0);
+        // A row that stayed is the same row: views keep its delegate, hover and place.
+        for (int i = 0; i < kept.size(); ++i) {
+            if (!kept[i].isValid())
+                continue;
+            QVERIFY(after.contains(before[i]));
+            QCOMPARE(kept[i].data(ClipListModel::PreviewTextRole).toString(), QString(before[i]));
+        }
+    }
+
+    void changedClipRedrawsOnlyItsRow() {
+        ClipTextIndex textIndex;
+        ClipListModel model(textIndex);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setItems(clips(QStringLiteral("abc")));
+        QList<ClipboardItem> renamed = clips(QStringLiteral("abc"));
+        renamed[1].customName = QStringLiteral("named");
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        model.setItems(renamed);
+
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(model.index(1, 0).data(ClipListModel::DisplayNameRole).toString(),
+                 QStringLiteral("named"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClipListModel)
+#include "tst_cliplistmodel.moc"
