@@ -101,6 +101,11 @@ void InspectorView::copyDump() {
         m_copyText(*dump);
 }
 
+void InspectorView::copySelection(const QString &selected) {
+    if (!selected.isEmpty())
+        m_copyText(selected);
+}
+
 QString InspectorView::suggestedExportName(const QString &type) {
     QString name = type;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));

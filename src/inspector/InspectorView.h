@@ -48,6 +48,8 @@ public:
     // The text "Copy as Text" puts on the pasteboard; always the automatic rendering.
     std::optional<QString> dumpText(const QLocale &locale = QLocale()) const;
     Q_INVOKABLE void copyDump();
+    // Copies text the user selected in the shown payload.
+    void copySelection(const QString &selected);
     Q_INVOKABLE void exportRaw();
     static QString suggestedExportName(const QString &type);
 

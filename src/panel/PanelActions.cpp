@@ -87,7 +87,7 @@ void PanelActions::rowDelete(const QString &clipId) {
     if (!clip)
         return;
     if (isInspected(clip->id))
-        m_view.setInspecting(std::nullopt);
+        m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
     m_view.store().remove(*clip);
 }
 
@@ -138,7 +138,7 @@ void PanelActions::tileClear(int slotIndex) {
     if (!validSlot(slotIndex))
         return;
     if (const auto clip = slotClip(slotIndex); clip && isInspected(clip->id))
-        m_view.setInspecting(std::nullopt);
+        m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
     m_view.store().setSlot(slotIndex, std::nullopt);
     m_view.showToast(QStringLiteral("Slot ") + QString::number(slotIndex + 1) +
                      QStringLiteral(" cleared"));
@@ -248,7 +248,7 @@ void PanelActions::clearHistory() {
 
 void PanelActions::clearEverything() {
     m_view.store().clearAll();
-    m_view.setInspecting(std::nullopt);
+    m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
     m_view.showToast(QStringLiteral("Everything cleared"));
 }
 
@@ -278,5 +278,5 @@ void PanelActions::closeInspectorWhenClipIsGone() {
     for (const auto &slot : m_view.store().slots())
         if (slot && slot->id == id)
             return;
-    m_view.setInspecting(std::nullopt);
+    m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
 }

@@ -28,6 +28,9 @@ class PanelRootView : public QObject {
     Q_PROPERTY(QString selectedID READ selectedIDText NOTIFY selectedIDChanged)
     Q_PROPERTY(bool inspecting READ isInspecting NOTIFY inspectingChanged)
     Q_PROPERTY(QString inspectingID READ inspectingIDText NOTIFY inspectingChanged)
+    // Whether the inspector slides as it opens or closes now: it vanishes at once when its
+    // clip was deleted or cleared, and slides only when the user opens or closes it.
+    Q_PROPERTY(bool inspectorSlides READ inspectorSlides NOTIFY inspectorSlidesChanged)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
     Q_PROPERTY(bool toastVisible READ isToastVisible NOTIFY toastChanged)
     Q_PROPERTY(double now READ now NOTIFY nowChanged)
@@ -81,7 +84,10 @@ public:
     const std::optional<ClipboardItem> &inspecting() const { return m_inspecting; }
     bool isInspecting() const { return m_inspecting.has_value(); }
     QString inspectingIDText() const;
-    void setInspecting(const std::optional<ClipboardItem> &item);
+    enum class InspectorMotion { Slide, Vanish };
+    void setInspecting(const std::optional<ClipboardItem> &item,
+                       InspectorMotion motion = InspectorMotion::Slide);
+    bool inspectorSlides() const { return m_inspectorSlides; }
 
     // Arming from the panel, optionally followed by the paste chord.
     void arm(const ClipboardItem &item, bool paste, bool plainOnly);
@@ -121,6 +127,7 @@ Q_SIGNALS:
     void searchTextChanged();
     void selectedIDChanged();
     void inspectingChanged();
+    void inspectorSlidesChanged();
     void toastChanged();
     void nowChanged();
     void searchFocusedChanged();
@@ -151,6 +158,7 @@ private:
     QString m_searchText;
     std::optional<QUuid> m_selectedID;
     std::optional<ClipboardItem> m_inspecting;
+    bool m_inspectorSlides = true;
     std::optional<QString> m_toast;
     quint64 m_toastGeneration = 0;
     double m_now = 0;

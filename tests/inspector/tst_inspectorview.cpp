@@ -159,21 +159,33 @@ private Q_SLOTS:
     void typeDescriptions_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("known");
-        QTest::newRow("plain text") << QString(PasteboardTypes::plainText) << true;
-        QTest::newRow("png") << QString(PasteboardTypes::png) << true;
-        QTest::newRow("a MIME type kept as it is") << u"application/pdf"_qs << true;
-        QTest::newRow("app-private identifier") << u"com.example.private"_qs << false;
-        QTest::newRow("unknown MIME type") << u"application/x-nobody-knows-this"_qs << false;
+        QTest::addColumn<QString>("expected"); // empty: whatever the MIME database says
+        QTest::newRow("plain text") << QString(PasteboardTypes::plainText) << true << QString();
+        QTest::newRow("png") << QString(PasteboardTypes::png) << true << QString();
+        QTest::newRow("a MIME type kept as it is") << u"application/pdf"_qs << true << QString();
+        QTest::newRow("file URL") << QString(PasteboardTypes::fileUrl) << true << u"URI list"_qs;
+        QTest::newRow("URI list MIME type") << u"text/uri-list"_qs << true << u"URI list"_qs;
+        QTest::newRow("octet stream")
+            << u"application/octet-stream"_qs << true << u"Binary data"_qs;
+        QTest::newRow("generic data identifier") << u"public.data"_qs << true << u"Binary data"_qs;
+        QTest::newRow("app-private identifier") << u"com.example.private"_qs << false << QString();
+        QTest::newRow("unknown MIME type")
+            << u"application/x-nobody-knows-this"_qs << false << QString();
     }
 
     void typeDescriptions() {
         QFETCH(QString, type);
         QFETCH(bool, known);
+        QFETCH(QString, expected);
         InspectorView view(copyText, dialog);
         view.setItem(ClipboardItem::make({rep(type, "x")}, 800000000.0));
         const QString description = view.typeInfoString();
         QVERIFY(!description.isEmpty());
         QCOMPARE(description == u"App-private type"_qs, !known);
+        QVERIFY2(description.compare(u"unknown"_qs, Qt::CaseInsensitive) != 0,
+                 "the MIME database's fallback comment is no description");
+        if (!expected.isEmpty())
+            QCOMPARE(description, expected);
     }
 
     void aNewClipStartsAtItsFirstRepresentationInAutoMode() {

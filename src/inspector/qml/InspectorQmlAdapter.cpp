@@ -76,6 +76,10 @@ void InspectorQmlAdapter::copyDump() {
     m_inspector.copyDump();
 }
 
+void InspectorQmlAdapter::copySelection(const QString &selected) {
+    m_inspector.copySelection(selected);
+}
+
 void InspectorQmlAdapter::exportRaw() {
     m_inspector.exportRaw();
 }

@@ -48,6 +48,7 @@ public:
     QString payloadImageSizeText() const;
 
     Q_INVOKABLE void copyDump();
+    Q_INVOKABLE void copySelection(const QString &selected);
     Q_INVOKABLE void exportRaw();
 
 Q_SIGNALS:

@@ -151,14 +151,43 @@ Rectangle {
             Layout.preferredHeight: 1
             color: theme.hairline
         }
-        ScrollView {
+        // The payload scrolls both ways with indicators: long text vertically, a hex dump
+        // wider than the panel sideways as well. Sizes flow one way (the view's width to
+        // the text's width to its height), so no binding loops.
+        Flickable {
             id: content
             objectName: "inspectorContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            contentWidth: inspector.payloadIsImage ? availableWidth : payloadText.width
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: inspector.payloadIsImage ? width : payloadText.width
+            contentHeight: inspector.payloadIsImage ? imageColumn.implicitHeight
+                                                    : payloadText.height
+            ScrollBar.vertical: ScrollBar {
+                objectName: "inspectorVerticalBar"
+                policy: content.contentHeight > content.height ? ScrollBar.AlwaysOn
+                                                               : ScrollBar.AlwaysOff
+            }
+            ScrollBar.horizontal: ScrollBar {
+                objectName: "inspectorHorizontalBar"
+                policy: content.contentWidth > content.width ? ScrollBar.AlwaysOn
+                                                             : ScrollBar.AlwaysOff
+            }
 
+            TextMetrics {
+                id: dumpLine
+                font: theme.monoData
+                // Every line of a dump is as long as the first; a truncation note may
+                // follow as the last line.
+                text: {
+                    const payload = inspector.payloadText
+                    const firstEnd = payload.indexOf("\n")
+                    const first = firstEnd < 0 ? payload : payload.substring(0, firstEnd)
+                    const last = payload.substring(payload.lastIndexOf("\n") + 1)
+                    return last.length > first.length ? last : first
+                }
+            }
             TextEdit {
                 id: payloadText
                 objectName: "payloadText"
@@ -166,21 +195,56 @@ Rectangle {
                 readonly property bool isDump: inspector.mode === 2
                     || inspector.payloadText.startsWith("00000000  ")
                 visible: !inspector.payloadIsImage
-                width: isDump ? Math.max(content.availableWidth, implicitWidth)
-                              : content.availableWidth
+                // A dump is as wide as its longest line, measured apart from the field
+                // itself: the field's own implicit width would follow its width.
+                width: isDump ? Math.max(content.width, dumpLine.advanceWidth + leftPadding
+                                         + rightPadding + 2)
+                              : content.width
                 padding: 12
                 readOnly: true
                 selectByMouse: true
+                persistentSelection: true
                 wrapMode: isDump ? TextEdit.NoWrap : TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 text: inspector.payloadIsImage ? "" : inspector.payloadText
                 font: theme.monoData
                 color: Style.alpha(theme.textPrimary, 0.9)
                 selectionColor: Style.alpha(theme.mint, 0.35)
+                Keys.onPressed: (event) => {
+                    if (event.matches(StandardKey.Copy)) {
+                        inspector.copySelection(selectedText)
+                        event.accepted = true
+                    }
+                }
+                // A click into the text takes the keyboard, so that Control+C reaches it.
+                TapHandler {
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    onPressedChanged: {
+                        if (pressed) {
+                            scene.takeKeyboardFocus()
+                            payloadText.forceActiveFocus()
+                        }
+                    }
+                    onTapped: (eventPoint, button) => {
+                        if (button === Qt.RightButton)
+                            textMenu.popup()
+                    }
+                }
+                Menu {
+                    id: textMenu
+                    objectName: "payloadTextMenu"
+                    MenuItem {
+                        objectName: "payloadCopyItem"
+                        text: "Copy"
+                        enabled: payloadText.selectedText.length > 0
+                        onTriggered: inspector.copySelection(payloadText.selectedText)
+                    }
+                }
             }
             Column {
+                id: imageColumn
                 visible: inspector.payloadIsImage
-                width: content.availableWidth
+                width: content.width
                 topPadding: 12
                 bottomPadding: 12
                 spacing: 6

@@ -41,8 +41,14 @@ ColumnLayout {
         clip: true
         opacity: open ? 1 : 0
         visible: Layout.preferredHeight > 0
-        Behavior on Layout.preferredHeight { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on Layout.preferredHeight {
+            enabled: rootView.inspectorSlides
+            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        }
+        Behavior on opacity {
+            enabled: rootView.inspectorSlides
+            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        }
 
         Loader {
             objectName: "inspectorLoader"

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWheelEvent>
 
 // The panel's scene in a real window on the X server: which pieces are shown in which
 // state, with their texts and sizes, and a screenshot of each state for review.
@@ -174,6 +175,97 @@ private Q_SLOTS:
         QTRY_COMPARE(list->height(), fullHeight);
     }
 
+    void inspectorContentScrollsToItsEnd_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("lastLine");
+        QByteArray lines;
+        for (int line = 1; line <= 400; ++line)
+            lines += "line " + QByteArray::number(line) + (line < 400 ? "\n" : "");
+        QTest::newRow("400-line text")
+            << QString(PasteboardTypes::plainText) << lines << false << QStringLiteral("line 400");
+        QTest::newRow("hex dump past its limit")
+            << QStringLiteral("com.example.binary") << QByteArray(20000, '\x5a') << true
+            << QStringLiteral("Use Export for the full payload.");
+    }
+
+    void inspectorContentScrollsToItsEnd() {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, hex);
+        QFETCH(QString, lastLine);
+        const ClipboardItem clip = rig->add({PanelSceneRig::rep(type, payload)});
+        showPanel();
+        inspect(clip);
+        if (hex)
+            rig->scene.inspector().setMode(DecodeMode::Hex);
+        QQuickItem *content = rig->find(QStringLiteral("inspectorContent"));
+        QQuickItem *payloadText = rig->find(QStringLiteral("payloadText"));
+        QVERIFY(content && payloadText);
+        const QString shown = payloadText->property("text").toString();
+        QVERIFY2(shown.endsWith(lastLine), qPrintable(shown.right(80)));
+        QTRY_VERIFY(content->property("contentHeight").toDouble() > content->height());
+        QVERIFY(rig->find(QStringLiteral("inspectorVerticalBar"))->isVisible());
+        QCOMPARE(rig->find(QStringLiteral("inspectorHorizontalBar"))->isVisible(),
+                 content->property("contentWidth").toDouble() > content->width());
+
+        // The wheel scrolls it, as a user would find out first.
+        const QPointF centre = PanelSceneRig::centreOf(content);
+        for (int turn = 0; turn < 3; ++turn) {
+            QWheelEvent wheel(centre, rig->window.mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&rig->window, &wheel);
+        }
+        QTRY_VERIFY(content->property("contentY").toDouble() > 0);
+
+        // At the end, the last line is in view.
+        const double end = content->property("contentHeight").toDouble() - content->height();
+        content->setProperty("contentY", end);
+        QTRY_COMPARE(content->property("contentY").toDouble(), end);
+        QRectF lastLineArea;
+        QMetaObject::invokeMethod(payloadText, "positionToRectangle",
+                                  Q_RETURN_ARG(QRectF, lastLineArea),
+                                  Q_ARG(int, int(shown.size())));
+        const double topInView = lastLineArea.y() + payloadText->y() - end;
+        QVERIFY2(topInView >= 0 && topInView + lastLineArea.height() <= content->height(),
+                 qPrintable(QString::number(topInView)));
+        screenshot(hex ? QStringLiteral("inspector-hex-end")
+                       : QStringLiteral("inspector-text-end"));
+    }
+
+    void inspectorSlidesOnlyWhenTheUserClosesIt_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("slides");
+        QTest::newRow("closed by the user") << QStringLiteral("close") << true;
+        QTest::newRow("its clip deleted") << QStringLiteral("delete") << false;
+        QTest::newRow("everything cleared") << QStringLiteral("clear everything") << false;
+        QTest::newRow("its clip gone from the store") << QStringLiteral("store remove") << false;
+    }
+
+    void inspectorSlidesOnlyWhenTheUserClosesIt() {
+        QFETCH(QString, road);
+        QFETCH(bool, slides);
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        inspect(added.text);
+        QQuickItem *area = rig->find(QStringLiteral("inspectorArea"));
+        const QString id = added.text.id.toString(QUuid::WithoutBraces).toUpper();
+        if (road == QLatin1String("close"))
+            rig->actions.closeInspector();
+        else if (road == QLatin1String("delete"))
+            rig->actions.rowDelete(id);
+        else if (road == QLatin1String("clear everything"))
+            rig->actions.clearEverything();
+        else
+            rig->store.remove(*rig->store.item(added.text.id));
+        QVERIFY(!rig->view.isInspecting());
+        // A moment later a sliding inspector is still on its way; a vanishing one is gone.
+        QTest::qWait(20);
+        QCOMPARE(area->isVisible(), slides);
+        QTRY_VERIFY(!area->isVisible());
+    }
+
     void inspectorShowsImagesAndDecodedPropertyLists() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
@@ -242,6 +334,18 @@ private Q_SLOTS:
         rig->scheduler.advance(0);
         QTRY_VERIFY(rig->find(QStringLiteral("promptField"))->hasActiveFocus());
         screenshot(QStringLiteral("name-prompt"));
+    }
+
+    void namePromptOpensWithTheOldNameSelected() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        rig->store.setName(QStringLiteral("Old name"), added.text.id);
+        showPanel();
+        rig->actions.rowRename(added.text.id.toString(QUuid::WithoutBraces).toUpper());
+        rig->scheduler.advance(0);
+        QQuickItem *field = rig->find(QStringLiteral("promptField"));
+        QTRY_VERIFY(field && field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Old name"));
+        QTRY_COMPARE(field->property("selectedText").toString(), QStringLiteral("Old name"));
     }
 
     void darkPaletteRecoloursThePanel() {
