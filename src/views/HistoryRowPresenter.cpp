@@ -5,6 +5,7 @@
 #include "store/HistoryStore.h"
 #include "theme/ClipMetaLine.h"
 #include "theme/PanelKeys.h"
+#include "views/LeadingCharacters.h"
 
 namespace HistoryRowPresenter {
 
@@ -65,7 +66,7 @@ QString dragPayload(const ClipboardItem &item) {
 }
 
 QString dragLabel(const ClipboardItem &item) {
-    return item.displayName().left(dragLabelLength);
+    return leadingCharacters(item.displayName(), dragLabelLength);
 }
 
 } // namespace HistoryRowPresenter

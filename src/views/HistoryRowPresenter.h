@@ -27,6 +27,6 @@ QList<HoverButton> hoverButtons(const ClipboardItem &item);
 QList<MenuEntry> contextMenu(const ClipboardItem &item);
 // The dragged plain text: the clip's identifier, upper-case with hyphens.
 QString dragPayload(const ClipboardItem &item);
-// The first 28 characters of the display name, without an ellipsis.
+// The first 28 characters (graphemes) of the display name, without an ellipsis.
 QString dragLabel(const ClipboardItem &item);
 } // namespace HistoryRowPresenter

@@ -2,13 +2,14 @@
 
 #include "model/ClipboardItem.h"
 #include "theme/PanelKeys.h"
+#include "views/LeadingCharacters.h"
 
 #include <QRegularExpression>
 
 namespace HotSlotTilePresenter {
 
 QString label(const ClipboardItem &item) {
-    return item.displayName().left(labelLength);
+    return leadingCharacters(item.displayName(), labelLength);
 }
 
 QString tooltip(int index, const std::optional<ClipboardItem> &item) {

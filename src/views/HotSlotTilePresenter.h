@@ -15,7 +15,7 @@ struct ClipboardItem;
 namespace HotSlotTilePresenter {
 inline constexpr qsizetype labelLength = 14;
 
-// The first 14 characters of the clip's display name.
+// The first 14 characters (graphemes) of the clip's display name.
 QString label(const ClipboardItem &item);
 QString tooltip(int index, const std::optional<ClipboardItem> &item);
 // Actions: "saveLatest" for an empty tile; "copy", "pasteNow", "rename", "saveLatest",

@@ -132,6 +132,12 @@ Item {
 
     Connections {
         target: rootView
+        // The old name is selected, so that typing replaces it. Later, once the title
+        // and the text of this opening are in place whichever order they came in.
+        function onPromptChanged() {
+            if (rootView.promptVisible)
+                Qt.callLater(nameField.selectAll)
+        }
         function onPromptFocusedChanged() {
             if (rootView.promptFocused && !nameField.activeFocus)
                 nameField.forceActiveFocus()
