@@ -215,21 +215,23 @@ void PanelRootView::arm(const ClipboardItem &item, bool paste, bool plainOnly) {
     m_monitor.arm(item, plainOnly);
     setSelectedID(item.id);
     setSearchFocused(false);
+    // Decided while the panel still holds the keyboard: once it lets go, the window
+    // manager hands the focus to some window, which need not be where the user worked.
+    const std::optional<Paster::PasteOutcome> outcome =
+        paste ? std::optional(Paster::pasteSoon(m_scheduler, m_keySender, this)) : std::nullopt;
     giveUpKeyFocus();
-    if (paste) {
-        switch (Paster::pasteSoon(m_scheduler, m_keySender, this)) {
-        case Paster::PasteOutcome::Scheduled:
-            showToast(QStringLiteral("Pasting…"));
-            return;
-        case Paster::PasteOutcome::NotTrusted:
-            showToast(QStringLiteral("Accessibility permission needed"));
-            m_keySender.requestTrust();
-            return;
-        case Paster::PasteOutcome::NoTarget:
-            // The window the user worked in was closed: the clip is armed, the user
-            // pastes it by hand wherever they go next.
-            break;
-        }
+    switch (outcome.value_or(Paster::PasteOutcome::NoTarget)) {
+    case Paster::PasteOutcome::Scheduled:
+        showToast(QStringLiteral("Pasting…"));
+        return;
+    case Paster::PasteOutcome::NotTrusted:
+        showToast(QStringLiteral("Accessibility permission needed"));
+        m_keySender.requestTrust();
+        return;
+    case Paster::PasteOutcome::NoTarget:
+        // Armed without a paste, or the window the user worked in was closed: the user
+        // pastes by hand wherever they go next.
+        break;
     }
     const QString chord = PanelKeys::pasteChord();
     showToast(plainOnly ? QStringLiteral("Plain text copied — press ") + chord
