@@ -1,8 +1,8 @@
 // The whole program with a full history (300 clips, ~100 MB of PNG images): the time
 // from starting it to its panel being mapped, its resident memory at rest and its CPU
-// use while idle. Needs DISPLAY (a window manager helps: it is part of what the user
-// waits for). The history is written once per run with the store's own writer into a
-// temporary home, so nothing touches the user's files.
+// use while idle and per small copy. Needs DISPLAY (a window manager helps: it is part of what the
+// user waits for). The history is written once per run with the store's own writer into a temporary
+// home, so nothing touches the user's files.
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
 #include "platform/QtScheduler.h"
@@ -254,6 +254,52 @@ void BM_IdleCpuOverOneMinute(benchmark::State &state) {
     state.counters["cpu_percent_of_core"] = percent;
 }
 BENCHMARK(BM_IdleCpuOverOneMinute)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Offers `text` as the clipboard through xclip for `seconds`, then takes it back.
+void copyWithXclip(const QString &text, double seconds) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-quiet")});
+    xclip.waitForStarted();
+    xclip.write(text.toUtf8());
+    // Without an event loop the text reaches xclip only when waited for.
+    xclip.waitForBytesWritten();
+    xclip.closeWriteChannel();
+    QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+    xclip.kill();
+    xclip.waitForFinished();
+}
+
+// CPU time of the running program per small text copy (20 copies, one a second), over
+// the full history. Reference in the same run: the program's CPU over the same span
+// with nothing copied, which is subtracted.
+void BM_CpuPerSmallCapture(benchmark::State &state) {
+    home();
+    constexpr int copies = 20;
+    constexpr double spacingSeconds = 1.0;
+    double perCaptureMs = 0;
+    double idleMsPerSecond = 0;
+    for (auto _ : state) {
+        RunningProgram program;
+        program.start();
+        settle();
+        const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+        const long long idleBefore = cpuTicks(program.pid());
+        QThread::msleep(static_cast<unsigned long>(copies * spacingSeconds * 1000));
+        const long long idleAfter = cpuTicks(program.pid());
+        const long long busyBefore = cpuTicks(program.pid());
+        for (int copy = 0; copy < copies; ++copy)
+            copyWithXclip(QStringLiteral("small text %1").arg(copy), spacingSeconds);
+        const long long busyAfter = cpuTicks(program.pid());
+        const double idleMs = double(idleAfter - idleBefore) * tick;
+        const double busyMs = double(busyAfter - busyBefore) * tick;
+        perCaptureMs = (busyMs - idleMs) / copies;
+        idleMsPerSecond = idleMs / (copies * spacingSeconds);
+    }
+    state.counters["cpu_ms_per_capture"] = perCaptureMs;
+    state.counters["idle_cpu_ms_per_s"] = idleMsPerSecond;
+}
+BENCHMARK(BM_CpuPerSmallCapture)->Iterations(1)->Unit(benchmark::kSecond);
 
 // How often each thread of a process went to sleep and was woken again since it started
 // (its voluntary context switches), and how often it was preempted while it ran (its
