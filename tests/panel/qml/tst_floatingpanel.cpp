@@ -21,7 +21,9 @@
 
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -176,7 +178,24 @@ private Q_SLOTS:
         QVERIFY(!panel->window.isVisible());
     }
 
+    void keyboardArmsKeepThePanelAbove_data() {
+        QTest::addColumn<bool>("compositor");
+        QTest::newRow("window manager alone") << false;
+        QTest::newRow("with a compositor") << true;
+    }
+
     void keyboardArmsKeepThePanelAbove() {
+        QFETCH(bool, compositor);
+        QProcess compositing;
+        if (compositor) {
+            compositing.start(QStringLiteral("xcompmgr"), {});
+            QVERIFY(compositing.waitForStarted());
+            QTest::qWait(300);
+        }
+        const auto stopCompositing = qScopeGuard([&] {
+            compositing.terminate();
+            compositing.waitForFinished(3000);
+        });
         for (int i = 0; i < 3; ++i)
             panel->addText(QStringLiteral("clip %1").arg(i));
         showPanel();
