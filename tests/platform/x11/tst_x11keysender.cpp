@@ -97,6 +97,9 @@ private Q_SLOTS:
         QSignalSpy sent(&sender, &X11KeySender::pasteSent);
         QVERIFY(m_editorB->start(QStringLiteral("editor B"), 500));
         QVERIFY(m_editorA->activate());
+        // The user works in A for a moment: the sender reads the active window when it
+        // hears of a change, so a switch it never saw in between cannot be its target.
+        QTest::qWait(200);
         focusOwnWindow();
         QTest::qWait(200);
 
