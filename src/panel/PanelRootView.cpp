@@ -205,10 +205,14 @@ void PanelRootView::giveUpKeyFocus() {
 }
 
 void PanelRootView::arm(const ClipboardItem &item, bool paste, bool plainOnly) {
-    m_monitor.arm(item, plainOnly);
+    const bool armed = m_monitor.arm(item, plainOnly);
     setSelectedID(item.id);
     setSearchFocused(false);
     giveUpKeyFocus();
+    if (!armed) {
+        showToast(unreadableToast());
+        return;
+    }
     if (paste) {
         if (Paster::pasteSoon(m_scheduler, m_keySender, this)) {
             showToast(QStringLiteral("Pasting…"));

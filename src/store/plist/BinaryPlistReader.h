@@ -28,6 +28,8 @@ public:
     std::optional<qint64> integer(quint64 object) const;
     std::optional<double> date(quint64 object) const; // seconds since 2001-01-01 UTC
     std::optional<QByteArray> data(quint64 object) const;
+    // The same bytes as the source hands out payloads: possibly left in its file.
+    std::optional<PayloadBytes> payload(quint64 object) const;
     std::optional<QString> string(quint64 object) const;
     // Object references of an array, or of a dictionary's keys and values.
     std::optional<QList<quint64>> arrayElements(quint64 object) const;
