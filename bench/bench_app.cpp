@@ -5,6 +5,7 @@
 // temporary home, so nothing touches the user's files.
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
+#include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -61,7 +64,8 @@ private:
         for (int y = 0; y < imageSide; ++y)
             random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), imageSide);
         SystemClock clock;
-        HistoryStore store(path("data"), clock);
+        QtScheduler scheduler;
+        HistoryStore store(path("data"), clock, scheduler);
         for (int i = 0; i < clipCount; ++i) {
             noise.setPixel(0, 0, qRgb(i % 256, i / 256, 0)); // every clip its own content
             QByteArray png;
@@ -250,6 +254,69 @@ void BM_IdleCpuOverOneMinute(benchmark::State &state) {
     state.counters["cpu_percent_of_core"] = percent;
 }
 BENCHMARK(BM_IdleCpuOverOneMinute)->Iterations(1)->Unit(benchmark::kSecond);
+
+// How often each thread of a process went to sleep and was woken again since it started
+// (its voluntary context switches), and how often it was preempted while it ran (its
+// involuntary ones, which count the machine's load more than the program's).
+struct ThreadSwitches {
+    long long woken = 0;
+    long long preempted = 0;
+};
+
+QMap<QString, ThreadSwitches> switchesByThread(qint64 pid) {
+    QMap<QString, ThreadSwitches> switches;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        QString name;
+        ThreadSwitches counts;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const long long value = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            if (line.startsWith("Name:"))
+                name = QString::fromUtf8(line.mid(5).trimmed());
+            else if (line.startsWith("voluntary_ctxt_switches:"))
+                counts.woken = value;
+            else if (line.startsWith("nonvoluntary_ctxt_switches:"))
+                counts.preempted = value;
+        }
+        switches.insert(task + u' ' + name, counts);
+    }
+    return switches;
+}
+
+// Wake-ups of the whole program (every thread) over a minute in which nothing happens: no
+// copy, no key, the panel on screen as after every start. Threads that woke are listed on
+// stderr.
+void BM_WakeUpsAtRest(benchmark::State &state) {
+    home();
+    long long woken = 0;
+    long long preempted = 0;
+    for (auto _ : state) {
+        RunningProgram program;
+        program.start();
+        // Start-up work is over by then, also the worker threads of the start, which
+        // end after 30 s without work (Qt's thread pools).
+        QThread::sleep(40);
+        const QMap<QString, ThreadSwitches> before = switchesByThread(program.pid());
+        QThread::sleep(60);
+        const QMap<QString, ThreadSwitches> after = switchesByThread(program.pid());
+        for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+            const ThreadSwitches earlier = before.value(thread.key());
+            const long long threadWoken = thread->woken - earlier.woken;
+            const long long threadPreempted = thread->preempted - earlier.preempted;
+            if (threadWoken > 0 || threadPreempted > 0)
+                std::fprintf(stderr, "  thread %s: woken %lld, preempted %lld\n",
+                             qPrintable(thread.key()), threadWoken, threadPreempted);
+            woken += threadWoken;
+            preempted += threadPreempted;
+        }
+    }
+    state.counters["wakeups_per_s"] = double(woken) / 60.0;
+    state.counters["preemptions_per_s"] = double(preempted) / 60.0;
+}
+BENCHMARK(BM_WakeUpsAtRest)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,8 +1,10 @@
 #include "inspector/PayloadDecoder.h"
+#include "store/plist/BinaryPlistWriter.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 QByteArray randomBytes(qsizetype size) {
@@ -48,6 +50,51 @@ void autoDecodeText8MiB(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 
+// Binary property lists as clipboard owners may offer them: an ordinary one of some size,
+// and hostile ones that nest deeply or describe 10^9 values through shared references.
+QByteArray ordinaryPlist() {
+    BinaryPlistWriter writer;
+    QList<BinaryPlistWriter::Ref> records;
+    for (int i = 0; i < 2000; ++i) {
+        records.append(
+            writer.addDict({{QStringLiteral("name"), writer.addString(QString::number(i))},
+                            {QStringLiteral("when"), writer.addDate(700000000.0 + i)},
+                            {QStringLiteral("count"), writer.addInteger(i * 7)},
+                            {QStringLiteral("bytes"), writer.addData(randomBytes(48))}}));
+    }
+    return writer.toByteArray(writer.addArray(records));
+}
+
+QByteArray nestedPlist(int depth) {
+    BinaryPlistWriter writer;
+    BinaryPlistWriter::Ref ref = writer.addBoolean(true);
+    for (int i = 0; i < depth; ++i)
+        ref = writer.addArray({ref});
+    return writer.toByteArray(ref);
+}
+
+QByteArray sharedReferencesPlist() {
+    BinaryPlistWriter writer;
+    BinaryPlistWriter::Ref ref = writer.addBoolean(true);
+    for (int level = 0; level < 3; ++level)
+        ref = writer.addArray(QList<BinaryPlistWriter::Ref>(1000, ref));
+    return writer.toByteArray(ref);
+}
+
+void autoDecodePlist(benchmark::State &state, const QByteArray &data) {
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        Payload payload = PayloadDecoder::autoDecode(data, u"com.apple.plist");
+        shown = payload.text().size();
+        benchmark::DoNotOptimize(payload);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["input_KB"] = double(data.size()) / 1024;
+    state.counters["shown_chars"] = double(shown);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
+}
+
 void hexDump16KiB(benchmark::State &state) {
     const QByteArray data = randomBytes(16 << 10);
     for (auto _ : state) {
@@ -62,6 +109,13 @@ BENCHMARK(autoDecodeBinary8MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(autoDecodeText8MiBInvalidAtEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(autoDecodeText8MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(hexDump16KiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(autoDecodePlist, ordinary2000Records, ordinaryPlist())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(autoDecodePlist, nested20000, nestedPlist(20000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(autoDecodePlist, nested100000, nestedPlist(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(autoDecodePlist, sharedReferences1000x3, sharedReferencesPlist())
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -55,7 +55,7 @@ void runPollWithoutChange(benchmark::State &state, bool allClipFiles) {
     // Ten seconds on, so that the autosave files count as old.
     FakeClock clock(Timestamp::now() + 10);
     FakeScheduler scheduler(clock);
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     NotificationCenter notifications;
     FinaleClipService service(store, notifications, clock, scheduler, folder.root);
     service.poll(); // the baseline

@@ -87,7 +87,7 @@ struct Panel {
     FakeKeySender keySender;
     StillPanelWindow window;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     PanelController controller{window, settings, notifications};
     std::unique_ptr<PanelRootView> view;

@@ -5,11 +5,10 @@
 #include "capture/ClipboardMonitor.h"
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/Theme.h"
+#include "panel/qml/FloatingPanel.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
@@ -17,7 +16,9 @@
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
+#include "theme/Theme.h"
 #include "views/ThumbCache.h"
 
 #include <QApplication>
@@ -62,13 +63,14 @@ struct Panel {
     FakeKeySender keySender;
     FloatingPanel window;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     PanelController controller{window, settings, notifications};
     PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
     PanelActions actions{view};
     Theme theme;
     CancellingSaveDialog saveDialog;
+    X11WindowEffects windowEffects;
     ThumbCache thumbs;
     std::unique_ptr<PanelScene> scene;
 
@@ -96,7 +98,8 @@ struct Panel {
     }
 
     void buildScene() {
-        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, thumbs);
+        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, thumbs,
+                                             windowEffects);
     }
 
     QQuickItem *find(const QString &name) const {

@@ -1,6 +1,7 @@
 // Store figures: add() into a full history; saving a ~100 MB history against a raw write
 // of the same bytes (time and extra peak memory); loading it against Python's plistlib.
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 #include "store/plist/BinaryPlistFile.h"
@@ -28,7 +29,8 @@ ClipboardItem textClip(int number, double copiedAt) {
 
 void BM_AddIntoFullHistory(benchmark::State &state) {
     FakeClock clock;
-    HistoryStore store(std::nullopt, clock);
+    FakeScheduler scheduler{clock};
+    HistoryStore store(std::nullopt, clock, scheduler);
     for (int i = 0; i < 50; ++i) {
         store.add(textClip(-1 - i, i));
         store.togglePin(store.items()[0]);

@@ -1,5 +1,6 @@
 // Needs an X server (DISPLAY), xclip and no other clipboard traffic meanwhile.
 #include "capture/ClipboardMonitor.h"
+#include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
 #include "platform/QtScheduler.h"
 #include "platform/x11/X11FrontmostApplication.h"
@@ -8,7 +9,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -53,12 +57,13 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// From the moment xclip starts until the clip is at the top of the history, through
-// the real monitor polling every 0.2 s.
+// From the moment xclip starts until the clip is at the top of the history, through the
+// real monitor woken by the pasteboard's change notice. Twenty copies; the median is the
+// figure to look at.
 void BM_CopyToClipAtTopOfHistory(benchmark::State &state) {
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmost;
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
@@ -81,7 +86,7 @@ BENCHMARK(BM_CopyToClipAtTopOfHistory)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(15)
+    ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 
 // Reading an 8 MiB payload (INCR from xclip) against `xclip -o` of the same payload.
@@ -128,11 +133,117 @@ void BM_Read8MiBAgainstXclip(benchmark::State &state) {
 }
 BENCHMARK(BM_Read8MiBAgainstXclip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+#ifdef STASHWELL_SELECTION_OWNER
+// Something like a screenshot: a gradient, panels and lines of text.
+QImage screenshotLikeImage(const QSize &size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient background(0, 0, 0, size.height());
+    background.setColorAt(0, QColor(32, 64, 96));
+    background.setColorAt(1, QColor(200, 220, 240));
+    painter.fillRect(image.rect(), background);
+    for (int panel = 0; panel < 12; ++panel) {
+        const QRect frame(panel * size.width() / 12 + 8, size.height() / 8 + (panel % 3) * 40,
+                          size.width() / 14, size.height() / 2);
+        painter.fillRect(frame, QColor::fromHsv(panel * 30, 60, 250));
+        painter.setPen(Qt::black);
+        for (int line = 0; line < frame.height() / 20; ++line)
+            painter.drawText(frame.x() + 4, frame.y() + 16 + line * 20,
+                             QStringLiteral("line %1 of panel %2").arg(line).arg(panel));
+    }
+    return image;
+}
+
+// An image copied by a Qt program (setImage) or a GTK program (gtk_clipboard_set_image):
+// from the moment the pasteboard learns of the copy until the clip is at the top of the
+// history, against `xclip -o -t image/png` of the same image from the same owner, measured
+// right after. Both wait for the owner to encode its PNG; the ratio shows what reading
+// only that one format costs beside it. Arguments: toolkit (0 Qt, 1 GTK), image height.
+void BM_ImageCopyToClip(benchmark::State &state) {
+    const bool gtk = state.range(0) == 1;
+    const QSize size = state.range(1) == 2160 ? QSize(3840, 2160) : QSize(1920, 1080);
+    QTemporaryDir folder;
+    const QString imageFile = folder.filePath(QStringLiteral("screenshot.png"));
+    screenshotLikeImage(size).save(imageFile);
+
+    SystemClock clock;
+    QtScheduler scheduler;
+    HistoryStore store(std::nullopt, clock, scheduler);
+    X11Pasteboard pasteboard;
+    X11FrontmostApplication frontmost;
+    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
+    monitor.start();
+    double ours = 0;
+    double reference = 0;
+    qsizetype pngBytes = 0;
+    for (auto _ : state) {
+        QProcess owner;
+        owner.setStandardErrorFile(QProcess::nullDevice());
+        const qint64 countBefore = pasteboard.changeCount();
+        const qsizetype clipsBefore = store.items().size();
+        if (gtk)
+            owner.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(STASHWELL_GTK_IMAGE_OWNER), imageFile});
+        else
+            owner.start(QStringLiteral(STASHWELL_SELECTION_OWNER),
+                        {QStringLiteral("--image=") + imageFile});
+        if (!spinUntil([&] { return pasteboard.changeCount() != countBefore; }, 20000)) {
+            state.SkipWithError("the owner did not take the clipboard");
+            break;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool captured = spinUntil(
+            [&] {
+                return store.items().size() > clipsBefore &&
+                       store.items().first().data(PasteboardTypes::png).has_value();
+            },
+            20000);
+        const double ourSeconds = double(timer.nsecsElapsed()) / 1e9;
+        if (!captured) {
+            state.SkipWithError("the image was not captured");
+            endProcess(owner);
+            break;
+        }
+        pngBytes = store.items().first().data(PasteboardTypes::png)->size();
+
+        QProcess xclip;
+        xclip.setStandardOutputFile(QProcess::nullDevice());
+        timer.restart();
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                              QStringLiteral("image/png")});
+        xclip.waitForFinished(30000);
+        const double xclipSeconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(ourSeconds);
+        ours += ourSeconds;
+        reference += xclipSeconds;
+        endProcess(owner);
+        store.clearAll();
+    }
+    state.counters["ours_ms"] = benchmark::Counter(ours * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["xclip_ms"] =
+        benchmark::Counter(reference * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = reference > 0 ? ours / reference : 0;
+    state.counters["png_KB"] = double(pngBytes) / 1024;
+    state.SetLabel(QStringLiteral("%1 %2x%3")
+                       .arg(gtk ? QStringLiteral("GTK") : QStringLiteral("Qt"))
+                       .arg(size.width())
+                       .arg(size.height())
+                       .toStdString());
+}
+BENCHMARK(BM_ImageCopyToClip)
+    ->ArgsProduct({{0, 1}, {1080, 2160}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+#endif
+
 // CPU time the running monitor costs while nothing is copied, as a share of one core.
 void BM_IdlePollingCost(benchmark::State &state) {
     SystemClock clock;
     QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     X11Pasteboard pasteboard;
     X11FrontmostApplication frontmost;
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);

@@ -1,18 +1,14 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppHotKeys.h"
+#include "app/ControlCommand.h"
+#include "app/FileSaveDialog.h"
 #include "app/HotKeyCenter.h"
 #include "app/HotSlotFirer.h"
 #include "app/StatusBarController.h"
 #include "capture/ClipboardMonitor.h"
 #include "finale/FinaleClipService.h"
-#include "inspector/FileSaveDialog.h"
-#include "panel/FloatingPanel.h"
-#include "panel/PanelActions.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "panel/Theme.h"
-#include "panel/qml/PanelScene.h"
+#include "panel/qml/PanelAssembly.h"
 #include "platform/NotificationCenter.h"
 #include "store/HistoryStore.h"
 #include "views/ThumbCache.h"
@@ -22,7 +18,8 @@
 AppDelegate::AppDelegate(Platform platform, QObject *parent)
     : QObject(parent)
     , m_platform(std::move(platform))
-    , m_store(std::make_unique<HistoryStore>(m_platform.appDataRoot, m_platform.clock)) {}
+    , m_store(std::make_unique<HistoryStore>(m_platform.appDataRoot, m_platform.clock,
+                                             m_platform.scheduler)) {}
 
 // Members go in reverse order of creation: the services that use the store first.
 AppDelegate::~AppDelegate() = default;
@@ -32,23 +29,19 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Reads the change count now: what is on the clipboard at launch is never captured.
     m_monitor = std::make_unique<ClipboardMonitor>(p.pasteboard, p.frontmostApplication, *m_store,
                                                    p.clock, p.scheduler);
-    m_panelWindow = std::make_unique<FloatingPanel>();
-    m_panelController =
-        std::make_unique<PanelController>(*m_panelWindow, p.settings, p.notifications);
-    m_panelRootView =
-        std::make_unique<PanelRootView>(*m_store, *m_monitor, *m_panelController, p.notifications,
-                                        p.keySender, p.clock, p.scheduler);
-    m_panelActions = std::make_unique<PanelActions>(*m_panelRootView);
-    connect(m_panelActions.get(), &PanelActions::quitRequested, qApp, &QCoreApplication::quit);
-    m_theme = std::make_unique<Theme>();
     m_saveDialog = std::make_unique<FileSaveDialog>();
     m_thumbCache = std::make_unique<ThumbCache>();
-    m_panelScene = std::make_unique<PanelScene>(*m_panelWindow, *m_panelRootView, *m_panelActions,
-                                                *m_theme, *m_saveDialog, *m_thumbCache);
-    m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, *m_panelController,
+    m_panel = std::make_unique<PanelAssembly>(PanelServices{*m_store, *m_monitor, p.settings,
+                                                            p.notifications, p.keySender, p.clock,
+                                                            p.scheduler},
+                                              *m_saveDialog, *m_thumbCache, p.windowEffects);
+    connect(&m_panel->actions(), &PanelActions::quitRequested, qApp, &QCoreApplication::quit);
+    m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, m_panel->controller(),
                                                         p.keySender, p.loginItem);
+    if (p.hotKeysNeedDesktopBinding)
+        m_statusBar->offerHotKeySetup();
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
-                                                   p.finaleCachesRoot);
+                                                   p.finaleCachesRoot, p.folderWatcher);
     m_monitor->setFinaleService(m_finale.get());
     m_hotSlotFirer = std::make_unique<HotSlotFirer>(*m_store, *m_monitor, p.keySender, p.scheduler,
                                                     p.notifications, p.rememberFocus);
@@ -56,8 +49,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_monitor->start();
     m_finale->start();
     registerHotKeys();
-    m_panelWindow->showWithoutActivating();
+    m_panel->window().showWithoutActivating();
     p.notifications.postPanelDidShow();
+}
+
+PanelController *AppDelegate::panelController() const {
+    return m_panel ? &m_panel->controller() : nullptr;
+}
+
+FloatingPanel *AppDelegate::panelWindow() const {
+    return m_panel ? &m_panel->window() : nullptr;
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -66,14 +67,17 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::registerHotKeys() {
     AppHotKeys::registerAll(
-        m_platform.hotKeys, this,
-        [this] {
-            // The panel takes no focus, but the paste from it must go back to this window.
-            if (m_platform.rememberFocus && !m_panelWindow->isVisible())
-                m_platform.rememberFocus();
-            m_panelController->toggle();
-        },
+        m_platform.hotKeys, this, [this] { togglePanel(); },
         [this](int index) { fireSlot(index); });
+}
+
+void AppDelegate::togglePanel() {
+    if (!m_panel)
+        return;
+    // The panel takes no focus, but the paste from it must go back to this window.
+    if (m_platform.rememberFocus && !m_panel->window().isVisible())
+        m_platform.rememberFocus();
+    m_panel->controller().toggle();
 }
 
 void AppDelegate::fireSlot(int index) {
@@ -82,6 +86,32 @@ void AppDelegate::fireSlot(int index) {
 }
 
 void AppDelegate::showPanel() {
-    if (m_panelController && !m_panelWindow->isVisible())
-        m_panelController->toggle();
+    if (m_panel && !m_panel->window().isVisible())
+        m_panel->controller().toggle();
+}
+
+void AppDelegate::hidePanel() {
+    if (m_panel && m_panel->window().isVisible())
+        m_panel->controller().toggle();
+}
+
+void AppDelegate::perform(const ControlCommand &command) {
+    switch (command.kind) {
+    case ControlCommand::Kind::Show:
+        showPanel();
+        break;
+    case ControlCommand::Kind::Toggle:
+        togglePanel();
+        break;
+    case ControlCommand::Kind::Hide:
+        hidePanel();
+        break;
+    case ControlCommand::Kind::Slot:
+        fireSlot(command.slotNumber - 1);
+        break;
+    case ControlCommand::Kind::Quit:
+        // The same road as the tray's Quit: the event loop ends, aboutToQuit saves.
+        QCoreApplication::quit();
+        break;
+    }
 }

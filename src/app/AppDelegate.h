@@ -10,6 +10,7 @@ class ClipboardMonitor;
 class Clock;
 class FinaleClipService;
 class FloatingPanel;
+class FolderWatcher;
 class FrontmostApplication;
 class HistoryStore;
 class HotKeyCenter;
@@ -18,16 +19,16 @@ class KeySender;
 class LoginItem;
 class NotificationCenter;
 class FileSaveDialog;
-class PanelActions;
+class FloatingPanel;
+class PanelAssembly;
 class PanelController;
-class PanelRootView;
-class PanelScene;
 class Pasteboard;
 class QSettings;
 class Scheduler;
 class StatusBarController;
-class Theme;
 class ThumbCache;
+struct ControlCommand;
+class WindowEffects;
 
 // Creates the long-lived services in their fixed order, hands them to each other, and
 // saves everything when the program ends. It owns every service for the whole run.
@@ -45,12 +46,18 @@ public:
         HotKeyCenter &hotKeys;
         LoginItem &loginItem;
         QSettings &settings;
+        WindowEffects &windowEffects;
         // Notes the window the user works in, before a hot key arms a clip into it.
         std::function<void()> rememberFocus;
         // Finale's folder in the caches folder; empty leaves the Finale bridge idle.
         QString finaleCachesRoot;
         // The user's data folder; absent keeps the history in memory only.
         std::optional<QString> appDataRoot;
+        // Tells the Finale bridge of changes in its folders; without one it polls them.
+        FolderWatcher *folderWatcher = nullptr;
+        // The hot keys work only while one of the program's windows is in front: the
+        // tray menu tells how to bind the command line instead.
+        bool hotKeysNeedDesktopBinding = false;
     };
 
     // Creates the store, which loads its files.
@@ -63,13 +70,19 @@ public:
     void applicationWillTerminate();
 
     void fireSlot(int index);
+    // What the panel's hot key does: remembers the window the user works in, toggles.
+    void togglePanel();
     // A later program start asked for the panel: show it unless it is on screen.
     void showPanel();
+    void hidePanel();
+    // A command from another process (`stashwell --toggle`, …): does what the hot key or
+    // menu entry of the same name does. Does nothing before launching has finished.
+    void perform(const ControlCommand &command);
 
     HistoryStore &store() const { return *m_store; }
     ClipboardMonitor *monitor() const { return m_monitor.get(); }
-    PanelController *panelController() const { return m_panelController.get(); }
-    FloatingPanel *panelWindow() const { return m_panelWindow.get(); }
+    PanelController *panelController() const;
+    FloatingPanel *panelWindow() const;
     StatusBarController *statusBar() const { return m_statusBar.get(); }
 
 private:
@@ -78,14 +91,9 @@ private:
     Platform m_platform;
     std::unique_ptr<HistoryStore> m_store;
     std::unique_ptr<ClipboardMonitor> m_monitor;
-    std::unique_ptr<FloatingPanel> m_panelWindow;
-    std::unique_ptr<PanelController> m_panelController;
-    std::unique_ptr<PanelRootView> m_panelRootView;
-    std::unique_ptr<PanelActions> m_panelActions;
-    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<FileSaveDialog> m_saveDialog;
     std::unique_ptr<ThumbCache> m_thumbCache;
-    std::unique_ptr<PanelScene> m_panelScene;
+    std::unique_ptr<PanelAssembly> m_panel;
     std::unique_ptr<StatusBarController> m_statusBar;
     std::unique_ptr<FinaleClipService> m_finale;
     std::unique_ptr<HotSlotFirer> m_hotSlotFirer;

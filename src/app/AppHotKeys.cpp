@@ -4,6 +4,12 @@
 
 #include <QPointer>
 
+QString AppHotKeys::describe(quint32 id) {
+    if (id == panelId)
+        return QStringLiteral("Show or hide the Stashwell panel");
+    return QStringLiteral("Paste Stashwell's hot slot %1").arg(id - firstSlotId + 1);
+}
+
 void AppHotKeys::registerAll(HotKeyCenter &center, QObject *owner,
                              std::function<void()> togglePanel,
                              std::function<void(int slotIndex)> fireSlot) {

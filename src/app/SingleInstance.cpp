@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "app/ControlCommand.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -15,10 +17,7 @@ constexpr QByteArrayView showRequest{"show\n"};
 SingleInstance::SingleInstance(QString lockFolder, QString serverName, QObject *parent)
     : QObject(parent)
     , m_serverName(std::move(serverName))
-    , m_lock(lockFolder + QStringLiteral("/stashwell.lock")) {
-    // Only a dead owner makes the lock stale: a long run must never count as one.
-    m_lock.setStaleLockTime(0);
-}
+    , m_lock(lockFolder + QStringLiteral("/stashwell.lock")) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -32,17 +31,23 @@ QString SingleInstance::serverNameForThisUser() {
 SingleInstance::Claim SingleInstance::claim() {
     // The lock folder is the data folder: when it does not exist yet, it is created
     // private here, as the store would, because the store keeps an existing folder's mode.
-    const QFileInfo lockFolder(QFileInfo(m_lock.fileName()).path());
+    const QFileInfo lockFolder(QFileInfo(m_lock.path()).path());
     if (!lockFolder.exists()) {
         QDir().mkpath(lockFolder.path());
         QDir().mkdir(lockFolder.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    if (!m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError)
+    switch (m_lock.tryLock()) {
+    case InstanceLock::Result::Held:
+        listen();
+        return Claim::First;
+    case InstanceLock::Result::HeldByOther:
         return Claim::AlreadyRunning;
-    // Without a lock file at all (an unwritable folder) there is nothing to coordinate
-    // with: run, and still answer later starts that do get through to the socket.
-    listen();
-    return Claim::First;
+    case InstanceLock::Result::Unavailable:
+        // Without the lock this start cannot tell whether another one writes the files,
+        // and must not take over the socket a running instance serves.
+        break;
+    }
+    return Claim::NoLock;
 }
 
 QString SingleInstance::listeningPath() const {
@@ -70,13 +75,24 @@ void SingleInstance::listen() {
     });
 }
 
+void SingleInstance::setRequestHandler(std::function<QByteArray(QByteArrayView request)> handler) {
+    m_requestHandler = std::move(handler);
+}
+
 void SingleInstance::readRequest(QLocalSocket *socket) {
     while (socket->canReadLine()) {
-        if (socket->readLine(64) == showRequest)
+        const QByteArray request = socket->readLine(ControlCommand::maxLineLength);
+        if (request == showRequest) {
             Q_EMIT showRequested();
+            socket->write(ControlCommand::okReply.data(), ControlCommand::okReply.size());
+        } else {
+            const QByteArray reply = m_requestHandler ? m_requestHandler(request)
+                                                      : ControlCommand::refusedReply.toByteArray();
+            socket->write(reply);
+        }
     }
     // Nothing but short request lines is expected: drop a client that sends more.
-    if (socket->bytesAvailable() > 64)
+    if (socket->bytesAvailable() > ControlCommand::maxLineLength)
         socket->abort();
 }
 

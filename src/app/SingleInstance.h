@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QLockFile>
+#include "app/InstanceLock.h"
+
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -18,6 +20,8 @@ public:
     enum class Claim {
         First,          // the lock is ours; later starts reach us through showRequested
         AlreadyRunning, // another instance holds the lock
+        NoLock,         // no lock could be taken (full disk, no rights): this start must
+                        // not write; a running instance may still answer on the socket
     };
 
     // `lockFolder` holds the lock file; `serverName` is the local socket, a full path or
@@ -28,12 +32,17 @@ public:
     // The socket of this user: in the private runtime folder, named with the user id.
     static QString serverNameForThisUser();
 
-    // Takes the lock, or tells that another instance holds it. A lock left by a process
-    // that no longer runs is taken over.
+    // Takes the lock, or tells that another instance holds it or that there is no lock to
+    // be had. Only a held lock makes this instance the one that writes the data folder
+    // and serves the socket. A lock left by a process that no longer runs is taken over.
     Claim claim();
 
     // The full path of the socket while this instance listens on it.
     QString listeningPath() const;
+
+    // Answers every request line other than "show" (the control commands); its result is
+    // the reply line. Without a handler such requests are refused.
+    void setRequestHandler(std::function<QByteArray(QByteArrayView request)> handler);
 
     // Asks the running instance to show its panel; false when it could not be reached
     // within `timeoutMs` (it may still be starting).
@@ -47,6 +56,7 @@ private:
     void readRequest(QLocalSocket *socket);
 
     QString m_serverName;
-    QLockFile m_lock;
+    InstanceLock m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    std::function<QByteArray(QByteArrayView request)> m_requestHandler;
 };

@@ -53,6 +53,41 @@ void StatusBarController::refresh() {
     }
 }
 
+QString StatusBarController::hotKeySetupTitle() {
+    return QStringLiteral("Set Up Hot Keys…");
+}
+
+QString StatusBarController::hotKeySetupText() {
+    return QStringLiteral(
+               "This desktop gives keys to the window in front and offers no global shortcuts to "
+               "programs, so Stashwell's hot keys work only while the window in front is an X11 "
+               "(XWayland) window.\n\n"
+               "Bind these commands to keys in your desktop's keyboard settings (GNOME: Keyboard → "
+               "Custom Shortcuts; KDE Plasma: Shortcuts → Add New → Command; sway: bindsym … "
+               "exec):\n\n"
+               "    stashwell --toggle      the panel (%1)\n"
+               "    stashwell --slot 1      hot slot 1, up to --slot 5\n"
+               "    stashwell --hide, --show, --quit")
+        .arg(StatusMenu::panelKeyText());
+}
+
+void StatusBarController::offerHotKeySetup() {
+    const QList<StatusMenu::Entry> entries = StatusMenu::initialEntries();
+    QAction *about = nullptr;
+    for (qsizetype i = 0; i < entries.size() && i < m_actions.size(); ++i)
+        if (entries[i].action == StatusMenu::Action::ShowAbout)
+            about = m_actions[i];
+    // Outside the entries of the status menu, which stay aligned with m_actions.
+    auto *setup = new QAction(hotKeySetupTitle(), m_menu.get());
+    connect(setup, &QAction::triggered, this, [] {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Stashwell Hot Keys"),
+                                    hotKeySetupText(), QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
+    m_menu->insertAction(about, setup);
+}
+
 std::unique_ptr<QMessageBox> StatusBarController::clearHistoryAlert() {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Warning);

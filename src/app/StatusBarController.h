@@ -31,6 +31,13 @@ public:
     // The menu is about to open: titles and check marks are read afresh.
     void refresh();
 
+    // The desktop lets the program's own hot keys work only while an X11 window is in
+    // front (a Wayland session without the portal's global shortcuts): the menu then offers
+    // "Set Up Hot Keys…", which tells how to bind the command line to keys instead.
+    void offerHotKeySetup();
+    static QString hotKeySetupTitle();
+    static QString hotKeySetupText();
+
     bool confirmClearHistory() override;
     void showAbout() override;
     void quit() override;

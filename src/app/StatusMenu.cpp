@@ -4,10 +4,10 @@
 #include "app/StatusMenuHost.h"
 #include "capture/ClipboardMonitor.h"
 #include "panel/PanelController.h"
-#include "panel/PanelKeys.h"
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
+#include "theme/PanelKeys.h"
 
 namespace {
 using Action = StatusMenu::Action;

@@ -1,18 +1,18 @@
 // The program entry: the one place that chooses the platform backends.
 #include "app/AppDelegate.h"
+#include "app/CommandLineActions.h"
+#include "app/ControlCommand.h"
 #include "app/HotKeyCenter.h"
 #include "app/LaunchAtLogin.h"
+#include "app/PlatformBackends.h"
 #include "app/SingleInstance.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
 #include "finale/FinaleClipService.h"
 #include "platform/Clock.h"
+#include "platform/InotifyFolderWatcher.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
-#include "platform/x11/X11FrontmostApplication.h"
-#include "platform/x11/X11HotKeys.h"
-#include "platform/x11/X11KeySender.h"
-#include "platform/x11/X11Pasteboard.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
@@ -22,9 +22,12 @@
 #include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -45,9 +48,44 @@ int needsX11() {
     return 1;
 }
 
+// Without the lock nothing tells this start whether another one writes the history: two
+// writers would overwrite each other's files, and running without saving would drop
+// every copy of the session at quit. Ending, with the files untouched, loses nothing.
+int cannotLock(const QString &dataFolder) {
+    std::fprintf(stderr,
+                 "Stashwell cannot start: it could not create or lock its lock file in %s "
+                 "(is the disk full, or the folder not writable?), and no running Stashwell "
+                 "answered. Your history was left as it is. Free some space or fix the "
+                 "folder's permissions, then start Stashwell again.\n",
+                 qPrintable(QDir::toNativeSeparators(dataFolder)));
+    return 2;
+}
+
+// Qt's X11 plugin ends the process with exit(1) when its connection to the X server breaks
+// (the session ended without a session manager, the server crashed): the event loop never
+// returns, and neither aboutToQuit nor commitDataRequest comes. exit() still runs this
+// hook on the main thread, with the delegate alive on main's stack: it does the save of
+// every other road, unless the event loop ended by one of them.
+AppDelegate *delegateToSaveAtExit = nullptr;
+
+void saveAtExit() {
+    AppDelegate *delegate = std::exchange(delegateToSaveAtExit, nullptr);
+    // Anywhere but the main thread the delegate may be in use: better no save than a torn one.
+    if (delegate && QThread::currentThread() == delegate->thread())
+        delegate->applicationWillTerminate();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Control commands need no display: they only talk to the running program.
+    if (const std::optional<int> exitCode =
+            CommandLineActions::runBeforeStart(arguments, SingleInstance::serverNameForThisUser()))
+        return *exitCode;
+
     // Large buffers (a capture's payloads, up to 8 MiB each) get mappings of their own, so
     // their memory goes back to the system as soon as a clip lets go of it (saved to the
     // history file, or deleted). Left to itself glibc raises this threshold when the first
@@ -73,52 +111,74 @@ int main(int argc, char *argv[]) {
     const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     SingleInstance instance(QDir(dataRoot).filePath(StoreFiles::folderName),
                             SingleInstance::serverNameForThisUser());
-    if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::AlreadyRunning:
         instance.askRunningToShow();
         return 0;
+    case SingleInstance::Claim::NoLock:
+        if (instance.askRunningToShow())
+            return 0;
+        return cannotLock(QDir(dataRoot).filePath(StoreFiles::folderName));
     }
 
-    const auto display = X11HotKeys::applicationDisplay();
-    if (!display)
+    const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);
+    if (!platform)
         return needsX11();
-    X11Pasteboard pasteboard;
-    X11FrontmostApplication frontmostApplication;
-    X11KeySender keySender;
-    X11HotKeys globalHotKeys(display->first, display->second);
-    HotKeyCenter::useSharedBackend(globalHotKeys);
+    HotKeyCenter::useSharedBackend(platform->globalHotKeys());
 
     SystemClock clock;
     QtScheduler scheduler;
+    InotifyFolderWatcher folderWatcher;
     NotificationCenter notifications;
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Stashwell"),
                        QStringLiteral("Stashwell"));
     LaunchAtLogin loginItem = LaunchAtLogin::forThisProgram(appId);
 
     AppDelegate delegate({
-        .pasteboard = pasteboard,
-        .frontmostApplication = frontmostApplication,
-        .keySender = keySender,
+        .pasteboard = platform->pasteboard(),
+        .frontmostApplication = platform->frontmostApplication(),
+        .keySender = platform->keySender(),
         .clock = clock,
         .scheduler = scheduler,
         .notifications = notifications,
         .hotKeys = HotKeyCenter::shared(),
         .loginItem = loginItem,
         .settings = settings,
-        .rememberFocus = [&keySender] { keySender.rememberFocusedWindow(); },
+        .windowEffects = platform->windowEffects(),
+        .rememberFocus = platform->rememberFocus(),
         .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
         .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
+        .folderWatcher = &folderWatcher,
+        .hotKeysNeedDesktopBinding = platform->hotKeysNeedDesktopBinding(),
     });
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
-    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest).
+    // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest),
+    // and an X server that goes away ends the process through exit() (saveAtExit).
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
                      &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     &AppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
+        delegateToSaveAtExit = nullptr;
+        delegate.applicationWillTerminate();
+    });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+    instance.setRequestHandler([&delegate](QByteArrayView request) {
+        const std::optional<ControlCommand> command = ControlCommand::fromRequestLine(request);
+        if (!command)
+            return ControlCommand::refusedReply.toByteArray();
+        // Acted on in a later turn of the loop, as a hot key's press is.
+        QMetaObject::invokeMethod(
+            &delegate, [&delegate, command] { delegate.perform(*command); }, Qt::QueuedConnection);
+        return ControlCommand::okReply.toByteArray();
+    });
+
+    delegateToSaveAtExit = &delegate;
+    std::atexit(saveAtExit);
 
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

@@ -1,13 +1,14 @@
 #include "capture/ClipboardMonitor.h"
 
-#include "capture/FinaleArming.h"
 #include "platform/Clock.h"
+#include "platform/FinaleArming.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 #include "store/HistoryStore.h"
 
 #include <QMap>
+#include <utility>
 
 namespace {
 
@@ -18,8 +19,8 @@ bool mustNotCapture(const QList<PasteboardItem> &items) {
         for (const PasteboardItem::Entry &entry : item.entries) {
             if (entry.type == ClipboardMonitor::markerType)
                 return true;
-            if (entry.type == ClipboardMonitor::passwordManagerHintType &&
-                entry.data == QByteArrayLiteral("secret"))
+            if (entry.type == PasteboardTypes::passwordManagerHint && entry.data &&
+                PasteboardTypes::isSecretHint(*entry.data))
                 return true;
         }
     }
@@ -75,8 +76,15 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard &pasteboard,
     , m_scheduler(scheduler)
     , m_lastChangeCount(pasteboard.changeCount()) {}
 
+ClipboardMonitor::~ClipboardMonitor() {
+    if (m_hasChangeNotice)
+        m_pasteboard.notifyChanges(nullptr);
+}
+
 void ClipboardMonitor::start() {
-    m_scheduler.every(pollInterval, this, [this] { poll(); });
+    m_hasChangeNotice = m_pasteboard.notifyChanges([this] { onPasteboardNotice(); });
+    if (!m_hasChangeNotice)
+        m_scheduler.every(pollInterval, this, [this] { poll(); });
 }
 
 void ClipboardMonitor::setPaused(bool paused) {
@@ -98,6 +106,14 @@ void ClipboardMonitor::poll() {
     attemptCapture(changeCount, retries);
 }
 
+void ClipboardMonitor::onPasteboardNotice() {
+    const std::optional<ReadWait> wait = std::exchange(m_readWait, std::nullopt);
+    poll();
+    // Otherwise a newer change has superseded the one that waited, and has its own attempt.
+    if (wait && m_pasteboard.changeCount() == wait->changeCount)
+        attemptCapture(wait->changeCount, wait->attemptsLeft);
+}
+
 void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
     // A newer change has its own attempt.
     if (m_pasteboard.changeCount() != changeCount)
@@ -105,6 +121,12 @@ void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
     const QList<PasteboardItem> items = m_pasteboard.items();
     if (mustNotCapture(items))
         return;
+    // A slow owner is no reason to give up: the backend ends every read within its own
+    // time limit, so waiting for it costs none of the attempts.
+    if (m_pasteboard.isReading()) {
+        waitForRead(changeCount, attemptsLeft);
+        return;
+    }
     QList<Representation> reps = readableRepresentations(items);
     if (reps.isEmpty()) {
         // Owners that render lazily may not deliver the bytes yet; ask again shortly.
@@ -119,6 +141,16 @@ void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
     m_store.add(ClipboardItem::make(std::move(reps), m_clock.now(),
                                     source ? source->name : std::nullopt,
                                     source ? source->bundleId : std::nullopt));
+}
+
+void ClipboardMonitor::waitForRead(qint64 changeCount, int attemptsLeft) {
+    if (m_hasChangeNotice) {
+        m_readWait = ReadWait{changeCount, attemptsLeft};
+        return;
+    }
+    m_scheduler.after(retryInterval, this, [this, changeCount, attemptsLeft] {
+        attemptCapture(changeCount, attemptsLeft);
+    });
 }
 
 bool ClipboardMonitor::arm(const ClipboardItem &item, bool plainTextOnly) {

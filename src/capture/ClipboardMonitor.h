@@ -7,6 +7,7 @@
 #include <QLatin1StringView>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class Clock;
 class FinaleArming;
@@ -15,10 +16,10 @@ class HistoryStore;
 class Scheduler;
 
 // Turns every new copy made by another application into a clip at the top of the
-// history, and writes clips back onto the pasteboard (arming). The pasteboard has no
-// change notification that every platform offers, so the monitor polls its change
-// count. Both halves share `lastChangeCount`: the program's own writes record the
-// count they produced, so the next tick sees no change. Main thread only.
+// history, and writes clips back onto the pasteboard (arming). It looks at the
+// pasteboard when the backend's change notice says so; a backend without one is polled
+// five times a second. Both halves share `lastChangeCount`: the program's own writes
+// record the count they produced, so the next look sees no change. Main thread only.
 class ClipboardMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
@@ -26,19 +27,22 @@ public:
     // Every pasteboard item the program writes carries this type, with empty data.
     static constexpr QLatin1StringView markerType = PasteboardTypes::internalMarker;
     // Password managers tag secrets with this type and the value "secret".
-    static constexpr QLatin1StringView passwordManagerHintType{"x-kde-passwordManagerHint"};
+    static constexpr QLatin1StringView passwordManagerHintType =
+        PasteboardTypes::passwordManagerHint;
 
     static constexpr double pollInterval = 0.2;
     static constexpr double retryInterval = 0.25;
     static constexpr int retries = 10;
-    static constexpr qsizetype maxRepresentationBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype maxRepresentationBytes = Pasteboard::maxPayloadBytes;
 
     // Reads the change count once, so whatever is on the pasteboard now is never captured.
     ClipboardMonitor(Pasteboard &pasteboard, FrontmostApplication &frontmostApplication,
                      HistoryStore &store, const Clock &clock, Scheduler &scheduler,
                      QObject *parent = nullptr);
+    ~ClipboardMonitor() override;
 
-    // Starts polling. Call once.
+    // Starts watching: through the pasteboard's change notice where it has one, by polling
+    // otherwise. Call once.
     void start();
 
     // While paused, new changes are consumed without being captured.
@@ -66,8 +70,16 @@ Q_SIGNALS:
     void isPausedChanged();
 
 private:
+    // A capture attempt that waits for the backend to finish reading its change.
+    struct ReadWait {
+        qint64 changeCount;
+        int attemptsLeft;
+    };
+
     void poll();
+    void onPasteboardNotice();
     void attemptCapture(qint64 changeCount, int attemptsLeft);
+    void waitForRead(qint64 changeCount, int attemptsLeft);
     void writeOwn(const QList<PasteboardItem> &items);
 
     Pasteboard &m_pasteboard;
@@ -78,4 +90,6 @@ private:
     FinaleArming *m_finaleService = nullptr;
     qint64 m_lastChangeCount;
     bool m_paused = false;
+    bool m_hasChangeNotice = false;
+    std::optional<ReadWait> m_readWait;
 };

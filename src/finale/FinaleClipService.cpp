@@ -3,6 +3,7 @@
 #include "finale/FolderListing.h"
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
+#include "platform/FolderWatcher.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "store/HistoryStore.h"
@@ -45,13 +46,19 @@ Representation clipRepresentation(const QByteArray &bytes) {
 
 FinaleClipService::FinaleClipService(HistoryStore &store, NotificationCenter &notifications,
                                      const Clock &clock, Scheduler &scheduler, QString cachesRoot,
-                                     QObject *parent)
+                                     FolderWatcher *folderWatcher, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_notifications(notifications)
     , m_clock(clock)
     , m_scheduler(scheduler)
-    , m_cachesRoot(std::move(cachesRoot)) {}
+    , m_cachesRoot(std::move(cachesRoot))
+    , m_folderWatcher(folderWatcher) {}
+
+FinaleClipService::~FinaleClipService() {
+    if (m_folderWatcher)
+        m_folderWatcher->setChangeHandler(nullptr);
+}
 
 QString FinaleClipService::defaultCachesRoot() {
     const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -63,7 +70,39 @@ QString FinaleClipService::defaultCachesRoot() {
 void FinaleClipService::start() {
     if (m_cachesRoot.isEmpty())
         return;
-    m_scheduler.every(pollInterval, this, [this] { poll(); });
+    if (!m_folderWatcher) {
+        m_scheduler.every(pollInterval, this, [this] { poll(); });
+        return;
+    }
+    m_folderWatcher->setChangeHandler([this] { lookSoon(); });
+    // The first look takes the baseline, when the first tick would have.
+    lookSoon();
+}
+
+void FinaleClipService::lookSoon() {
+    // Finale writes the clip file and its autosave files in bursts: one look after the
+    // burst began sees them together, as a tick did, and rejects a clip file written by
+    // an autosave whichever of the two was written first.
+    if (std::exchange(m_lookPending, true))
+        return;
+    m_scheduler.after(pollInterval, this, [this] {
+        m_lookPending = false;
+        poll();
+    });
+}
+
+QStringList FinaleClipService::sessionDirs() const {
+    if (m_cachesRoot.isEmpty())
+        return {};
+    const auto root = FolderListing::open(m_cachesRoot);
+    if (!root)
+        return {};
+    QStringList folders;
+    for (const FolderListing::Entry &entry : root->entries()) {
+        if (entry.nameStartsWith(sessionFolderPrefix))
+            folders.append(root->pathOf(entry));
+    }
+    return folders;
 }
 
 std::optional<QString> FinaleClipService::sessionDir() const {
@@ -90,6 +129,14 @@ std::optional<QString> FinaleClipService::sessionDir() const {
 }
 
 void FinaleClipService::poll() {
+    lookAtFolders();
+    // Where sessions come and go, so do the folders worth watching: Finale's folder (or
+    // where it will appear) and every session folder, the newest of which may change.
+    if (m_folderWatcher)
+        m_folderWatcher->watchFolders(QStringList{m_cachesRoot} + sessionDirs());
+}
+
+void FinaleClipService::lookAtFolders() {
     const auto dir = sessionDir();
     if (!dir)
         return;

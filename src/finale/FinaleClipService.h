@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/FinaleArming.h"
 #include "model/ClipboardItem.h"
+#include "platform/FinaleArming.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,6 +12,7 @@
 #include <optional>
 
 class Clock;
+class FolderWatcher;
 class HistoryStore;
 class NotificationCenter;
 class Scheduler;
@@ -21,6 +22,10 @@ class Scheduler;
 // reads that file back when the user pastes. This service watches the file, records
 // each new clip in the history, and re-arms an earlier clip by writing its bytes
 // back into the file. Main thread only.
+//
+// With a folder watcher it looks at the folders only after they changed, 0.4 s after
+// the first notice, together with whatever else changed meanwhile, as a poll would
+// have seen it; without one it polls every 0.4 s.
 class FinaleClipService : public QObject, public FinaleArming {
     Q_OBJECT
 public:
@@ -50,16 +55,21 @@ public:
     static QString defaultCachesRoot();
 
     // `cachesRoot` is Finale's folder in the user's caches folder. An empty root (no
-    // caches folder on this system) leaves the service idle.
+    // caches folder on this system) leaves the service idle. `folderWatcher` may be null.
     FinaleClipService(HistoryStore &store, NotificationCenter &notifications, const Clock &clock,
-                      Scheduler &scheduler, QString cachesRoot, QObject *parent = nullptr);
+                      Scheduler &scheduler, QString cachesRoot,
+                      FolderWatcher *folderWatcher = nullptr, QObject *parent = nullptr);
+    ~FinaleClipService() override;
 
-    // Polls every 0.4 s for as long as the service lives.
+    // Starts watching the folders, for as long as the service lives.
     void start();
+    // One look at the folders: what a poll tick does.
     void poll();
 
     // The most recently modified session folder, absent when Finale has none.
     std::optional<QString> sessionDir() const;
+    // Every session folder, in listing order.
+    QStringList sessionDirs() const;
     // Takes the clip file at `path` into the history unless it is no clip, too large,
     // written by an autosave or the echo of our own re-arm.
     void captureChange(const QString &path, bool autosaveActive);
@@ -77,11 +87,16 @@ public:
     const std::optional<QString> &suppressedHash() const { return m_suppressedHash; }
 
 private:
+    void lookSoon();
+    void lookAtFolders();
+
     HistoryStore &m_store;
     NotificationCenter &m_notifications;
     const Clock &m_clock;
     Scheduler &m_scheduler;
     QString m_cachesRoot;
+    FolderWatcher *m_folderWatcher;
+    bool m_lookPending = false;
     QHash<QString, FileState> m_fileStates;
     bool m_didBaseline = false;
     std::optional<QString> m_clipFilePath;

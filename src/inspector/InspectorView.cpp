@@ -1,18 +1,17 @@
 #include "inspector/InspectorView.h"
 
-#include "capture/ClipboardMonitor.h"
 #include "inspector/PayloadDecoder.h"
 #include "inspector/SaveDialog.h"
 #include "inspector/TypeDescription.h"
 #include "model/Timestamp.h"
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
 #include <QFile>
 #include <QStringList>
 
-InspectorView::InspectorView(ClipboardMonitor &monitor, SaveDialog &saveDialog, QObject *parent)
+InspectorView::InspectorView(CopyText copyText, SaveDialog &saveDialog, QObject *parent)
     : QObject(parent)
-    , m_monitor(monitor)
+    , m_copyText(std::move(copyText))
     , m_saveDialog(saveDialog) {}
 
 void InspectorView::setItem(const ClipboardItem &item) {
@@ -116,7 +115,7 @@ std::optional<QString> InspectorView::dumpText(const QLocale &locale) const {
 
 void InspectorView::copyDump() {
     if (const auto dump = dumpText())
-        m_monitor.copyText(*dump);
+        m_copyText(*dump);
 }
 
 QString InspectorView::suggestedExportName(const QString &type) {

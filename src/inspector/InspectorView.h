@@ -6,9 +6,9 @@
 
 #include <QLocale>
 #include <QObject>
+#include <functional>
 #include <optional>
 
-class ClipboardMonitor;
 class SaveDialog;
 
 // The payload inspector of one clip: which representation and mode are shown, what the
@@ -22,7 +22,10 @@ class InspectorView : public QObject {
     Q_PROPERTY(QString typeInfoString READ typeInfoString NOTIFY stateChanged)
     Q_PROPERTY(QString metaString READ metaStringNow NOTIFY itemChanged)
 public:
-    InspectorView(ClipboardMonitor &monitor, SaveDialog &saveDialog, QObject *parent = nullptr);
+    // Puts text on the clipboard as the program's own copy (kept out of the history).
+    using CopyText = std::function<void(const QString &text)>;
+
+    InspectorView(CopyText copyText, SaveDialog &saveDialog, QObject *parent = nullptr);
 
     // A clip with another identifier starts again at its first representation in
     // automatic mode; the first clip and the same clip again keep the view state.
@@ -59,7 +62,7 @@ Q_SIGNALS:
     void itemChanged();
 
 private:
-    ClipboardMonitor &m_monitor;
+    CopyText m_copyText;
     SaveDialog &m_saveDialog;
     std::optional<ClipboardItem> m_item;
     int m_selectedRepIndex = 0;

@@ -1,52 +1,55 @@
 #include "inspector/PayloadDecoder.h"
 
+#include "inspector/PlistXml.h"
 #include "inspector/Utf8Decoder.h"
 #include "model/ImageDecoding.h"
 #include "model/PasteboardTypes.h"
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
 #include <QTextBoundaryFinder>
-#include <limits>
-#include <memory>
 #include <optional>
-#include <plist/plist.h>
 
 namespace {
 constexpr QByteArrayView binaryPlistSignature("bplist");
 constexpr char16_t unprintableByte = 0x00B7; // MIDDLE DOT
 constexpr char hexDigits[] = "0123456789abcdef";
 
-struct PlistDeleter {
-    void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
-};
-
-struct PlistXmlDeleter {
-    void operator()(char *xml) const { plist_to_xml_free(xml); }
-};
+QString truncationNote(PlistXml::Truncation truncation, const PlistXml::Limits &limits) {
+    QString reason;
+    switch (truncation) {
+    case PlistXml::Truncation::none:
+        return {};
+    case PlistXml::Truncation::depth:
+        reason = QStringLiteral(u"nesting deeper than %1 levels is not shown")
+                     .arg(QLocale().toString(limits.depth));
+        break;
+    case PlistXml::Truncation::values:
+        reason =
+            QStringLiteral(u"showing the first %1 values").arg(QLocale().toString(limits.values));
+        break;
+    case PlistXml::Truncation::output:
+        reason = QStringLiteral(u"showing the first %1 of the text").arg(Fmt::bytes(limits.output));
+        break;
+    }
+    return QStringLiteral(u"\u2026 truncated \u2014 ") + reason +
+           QStringLiteral(u". Use Export for the full payload.");
+}
 
 std::optional<QString> decodedBinaryPlist(const QByteArray &data) {
-    // libplist takes 32-bit lengths.
-    if (!data.startsWith(binaryPlistSignature) ||
-        data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+    if (!data.startsWith(binaryPlistSignature))
         return std::nullopt;
-
-    plist_t parsed = nullptr;
-    plist_from_bin(data.constData(), uint32_t(data.size()), &parsed);
-    const std::unique_ptr<void, PlistDeleter> root(parsed);
-    if (!root)
+    const PlistXml::Limits limits;
+    auto document = PlistXml::fromBinary(data, limits);
+    if (!document)
         return std::nullopt;
-
-    char *xml = nullptr;
-    uint32_t xmlLength = 0;
-    plist_to_xml(root.get(), &xml, &xmlLength);
-    const std::unique_ptr<char, PlistXmlDeleter> xmlOwner(xml);
-    if (!xmlOwner)
-        return std::nullopt;
-
-    auto xmlText = Utf8Decoder::decodeStrict(QByteArray(xml, qsizetype(xmlLength)));
-    if (!xmlText)
-        return std::nullopt;
-    return QStringLiteral(u"\u2014 binary property list, decoded \u2014\n\n") + *xmlText;
+    QString text =
+        QStringLiteral(u"\u2014 binary property list, decoded \u2014\n\n") + document->text;
+    if (document->truncation != PlistXml::Truncation::none) {
+        // As under a hex dump: an empty line, then the note.
+        text += QLatin1StringView(text.endsWith(u'\n') ? "\n" : "\n\n");
+        text += truncationNote(document->truncation, limits);
+    }
+    return text;
 }
 
 // Where the first `count` grapheme clusters of `text` end. The boundary finder analyses

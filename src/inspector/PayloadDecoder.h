@@ -17,7 +17,8 @@ inline constexpr qsizetype bytesPerHexDumpLine = 16;
 inline constexpr qsizetype hexColumnWidth = 50;
 
 // Image (when the type is an image type and the bytes decode), else a decoded binary
-// property list, else strict UTF-8 text when mostly printable, else a hex dump.
+// property list (as XML, cut with a note where it nests too deep or grows too large:
+// see PlistXml), else strict UTF-8 text when mostly printable, else a hex dump.
 Payload autoDecode(const QByteArray &data, QStringView type);
 
 // The rendering of one display mode: auto, lenient UTF-8 text, or a capped hex dump.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLatin1StringView>
 #include <QSet>
 #include <QString>
@@ -21,6 +22,15 @@ inline constexpr QLatin1StringView finaleClip{"com.quernwick.pastehold.finale.en
 inline constexpr QLatin1StringView legacyFinaleClip{"org.clipwright.finale.enigma-clip"};
 inline constexpr QLatin1StringView internalMarker{"com.quernwick.pastehold.internal"};
 inline constexpr QLatin1StringView dynamicPrefix{"dyn."};
+// Set by password managers on a copy; the value "secret" asks clipboard tools to keep the
+// copy out of their history. The type has the same name on every platform.
+inline constexpr QLatin1StringView passwordManagerHint{"x-kde-passwordManagerHint"};
+
+// Whether a password-manager hint's value marks the copy as secret. White space around
+// the word is ignored: a tool that ends the value with a line break still means it.
+inline bool isSecretHint(const QByteArray &hintValue) {
+    return hintValue.trimmed() == "secret";
+}
 
 // Image types in the order an image is looked for.
 inline constexpr std::array<QLatin1StringView, 5> imageTypesInOrder{png, tiff, jpeg, gif, heic};

@@ -1,8 +1,11 @@
 #include "panel/ClipListModel.h"
 
-#include "panel/ClipMetaLine.h"
+#include "model/UuidText.h"
 #include "panel/ClipTextIndex.h"
-#include "panel/KindName.h"
+#include "theme/ClipMetaLine.h"
+#include "theme/KindGlyph.h"
+
+#include <utility>
 
 ClipListModel::ClipListModel(ClipTextIndex &textIndex, QObject *parent)
     : QAbstractListModel(parent)
@@ -18,7 +21,7 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     const ClipboardItem &item = m_items[index.row()];
     switch (role) {
     case IdRole:
-        return item.id.toString(QUuid::WithoutBraces).toUpper();
+        return uuidText(item.id);
     case DisplayNameRole:
         return item.trimmedName().value_or(m_textIndex.entry(item).previewText);
     case PreviewTextRole:
@@ -28,7 +31,7 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     case HasNameRole:
         return item.trimmedName().has_value();
     case KindRole:
-        return kindName(item.kind());
+        return KindGlyph::name(item.kind());
     case IsPinnedRole:
         return item.isPinned;
     case MetaLineRole:
@@ -69,8 +72,13 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
 void ClipListModel::setNow(double now) {
     if (now == m_now)
         return;
-    m_now = now;
-    rowsChanged({MetaLineRole});
+    const double before = std::exchange(m_now, now);
+    // Only rows whose line reads differently are drawn again: most ages move on by the
+    // minute or the hour, and a clock tick that changes nothing must not repaint the panel.
+    for (int row = 0; row < int(m_items.size()); ++row) {
+        if (ClipMetaLine::compose(m_items[row], before) != ClipMetaLine::compose(m_items[row], now))
+            Q_EMIT dataChanged(index(row), index(row), {MetaLineRole});
+    }
 }
 
 void ClipListModel::setSelectedID(const std::optional<QUuid> &id) {

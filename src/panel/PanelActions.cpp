@@ -1,12 +1,13 @@
 #include "panel/PanelActions.h"
 
 #include "capture/ClipboardMonitor.h"
+#include "model/UuidText.h"
 #include "panel/PanelController.h"
-#include "panel/PanelKeys.h"
 #include "panel/PanelRootView.h"
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
+#include "theme/PanelKeys.h"
 
 #include <QVariantMap>
 
@@ -166,7 +167,7 @@ QVariantList PanelActions::slotSetEntries() const {
     QVariantList entries;
     for (const SlotSet &set : m_view.store().slotSets()) {
         entries.append(QVariantMap{
-            {QStringLiteral("setId"), set.id.toString(QUuid::WithoutBraces).toUpper()},
+            {QStringLiteral("setId"), uuidText(set.id)},
             {QStringLiteral("title"), set.name + QStringLiteral("  (") +
                                           QString::number(set.entries.size()) + QLatin1Char(')')}});
     }

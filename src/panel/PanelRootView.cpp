@@ -2,15 +2,18 @@
 
 #include "capture/ClipboardMonitor.h"
 #include "capture/Paster.h"
+#include "model/UuidText.h"
 #include "panel/ClipListModel.h"
 #include "panel/PanelController.h"
-#include "panel/PanelKeys.h"
 #include "panel/PanelWindow.h"
 #include "platform/Clock.h"
 #include "platform/KeySender.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "store/HistoryStore.h"
+#include "theme/PanelKeys.h"
+
+#include <utility>
 
 namespace {
 // Only spaces and tabs: a line break typed (or pasted) into the field stays significant.
@@ -23,10 +26,6 @@ QString trimSpacesAndTabs(const QString &text) {
     while (end > begin && isBlank(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
-}
-
-QString idText(const QUuid &id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 QString quoted(const QString &prefix, const QString &name) {
@@ -56,7 +55,7 @@ PanelRootView::PanelRootView(HistoryStore &store, ClipboardMonitor &monitor,
     connect(&notifications, &NotificationCenter::panelDidShow, this,
             &PanelRootView::resetSelection);
     connect(&notifications, &NotificationCenter::toast, this, &PanelRootView::showToast);
-    m_scheduler.every(clockSeconds, this, [this] { setNow(m_clock.now()); });
+    connect(&notifications, &NotificationCenter::panelDidShow, this, &PanelRootView::startClock);
 }
 
 PanelRootView::~PanelRootView() = default;
@@ -116,7 +115,7 @@ void PanelRootView::refreshLists() {
 }
 
 QString PanelRootView::selectedIDText() const {
-    return m_selectedID ? idText(*m_selectedID) : QString();
+    return m_selectedID ? uuidText(*m_selectedID) : QString();
 }
 
 void PanelRootView::setSelectedID(const std::optional<QUuid> &id) {
@@ -186,7 +185,7 @@ bool PanelRootView::handleSearchKey(int key, int modifiers) {
 }
 
 QString PanelRootView::inspectingIDText() const {
-    return m_inspecting ? idText(m_inspecting->id) : QString();
+    return m_inspecting ? uuidText(m_inspecting->id) : QString();
 }
 
 void PanelRootView::setInspecting(const std::optional<ClipboardItem> &item) {
@@ -243,6 +242,25 @@ void PanelRootView::setToast(const std::optional<QString> &text) {
         return;
     m_toast = text;
     Q_EMIT toastChanged();
+}
+
+void PanelRootView::startClock() {
+    setNow(m_clock.now());
+    if (!std::exchange(m_clockRunning, true))
+        scheduleClockTick();
+}
+
+void PanelRootView::scheduleClockTick() {
+    // Ages are only seen while the panel is: a hidden panel's clock stops at its next tick
+    // rather than waking the program every 30 s for nothing.
+    m_scheduler.after(clockSeconds, this, [this] {
+        if (!m_controller.panel().isVisible()) {
+            m_clockRunning = false;
+            return;
+        }
+        setNow(m_clock.now());
+        scheduleClockTick();
+    });
 }
 
 void PanelRootView::setNow(double now) {

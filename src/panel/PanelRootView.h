@@ -135,6 +135,9 @@ Q_SIGNALS:
 
 private:
     void refreshLists();
+    // The clock that refreshes the ages in the rows runs while the panel is on screen.
+    void startClock();
+    void scheduleClockTick();
     void setNow(double now);
     void setToast(const std::optional<QString> &text);
 
@@ -155,6 +158,7 @@ private:
     std::optional<QString> m_toast;
     quint64 m_toastGeneration = 0;
     double m_now = 0;
+    bool m_clockRunning = false;
     bool m_searchFocused = false;
     std::optional<QString> m_promptTitle;
     QString m_promptText;

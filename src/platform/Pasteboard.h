@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // One item on the pasteboard: its types in the order the owner declared them, and the
@@ -23,18 +24,32 @@ struct PasteboardItem {
 // boundary. All calls on the main thread; none may block on another application.
 class Pasteboard {
 public:
+    // No payload larger than this is ever kept; a backend may stop reading one there.
+    static constexpr qsizetype maxPayloadBytes = 8 * 1024 * 1024;
+
     virtual ~Pasteboard() = default;
 
     // Moves whenever the content changes, by any application, this one included; an
     // own write has moved it by the time the writing call returns.
     virtual qint64 changeCount() const = 0;
 
-    // The current items, in pasteboard order.
+    // The current items, in pasteboard order, as far as they have been read.
     virtual QList<PasteboardItem> items() const = 0;
+
+    // True while the backend is still reading the current content from its owner: items()
+    // may yet gain types or bytes. Every read ends by itself, complete or given up, within
+    // the backend's own time limit. A backend that reads synchronously is never reading.
+    virtual bool isReading() const = 0;
 
     // Empties the pasteboard.
     virtual void clearContents() = 0;
 
     // Replaces the content with these items, in one change.
     virtual void writeItems(const QList<PasteboardItem> &items) = 0;
+
+    // Asks for `handler` to be called on the main thread, outside any call of this
+    // interface, whenever another application changes the content and whenever a read
+    // completes; an empty handler ends the notices. False when the backend has no such
+    // notice: the caller must then look at changeCount() and isReading() by itself.
+    virtual bool notifyChanges(std::function<void()> handler) = 0;
 };

@@ -7,4 +7,5 @@ class QtScheduler final : public Scheduler {
 public:
     void after(double seconds, QObject *context, std::function<void()> task) override;
     void every(double seconds, QObject *context, std::function<void()> task) override;
+    std::unique_ptr<OneShot> oneShot(double seconds, std::function<void()> task) override;
 };

@@ -1,6 +1,7 @@
 #include "store/HistoryStore.h"
 
 #include "platform/Clock.h"
+#include "platform/Scheduler.h"
 #include "store/OpenFile.h"
 #include "store/SaveQueue.h"
 #include "store/StoreFiles.h"
@@ -8,7 +9,6 @@
 #include "store/plist/PlistCodec.h"
 
 #include <QDir>
-#include <QTimer>
 
 namespace {
 
@@ -45,18 +45,13 @@ struct HistoryStore::Files {
         : directory(directory)
         , historyPath(QDir(directory).filePath(StoreFiles::historyName))
         , slotsPath(QDir(directory).filePath(StoreFiles::slotsName))
-        , slotSetsPath(QDir(directory).filePath(StoreFiles::slotSetsName)) {
-        historyDelay.setSingleShot(true);
-        historyDelay.setInterval(historySaveDelayMs);
-    }
-
-    static constexpr int historySaveDelayMs = 1000;
+        , slotSetsPath(QDir(directory).filePath(StoreFiles::slotSetsName)) {}
 
     const QString directory;
     const QString historyPath;
     const QString slotsPath;
     const QString slotSetsPath;
-    QTimer historyDelay;
+    std::unique_ptr<OneShot> historyDelay;              // restarted by every history change
     std::optional<QList<ClipboardItem>> pendingHistory; // copy taken at the last change
     SaveQueue queue;                                    // declared last: destroyed first
 };
@@ -117,14 +112,15 @@ load(const QString &path, std::optional<QList<Record>> (*decode)(const BinaryPli
 
 } // namespace
 
-HistoryStore::HistoryStore(std::optional<QString> appDataRoot, const Clock &clock, QObject *parent)
+HistoryStore::HistoryStore(std::optional<QString> appDataRoot, const Clock &clock,
+                           Scheduler &scheduler, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_slots(slotCount) {
     if (!appDataRoot || appDataRoot->isEmpty())
         return;
     m_files = std::make_unique<Files>(StoreFiles::prepareDataFolder(*appDataRoot));
-    connect(&m_files->historyDelay, &QTimer::timeout, this, [this] {
+    m_files->historyDelay = scheduler.oneShot(historySaveDelaySeconds, [this] {
         if (m_files->pendingHistory) {
             m_files->queue.writeInBackground(
                 m_files->historyPath,
@@ -150,7 +146,7 @@ HistoryStore::~HistoryStore() {
         return;
     // A history change still waiting for its delay is written now rather than lost; the
     // queue then waits for every write before the store goes away.
-    m_files->historyDelay.stop();
+    m_files->historyDelay->cancel();
     if (m_files->pendingHistory) {
         m_files->queue.writeInBackground(
             m_files->historyPath,
@@ -317,7 +313,7 @@ void HistoryStore::scheduleSave() {
     if (!m_files)
         return;
     m_files->pendingHistory = m_items;
-    m_files->historyDelay.start();
+    m_files->historyDelay->start();
 }
 
 void HistoryStore::saveSlotsAsync() {
@@ -336,7 +332,7 @@ void HistoryStore::saveSlotSetsAsync() {
 void HistoryStore::saveNow() {
     if (!m_files)
         return;
-    m_files->historyDelay.stop();
+    m_files->historyDelay->cancel();
     m_files->pendingHistory.reset();
     m_files->queue.writeNow(m_files->historyPath, historyWrite(m_files->historyPath, m_items));
     m_files->queue.writeNow(m_files->slotsPath, slotsWrite(m_files->slotsPath, m_slots));

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Clock;
+class Scheduler;
 
 // Owns every clip the program keeps: the history (newest first), the five hot slots
 // and the saved slot sets, and keeps them in three files in its data folder.
@@ -19,11 +20,15 @@ class HistoryStore : public QObject {
 public:
     static constexpr qsizetype maxUnpinnedItems = 300;
     static constexpr qsizetype slotCount = 5;
+    // A history change is written this long after the last one, so a burst writes once.
+    static constexpr double historySaveDelaySeconds = 1.0;
 
     // `appDataRoot` is the user's application-data folder; the store keeps its files in
     // "Pastehold" inside it and takes over files of the earlier "Clipwright" folder.
-    // Without a root the store lives in memory only and writes nothing.
-    HistoryStore(std::optional<QString> appDataRoot, const Clock &clock, QObject *parent = nullptr);
+    // Without a root the store lives in memory only and writes nothing. The history file
+    // is written `historySaveDelaySeconds` after the last change, timed by `scheduler`.
+    HistoryStore(std::optional<QString> appDataRoot, const Clock &clock, Scheduler &scheduler,
+                 QObject *parent = nullptr);
     ~HistoryStore() override;
 
     const QList<ClipboardItem> &items() const { return m_items; }

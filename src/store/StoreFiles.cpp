@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -102,10 +103,61 @@ bool writeThenPlace(const QString &path,
 QString StoreFiles::prepareDataFolder(const QString &root) {
     const QString dataFolder = QDir(root).filePath(folderName);
     QDir().mkpath(root);
-    // Created private; an existing folder is left as the user set it.
     ::mkdir(nativePath(dataFolder).constData(), 0700);
+    makePrivate(dataFolder);
+    removeStaleTemporaries(dataFolder);
     migrateLegacyData(QDir(root).filePath(legacyFolderName), dataFolder);
     return dataFolder;
+}
+
+void StoreFiles::makePrivate(const QString &folder) {
+    // An older version, or the user, may have made the folder readable by others: the
+    // clips in it are as private as anything the user copies.
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 0700);
+    ::close(fd);
+}
+
+bool StoreFiles::isTemporaryName(const QString &name) {
+    // What createTemporary() makes: "." + store file name + "." + six of mkostemp's letters.
+    for (const QString &storeName : {historyName, slotsName, slotSetsName}) {
+        const qsizetype prefix = 1 + storeName.size() + 1;
+        if (name.size() != prefix + 6 || !name.startsWith(u'.') ||
+            !QStringView(name).sliced(1).startsWith(storeName) || name[prefix - 1] != u'.')
+            continue;
+        const auto isLetterOrDigit = [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+        };
+        const QStringView suffix = QStringView(name).sliced(prefix);
+        if (std::all_of(suffix.begin(), suffix.end(), isLetterOrDigit))
+            return true;
+    }
+    return false;
+}
+
+void StoreFiles::removeStaleTemporaries(const QString &folder) {
+    // Called at start, before this process writes anything and while it is the only
+    // writer: every temporary file of ours is then left over from a save that was cut
+    // short (a kill or a crash between create and rename), and may be as large as a whole
+    // history. Only regular files of this user with exactly our names go.
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryName(name))
+            continue;
+        const QByteArray native = nativePath(name);
+        struct stat info;
+        if (::fstatat(fd, native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlinkat(fd, native.constData(), 0);
+    }
+    ::close(fd);
 }
 
 void StoreFiles::migrateLegacyData(const QString &legacyFolder, const QString &dataFolder) {
@@ -130,11 +182,13 @@ void StoreFiles::migrateLegacyData(const QString &legacyFolder, const QString &d
 }
 
 StoreFiles::ReadResult StoreFiles::read(const QString &path) {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(path);
     if (fd < 0)
         return {errno == ENOENT ? ReadStatus::missing : ReadStatus::unreadable, {}};
+    if (fd == notRegularFile)
+        return {ReadStatus::unreadable, {}};
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return {ReadStatus::unreadable, {}};
     }
@@ -176,6 +230,21 @@ void StoreFiles::setAside(const QString &path) {
             syncFolderOf(path);
         return;
     }
+}
+
+int StoreFiles::openRegularFile(const QString &path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; for a
+    // regular file the flag changes nothing.
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return notRegularFile;
+    }
+    return fd;
 }
 
 bool StoreFiles::writeAtomically(const QString &path,

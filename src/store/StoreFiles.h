@@ -18,10 +18,18 @@ public:
     static inline const QString slotsName = QStringLiteral("slots.plist");
     static inline const QString slotSetsName = QStringLiteral("slotsets.plist");
 
-    // Creates the data folder under `root` (private to the user) and copies in the store
-    // files the legacy folder has and the data folder lacks. Returns the folder's path.
+    // Creates the data folder under `root`, or makes an existing one private to the user,
+    // removes temporary files left by interrupted saves and copies in the store files the
+    // legacy folder has and the data folder lacks. Returns the folder's path.
     static QString prepareDataFolder(const QString &root);
     static void migrateLegacyData(const QString &legacyFolder, const QString &dataFolder);
+    // Takes the rights of group and others from `folder` (a folder of this user).
+    static void makePrivate(const QString &folder);
+    // Removes the temporary files writeAtomically() leaves behind when it is cut short.
+    // Only for a folder no other process is writing.
+    static void removeStaleTemporaries(const QString &folder);
+    // Whether `name` is one writeAtomically() gives its temporary file.
+    static bool isTemporaryName(const QString &name);
 
     enum class ReadStatus { ok, missing, unreadable };
     struct ReadResult {
@@ -29,6 +37,11 @@ public:
         QByteArray bytes;
     };
     static ReadResult read(const QString &path);
+    // Opens a file for reading without waiting (a FIFO has no writer to wait for) and
+    // only when it is a regular file: a descriptor, -1 with errno set when it cannot be
+    // opened, or notRegularFile.
+    static constexpr int notRegularFile = -2;
+    static int openRegularFile(const QString &path);
 
     // Renames a file that could not be read or decoded to
     // "<name>.unreadable-<UTC time>" (made unique), so that no save replaces it.

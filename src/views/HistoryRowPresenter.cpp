@@ -1,9 +1,10 @@
 #include "views/HistoryRowPresenter.h"
 
 #include "model/ClipboardItem.h"
-#include "panel/ClipMetaLine.h"
-#include "panel/PanelKeys.h"
+#include "model/UuidText.h"
 #include "store/HistoryStore.h"
+#include "theme/ClipMetaLine.h"
+#include "theme/PanelKeys.h"
 
 namespace HistoryRowPresenter {
 
@@ -60,7 +61,7 @@ QList<MenuEntry> contextMenu(const ClipboardItem &item) {
 }
 
 QString dragPayload(const ClipboardItem &item) {
-    return item.id.toString(QUuid::WithoutBraces).toUpper();
+    return uuidText(item.id);
 }
 
 QString dragLabel(const ClipboardItem &item) {

@@ -1,8 +1,9 @@
 #include "views/HotSlotListModel.h"
 
+#include "model/UuidText.h"
 #include "store/HistoryStore.h"
+#include "theme/KindGlyph.h"
 #include "views/HotSlotTilePresenter.h"
-#include "views/KindGlyph.h"
 #include "views/ThumbCache.h"
 
 HotSlotListModel::HotSlotListModel(HistoryStore &store, ThumbCache &thumbs, QObject *parent)
@@ -35,7 +36,7 @@ QVariant HotSlotListModel::data(const QModelIndex &index, int role) const {
     case FilledRole:
         return item.has_value();
     case ClipIdRole:
-        return item ? item->id.toString(QUuid::WithoutBraces).toUpper() : QString();
+        return item ? uuidText(item->id) : QString();
     case SymbolRole:
         return item ? KindGlyph::symbol(item->kind()) : QString();
     case TintRole:

@@ -1,7 +1,7 @@
 #include "views/HotSlotTilePresenter.h"
 
 #include "model/ClipboardItem.h"
-#include "panel/PanelKeys.h"
+#include "theme/PanelKeys.h"
 
 #include <QRegularExpression>
 

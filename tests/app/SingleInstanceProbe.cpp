@@ -1,6 +1,7 @@
 // A second program start for the single-instance tests, as its own process:
 //   probe <lock folder> <server name> second   exit 0: the running one was asked to show,
-//                                               2: this start became the first, 3: unreachable
+//                                               2: this start became the first, 3: unreachable,
+//                                               4: no lock to be had and nobody answered
 //   probe <lock folder> <server name> hold      becomes the first, prints "ready", runs on
 #include "app/SingleInstance.h"
 
@@ -22,5 +23,7 @@ int main(int argc, char *argv[]) {
     }
     if (claim == SingleInstance::Claim::First)
         return 2;
-    return instance.askRunningToShow() ? 0 : 3;
+    if (instance.askRunningToShow(claim == SingleInstance::Claim::NoLock ? 1000 : 3000))
+        return 0;
+    return claim == SingleInstance::Claim::NoLock ? 4 : 3;
 }

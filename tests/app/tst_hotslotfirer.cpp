@@ -1,8 +1,8 @@
 #include "PayloadInFile.h"
 #include "app/HotSlotFirer.h"
 #include "capture/ClipboardMonitor.h"
-#include "capture/FinaleArming.h"
 #include "model/PasteboardTypes.h"
+#include "platform/FinaleArming.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
@@ -44,7 +44,7 @@ struct Rig {
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     RecordingFinale finale;
     QStringList events;

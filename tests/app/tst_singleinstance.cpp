@@ -1,11 +1,28 @@
 #include "app/SingleInstance.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+int modeOf(const QString &path) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+// How a lock file can be impossible to make for any user, root included.
+enum class LockBlocker { FolderInItsPlace, LinkInItsPlace, FolderIsAFile };
+} // namespace
+
+Q_DECLARE_METATYPE(LockBlocker)
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -19,6 +36,10 @@ private Q_SLOTS:
     void serverNameIsPrivateToTheUser();
     void secondStartWithoutAnyListenerGivesUp();
     void missingLockFolderIsCreatedPrivate();
+    void lockFileIsPrivate_data();
+    void lockFileIsPrivate();
+    void startWithoutALockNeverWrites_data();
+    void startWithoutALockNeverWrites();
 
 private:
     QProcess *startProbe(const QString &mode);
@@ -121,6 +142,109 @@ void TestSingleInstance::missingLockFolderIsCreatedPrivate() {
     QCOMPARE(QFileInfo(dataFolder).permissions(), QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner | QFile::ReadUser |
                                                       QFile::WriteUser | QFile::ExeUser);
+}
+
+void TestSingleInstance::lockFileIsPrivate_data() {
+    QTest::addColumn<bool>("leftByEarlierVersion");
+    QTest::newRow("new lock file") << false;
+    QTest::newRow("lock file of an earlier version, mode 0644") << true;
+}
+
+void TestSingleInstance::lockFileIsPrivate() {
+    QFETCH(bool, leftByEarlierVersion);
+    const QString lockPath = folder->filePath(QStringLiteral("stashwell.lock"));
+    if (leftByEarlierVersion) {
+        QFile earlier(lockPath);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("12345\nstashwell\nhost\n");
+        earlier.close();
+        QVERIFY(::chmod(QFile::encodeName(lockPath).constData(), 0644) == 0);
+    }
+    SingleInstance first(folder->path(), serverName);
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QCOMPARE(modeOf(lockPath), 0600);
+    // Held: an earlier version locking the same file with QLockFile sees it taken.
+    QLockFile earlierVersion(lockPath);
+    earlierVersion.setStaleLockTime(0);
+    QVERIFY(!earlierVersion.tryLock(0));
+    QCOMPARE(earlierVersion.error(), QLockFile::LockFailedError);
+}
+
+void TestSingleInstance::startWithoutALockNeverWrites_data() {
+    QTest::addColumn<LockBlocker>("blocker");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("folder in the lock's place, one running")
+        << LockBlocker::FolderInItsPlace << true;
+    QTest::newRow("folder in the lock's place, none running")
+        << LockBlocker::FolderInItsPlace << false;
+    QTest::newRow("link in the lock's place, one running") << LockBlocker::LinkInItsPlace << true;
+    QTest::newRow("link in the lock's place, none running") << LockBlocker::LinkInItsPlace << false;
+    QTest::newRow("lock folder is a file, one running") << LockBlocker::FolderIsAFile << true;
+    QTest::newRow("lock folder is a file, none running") << LockBlocker::FolderIsAFile << false;
+}
+
+void TestSingleInstance::startWithoutALockNeverWrites() {
+    QFETCH(LockBlocker, blocker);
+    QFETCH(bool, running);
+
+    // The running instance took its lock while it could (its own folder here); the later
+    // start finds no lock file it can make, as on a full disk or in a read-only folder.
+    const QString runningFolder = folder->filePath(QStringLiteral("running"));
+    QVERIFY(QDir().mkdir(runningFolder));
+    std::unique_ptr<SingleInstance> first;
+    if (running) {
+        first = std::make_unique<SingleInstance>(runningFolder, serverName);
+        QCOMPARE(first->claim(), SingleInstance::Claim::First);
+    }
+    const QString blockedFolder = folder->filePath(QStringLiteral("blocked"));
+    const QString lockPath = blockedFolder + QStringLiteral("/stashwell.lock");
+    switch (blocker) {
+    case LockBlocker::FolderInItsPlace:
+        QVERIFY(QDir().mkpath(lockPath));
+        break;
+    case LockBlocker::LinkInItsPlace:
+        QVERIFY(QDir().mkdir(blockedFolder));
+        QVERIFY(QFile::link(folder->filePath(QStringLiteral("elsewhere")), lockPath));
+        break;
+    case LockBlocker::FolderIsAFile: {
+        QFile file(blockedFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        break;
+    }
+    }
+
+    SingleInstance inProcess(blockedFolder, serverName);
+    QCOMPARE(inProcess.claim(), SingleInstance::Claim::NoLock);
+    QCOMPARE(inProcess.listeningPath(), QString());
+
+    std::unique_ptr<QSignalSpy> shows;
+    if (first)
+        shows = std::make_unique<QSignalSpy>(first.get(), &SingleInstance::showRequested);
+    auto *second = new QProcess;
+    probes.append(second);
+    second->start(QStringLiteral(STASHWELL_SINGLE_INSTANCE_PROBE),
+                  {blockedFolder, serverName, QStringLiteral("second")});
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    if (running) {
+        // Handed over to the one that holds the lock, whose socket stays its own.
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE(shows->size(), 1);
+        QCOMPARE(first->listeningPath(), serverName);
+        auto *third = new QProcess;
+        probes.append(third);
+        third->start(QStringLiteral(STASHWELL_SINGLE_INSTANCE_PROBE),
+                     {runningFolder, serverName, QStringLiteral("second")});
+        QVERIFY(third->waitForFinished(10000));
+        QCOMPARE(third->exitCode(), 0);
+        QTRY_COMPARE(shows->size(), 2);
+    } else {
+        // Nobody to hand over to, and no lock: it must not run as a writer.
+        QCOMPARE(second->exitCode(), 4);
+        QVERIFY(!QFileInfo::exists(serverName));
+    }
+    QVERIFY(!QFileInfo(lockPath).isFile());
+    QVERIFY(!QFileInfo::exists(folder->filePath(QStringLiteral("elsewhere"))));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

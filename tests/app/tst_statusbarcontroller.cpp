@@ -34,6 +34,7 @@ private Q_SLOTS:
     void menuIsBuiltAndRefreshedWhenItOpens();
     void clearAlertTexts();
     void iconIsDrawable();
+    void hotKeySetupIsOfferedWhereHotKeysAreNotGlobal();
 };
 
 void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
@@ -45,7 +46,7 @@ void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
     NotificationCenter notifications;
-    HistoryStore store(std::nullopt, clock);
+    HistoryStore store(std::nullopt, clock, scheduler);
     ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
     FakePanelWindow window;
     PanelController panelController(window, settings, notifications);
@@ -95,6 +96,42 @@ void TestStatusBarController::iconIsDrawable() {
     const QPixmap pixmap = icon.pixmap(22, 22);
     QVERIFY2(!pixmap.isNull(), "the SVG icon needs Qt's SVG image plugin (libqt6svg6)");
     QCOMPARE(pixmap.size(), QSize(22, 22));
+}
+
+void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeKeySender keySender;
+    NotificationCenter notifications;
+    HistoryStore store(std::nullopt, clock, scheduler);
+    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
+    FakePanelWindow window;
+    PanelController panelController(window, settings, notifications);
+    FixedLoginItem loginItem;
+    StatusBarController statusBar(store, monitor, panelController, keySender, loginItem);
+    const auto titles = [&] {
+        QStringList texts;
+        for (const QAction *action : statusBar.menu()->actions())
+            texts << action->text();
+        return texts;
+    };
+    QVERIFY(!titles().contains(StatusBarController::hotKeySetupTitle()));
+
+    statusBar.offerHotKeySetup();
+    QCOMPARE(statusBar.menu()->actions().size(), 11);
+    QCOMPARE(titles().indexOf(StatusBarController::hotKeySetupTitle()),
+             titles().indexOf(QStringLiteral("About Stashwell")) - 1);
+    // The entries of the menu are still refreshed in their places.
+    window.showWithoutActivating();
+    Q_EMIT statusBar.menu()->aboutToShow();
+    QCOMPARE(titles().first(), QStringLiteral("Hide Stashwell  (Meta+Ctrl+V)"));
+    QCOMPARE(titles().last(), QStringLiteral("Quit Stashwell"));
+    for (const char *command : {"stashwell --toggle", "stashwell --slot 1", "--quit"})
+        QVERIFY2(StatusBarController::hotKeySetupText().contains(QLatin1String(command)), command);
 }
 
 QTEST_MAIN(TestStatusBarController)

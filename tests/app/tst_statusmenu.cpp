@@ -62,7 +62,7 @@ struct Rig {
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     FakePanelWindow window;
     PanelController panelController{window, settings, notifications};

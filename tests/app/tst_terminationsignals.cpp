@@ -37,11 +37,12 @@ void TestTerminationSignals::signalArrivesOnTheEventLoop() {
 
 void TestTerminationSignals::signalEndsTheEventLoopThroughAboutToQuit() {
     TerminationSignals signals;
-    connect(&signals, &TerminationSignals::received, qApp, &QCoreApplication::quit);
-    QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+    connect(&signals, &TerminationSignals::received, QCoreApplication::instance(),
+            &QCoreApplication::quit);
+    QSignalSpy aboutToQuit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
     // A watchdog so that a lost signal fails the test instead of hanging it.
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(10000, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(aboutToQuit.size(), 1);
 }

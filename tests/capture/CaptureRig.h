@@ -20,7 +20,7 @@ struct CaptureRig {
     FakeScheduler scheduler{clock};
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmostApplication;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     std::unique_ptr<ClipboardMonitor> monitor;
 
     ClipboardMonitor &createMonitor() {
@@ -32,6 +32,12 @@ struct CaptureRig {
     ClipboardMonitor &startMonitor() {
         createMonitor().start();
         return *monitor;
+    }
+
+    // A monitor on a pasteboard that tells of its changes, as the X11 backend does.
+    ClipboardMonitor &startMonitorWithChangeNotice() {
+        pasteboard.enableChangeNotice();
+        return startMonitor();
     }
 
     // Runs time up to the next poll tick and past it, by one tick interval.

@@ -168,6 +168,13 @@ private Q_SLOTS:
         QTest::newRow("secret from a password manager")
             << QList{pasteboardItem({entry(plainText, "hunter2"),
                                      entry(ClipboardMonitor::passwordManagerHintType, "secret")})};
+        QTest::newRow("secret ended by a line break") << QList{
+            pasteboardItem({entry(plainText, "hunter2"),
+                            entry(ClipboardMonitor::passwordManagerHintType, "secret\n")})};
+        QTest::newRow("secret hint on the second item") << QList{
+            pasteboardItem({entry(plainText, "user")}),
+            pasteboardItem({entry(plainText, "hunter2"),
+                            entry(ClipboardMonitor::passwordManagerHintType, " secret ")})};
     }
 
     void contentThatMustNotBeKeptIsDroppedAtOnce() {
@@ -266,6 +273,127 @@ private Q_SLOTS:
 
         QCOMPARE(rig.store.items().size(), 1);
         QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("begun before the pause"));
+    }
+
+    void slowReadIsWaitedForWithoutSpendingAttempts_data() {
+        QTest::addColumn<bool>("changeNotice");
+        QTest::newRow("polled backend") << false;
+        QTest::newRow("backend with a change notice") << true;
+    }
+
+    // An owner that takes 3 s to deliver (a large image from a busy program) is still
+    // captured: the time the backend spends reading costs none of the attempts.
+    void slowReadIsWaitedForWithoutSpendingAttempts() {
+        QFETCH(bool, changeNotice);
+        CaptureRig rig;
+        changeNotice ? rig.startMonitorWithChangeNotice() : rig.startMonitor();
+        rig.pasteboard.copyStillBeingRead(
+            {pasteboardItem({entryWithoutBytes(PasteboardTypes::png)})});
+        rig.scheduler.advance(3.0);
+        QVERIFY(rig.store.items().isEmpty());
+        QVERIFY(rig.pasteboard.isReading());
+
+        rig.pasteboard.provideData(0, PasteboardTypes::png, "slow image");
+        rig.pasteboard.finishReading();
+        // Polled: the next look, a quarter second later. Notified: at once.
+        if (!changeNotice)
+            rig.scheduler.advance(ClipboardMonitor::retryInterval);
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().reps,
+                 QList<Representation>{rep(0, PasteboardTypes::png, "slow image")});
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+    }
+
+    void readThatEndsWithoutBytesStillHasAllItsAttempts_data() {
+        slowReadIsWaitedForWithoutSpendingAttempts_data();
+    }
+
+    void readThatEndsWithoutBytesStillHasAllItsAttempts() {
+        QFETCH(bool, changeNotice);
+        CaptureRig rig;
+        changeNotice ? rig.startMonitorWithChangeNotice() : rig.startMonitor();
+        rig.pasteboard.copyStillBeingRead(
+            {pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
+        rig.scheduler.advance(10.0);
+        rig.pasteboard.finishReading();
+        const int readsWhileReading = rig.pasteboard.itemReads();
+
+        // The read ended without bytes: from here on the change has its attempts, a
+        // quarter second apart, as any copy without bytes has; the bytes turn up late.
+        rig.scheduler.advance(2.0);
+        QVERIFY(rig.store.items().isEmpty());
+        rig.pasteboard.provideData(0, PasteboardTypes::plainText, "late");
+        rig.scheduler.advance(ClipboardMonitor::retryInterval);
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("late"));
+        QVERIFY(rig.pasteboard.itemReads() - readsWhileReading <= ClipboardMonitor::retries + 1);
+    }
+
+    void changeNoticeCapturesAtOnceAndNothingPollsAtRest() {
+        CaptureRig rig;
+        rig.startMonitorWithChangeNotice();
+        rig.scheduler.advance(10.0);
+        QCOMPARE(rig.pasteboard.itemReads(), 0);
+
+        rig.pasteboard.copyText(QStringLiteral("noticed"));
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().copiedAt, rig.clock.now());
+        QCOMPARE(rig.pasteboard.itemReads(), 1);
+
+        rig.scheduler.advance(10.0);
+        QCOMPARE(rig.pasteboard.itemReads(), 1);
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+    }
+
+    void changeNoticeKeepsRetriesPauseAndOwnWrites() {
+        CaptureRig rig;
+        ClipboardMonitor &monitor = rig.startMonitorWithChangeNotice();
+
+        monitor.setPaused(true);
+        rig.pasteboard.copyText(QStringLiteral("while paused"));
+        monitor.setPaused(false);
+        rig.scheduler.advance(3.0);
+        QVERIFY(rig.store.items().isEmpty());
+
+        // Bytes that come late are found by the retries, which run only while pending.
+        rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
+        QCOMPARE(rig.scheduler.pendingOneShots(), 1);
+        rig.scheduler.advance(2 * ClipboardMonitor::retryInterval);
+        rig.pasteboard.provideData(0, PasteboardTypes::plainText, "late");
+        rig.scheduler.advance(ClipboardMonitor::retryInterval);
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+
+        monitor.copyText(QStringLiteral("own"));
+        rig.scheduler.advance(3.0);
+        QCOMPARE(rig.store.items().size(), 1);
+    }
+
+    void newerCopyAbandonsTheWaitForAnUnfinishedRead_data() {
+        slowReadIsWaitedForWithoutSpendingAttempts_data();
+    }
+
+    void newerCopyAbandonsTheWaitForAnUnfinishedRead() {
+        QFETCH(bool, changeNotice);
+        CaptureRig rig;
+        changeNotice ? rig.startMonitorWithChangeNotice() : rig.startMonitor();
+        rig.pasteboard.copyStillBeingRead(
+            {pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
+        rig.scheduler.advance(1.0);
+        rig.pasteboard.copyText(QStringLiteral("newer"));
+        rig.scheduler.advance(1.0);
+
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("newer"));
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+    }
+
+    void monitorThatIsGoneHearsNoMoreNotices() {
+        CaptureRig rig;
+        rig.startMonitorWithChangeNotice();
+        rig.monitor.reset();
+        rig.pasteboard.copyText(QStringLiteral("after the monitor"));
+        QVERIFY(rig.store.items().isEmpty());
     }
 
     void copyingTheSameContentAgainMovesItsClipToTheTop() {

@@ -26,6 +26,8 @@ public:
     bool isValid() const { return m_root.isValid(); }
     QString path(const char *folder) const { return m_root.filePath(QLatin1String(folder)); }
     QString dataRoot() const { return path("data"); }
+    // Runs the program in a Wayland session on this compositor (socket path or name).
+    void setWaylandDisplay(const QString &display) { m_waylandDisplay = display; }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,12 +36,40 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        // An X11 session unless a test gives a Wayland compositor (the tests may run
+        // inside a Wayland desktop).
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!m_waylandDisplay.isEmpty())
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandDisplay);
         return environment;
     }
 
 private:
     QTemporaryDir m_root;
+    QString m_waylandDisplay;
 };
+
+// One run of the program's command line (`stashwell --hide`, …) to its end.
+struct CommandRun {
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+};
+
+inline CommandRun runCommand(const ProgramHome &home, const QStringList &arguments,
+                             int timeoutMs = 20000) {
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.start(QStringLiteral(STASHWELL_PROGRAM), arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
 
 class ProgramRun {
 public:
@@ -56,9 +86,17 @@ public:
         m_process.waitForFinished();
     }
 
-    bool start() {
-        m_process.start(QStringLiteral(STASHWELL_PROGRAM), {});
+    bool start(const QStringList &arguments = {}) {
+        m_process.start(QStringLiteral(STASHWELL_PROGRAM), arguments);
         return m_process.waitForStarted();
+    }
+
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+    // Waits for the program to end by itself; true when it did so with exit code 0.
+    bool waitForCleanExit(int timeoutMs = 10000) {
+        return m_process.waitForFinished(timeoutMs) &&
+               m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
     qint64 pid() const { return m_process.processId(); }
@@ -84,6 +122,9 @@ public:
             },
             timeoutMs);
     }
+
+    // Waits for the program to end by itself.
+    bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
 
     // Sends `signal` and waits for the program to end; true when it ended by itself
     // with exit code 0.

@@ -1,4 +1,5 @@
 #include "ClipboardClients.h"
+#include "EventLoopWatch.h"
 #include "XClients.h"
 #include "app/AppDelegate.h"
 #include "app/HotKeyCenter.h"
@@ -7,7 +8,7 @@
 #include "app/StatusMenu.h"
 #include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
+#include "panel/qml/FloatingPanel.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
@@ -15,13 +16,16 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -103,6 +107,7 @@ class TestAppDelegateX11 : public QObject {
         X11Pasteboard pasteboard;
         X11FrontmostApplication frontmost;
         X11KeySender keySender;
+        X11WindowEffects windowEffects;
         SystemClock clock;
         QtScheduler scheduler;
         NotificationCenter notifications;
@@ -119,6 +124,7 @@ class TestAppDelegateX11 : public QObject {
             .hotKeys = HotKeyCenter::shared(),
             .loginItem = loginItem,
             .settings = settings,
+            .windowEffects = windowEffects,
             .rememberFocus = [this] { keySender.rememberFocusedWindow(); },
             .finaleCachesRoot = {},
             .appDataRoot = folder.filePath(QStringLiteral("data")),
@@ -137,6 +143,50 @@ class TestAppDelegateX11 : public QObject {
 
         bool panelViewableFromOutside() const {
             return windowInfo(QString::number(delegate.panelWindow()->winId())).viewable;
+        }
+
+        QQuickItem *searchField() const {
+            QList<QQuickItem *> pending{delegate.panelWindow()->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (item->objectName() == QLatin1String("searchField") && item->isVisible())
+                    return item;
+                pending.append(item->childItems());
+            }
+            return nullptr;
+        }
+
+        // The plain text of the clipboard as the program has read it.
+        QString pasteboardText() const {
+            for (const PasteboardItem &item : pasteboard.items()) {
+                for (const PasteboardItem::Entry &entry : item.entries) {
+                    if (entry.type == PasteboardTypes::plainText && entry.data)
+                        return QString::fromUtf8(*entry.data);
+                }
+            }
+            return {};
+        }
+
+        QString searchText() const {
+            QQuickItem *field = searchField();
+            return field ? field->property("text").toString() : QString();
+        }
+
+        // Clicks into the search field as a user would; the panel then takes the keyboard.
+        bool focusSearchField() const {
+            QQuickItem *field = searchField();
+            if (!field)
+                return false;
+            const QPoint centre = delegate.panelWindow()->mapToGlobal(
+                field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(centre.x()),
+                     QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+            // The keyboard goes to the field once the panel is the X server's focused
+            // window as well.
+            return QTest::qWaitFor(
+                [&] { return field->hasActiveFocus() && delegate.panelWindow()->isActive(); },
+                5000);
         }
     };
 
@@ -268,6 +318,62 @@ private Q_SLOTS:
             texts << item.plainText().value_or(QString());
         QCOMPARE(texts, kept);
         QVERIFY(store.slots().at(0).has_value());
+    }
+
+    // A clipboard owner that stops right after taking the clipboard must not stall the
+    // program: Qt's text fields would ask it "can paste?" and wait 5 s each.
+    void stoppedClipboardOwnerLeavesThePanelAnswering() {
+        EventLoopWatch watch;
+        const qint64 before = live->pasteboard.changeCount();
+        ClipboardOwner stopped;
+        QVERIFY(stopped.startTool(
+            {QStringLiteral("--stop-when-owned"), QStringLiteral("text/plain=never delivered")}));
+
+        qint64 slowestToggleMs = 0;
+        for (int toggle = 0; toggle < 10; ++toggle) {
+            const bool wasVisible = live->delegate.panelWindow()->isVisible();
+            QElapsedTimer answer;
+            answer.start();
+            pressKeys(QStringLiteral("ctrl+super+v"));
+            QTRY_VERIFY_WITH_TIMEOUT(live->delegate.panelWindow()->isVisible() != wasVisible,
+                                     30000);
+            slowestToggleMs = std::max(slowestToggleMs, answer.elapsed());
+        }
+        QVERIFY(live->pasteboard.changeCount() > before);
+
+        QTRY_VERIFY(live->panelViewableFromOutside());
+        QVERIFY(live->focusSearchField());
+        QElapsedTimer keystroke;
+        keystroke.start();
+        pressKeys(QStringLiteral("q"));
+        QTRY_COMPARE_WITH_TIMEOUT(live->searchText(), QStringLiteral("q"), 30000);
+        const qint64 keystrokeMs = keystroke.elapsed();
+        // Pasting asks nobody: the content is still being read, so nothing is inserted.
+        pressKeys(QStringLiteral("ctrl+v"));
+        QTest::qWait(300);
+        QCOMPARE(live->searchText(), QStringLiteral("q"));
+
+        qInfo("slowest of 10 toggles %lld ms, search keystroke %lld ms, longest stall %lld ms",
+              slowestToggleMs, keystrokeMs, watch.longestGapMs());
+        QVERIFY2(slowestToggleMs < 1000, qPrintable(QString::number(slowestToggleMs)));
+        QVERIFY2(keystrokeMs < 1000, qPrintable(QString::number(keystrokeMs)));
+        QVERIFY2(watch.longestGapMs() < 1000, qPrintable(QString::number(watch.longestGapMs())));
+    }
+
+    void pasteIntoTheSearchFieldTakesTheCurrentCopy() {
+        ClipboardOwner first;
+        first.startXclip(QStringLiteral("UTF8_STRING"), "first words");
+        QTRY_COMPARE(live->pasteboardText(), QStringLiteral("first words"));
+        QVERIFY(live->focusSearchField());
+        pressKeys(QStringLiteral("ctrl+v"));
+        QTRY_COMPARE(live->searchText(), QStringLiteral("first words"));
+
+        ClipboardOwner second;
+        second.startXclip(QStringLiteral("UTF8_STRING"), "second words");
+        QTRY_COMPARE(live->pasteboardText(), QStringLiteral("second words"));
+        pressKeys(QStringLiteral("ctrl+a"));
+        pressKeys(QStringLiteral("ctrl+v"));
+        QTRY_COMPARE(live->searchText(), QStringLiteral("second words"));
     }
 
     void launchAtLoginWritesTheAutostartEntry() {

@@ -1,11 +1,14 @@
 #include "ClipboardClients.h"
+#include "PrivateXServer.h"
 #include "ProgramRun.h"
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
+#include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -45,7 +48,8 @@ bool superIsMod4() {
 
 QStringList historyTexts(const QString &dataRoot) {
     SystemClock clock;
-    const HistoryStore store(dataRoot, clock);
+    QtScheduler scheduler;
+    const HistoryStore store(dataRoot, clock, scheduler);
     QStringList texts;
     for (const ClipboardItem &item : store.items())
         texts << item.plainText().value_or(QString());
@@ -102,7 +106,8 @@ private Q_SLOTS:
         const QString slotText = QStringLiteral("kept in the third slot");
         {
             SystemClock clock;
-            HistoryStore store(home->dataRoot(), clock);
+            QtScheduler scheduler;
+            HistoryStore store(home->dataRoot(), clock, scheduler);
             store.add(ClipboardItem::make(
                 {Representation{0, PasteboardTypes::plainText, slotText.toUtf8()}}, clock.now(),
                 QStringLiteral("Editor")));
@@ -154,8 +159,8 @@ private Q_SLOTS:
         const QString text = QStringLiteral("copied just before the end");
         ClipboardOwner owner;
         QVERIFY(copyWithXclip(owner, text));
-        // The clipboard is polled every 0.2 s and the history saved 1 s after a change:
-        // quitting now, before that save, must still leave the copy on disk.
+        // The copy is captured at once and the history saved 1 s after a change: quitting
+        // now, before that save, must still leave the copy on disk.
         QTest::qWait(500);
         QVERIFY(program.endBySignal(signal));
         owner.end();
@@ -164,6 +169,35 @@ private Q_SLOTS:
         for (const QString &name :
              {StoreFiles::historyName, StoreFiles::slotsName, StoreFiles::slotSetsName})
             QVERIFY2(folder.exists(name), qPrintable(name));
+        QCOMPARE(historyTexts(home->dataRoot()), QStringList{text});
+    }
+
+    // Without a session manager the end of a session is the X server going away: Qt then
+    // ends the program with exit(1), from inside the event loop. The copy made just before
+    // must be on disk all the same.
+    void copyIsOnDiskWhenTheXServerGoesAway() {
+        PrivateXServer server;
+        QVERIFY(server.start());
+        // This test process has no X connection of its own: every client it starts from
+        // here on (the program, xclip, xdotool) meets the private server.
+        const QByteArray sharedDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", server.display());
+        const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
+
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true, 30000));
+        QTest::qWait(1500);
+
+        const QString text = QStringLiteral("copied as the session ended");
+        ClipboardOwner owner;
+        QVERIFY(copyWithXclip(owner, text));
+        // Inside the second the history waits before it is saved.
+        QTest::qWait(500);
+        server.end();
+        QVERIFY(program.waitForEnd(10000));
+        owner.end();
+
         QCOMPARE(historyTexts(home->dataRoot()), QStringList{text});
     }
 
@@ -201,6 +235,25 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(first.waitForPanel(true, 5000));
         QVERIFY(first.endBySignal(SIGTERM));
+    }
+
+    void startWithoutALockSaysSoAndWritesNothing() {
+        // Something in the lock file's place that no user can replace, as a full disk or a
+        // read-only folder leaves it: no lock, and no running instance to hand over to.
+        const QString dataFolder = QDir(home->dataRoot()).filePath(QStringLiteral("Pastehold"));
+        QVERIFY(QDir().mkpath(dataFolder + QStringLiteral("/stashwell.lock")));
+        QProcess start;
+        start.setProcessEnvironment(home->environment());
+        start.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        QVERIFY(start.waitForFinished(15000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.exitCode(), 2);
+        const QString message = QString::fromUtf8(start.readAllStandardError());
+        QVERIFY2(message.contains(QStringLiteral("Stashwell cannot start")), qPrintable(message));
+        QVERIFY2(message.contains(dataFolder), qPrintable(message));
+        QCOMPARE(QDir(dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("stashwell.lock")});
+        QVERIFY(QDir(home->path("runtime")).isEmpty());
     }
 };
 

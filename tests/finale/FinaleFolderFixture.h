@@ -5,6 +5,7 @@
 #include "model/Timestamp.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFolderWatcher.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
 
@@ -16,17 +17,26 @@
 #include <sys/stat.h>
 
 // A Finale caches folder in a temporary directory, with a service watching it on fake
-// time. Modification times are always set explicitly, relative to the fake clock.
+// time: polling it, or told of its changes by a fake folder watcher. Modification times
+// are always set explicitly, relative to the fake clock.
 struct FinaleFolderFixture {
+    enum Watching { Polled, Watched };
+
     QTemporaryDir temp;
     QString root = temp.path() + QStringLiteral("/com.makemusic.Finale27");
     FakeClock clock;
     FakeScheduler scheduler{clock};
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     NotificationCenter notifications;
-    FinaleClipService service{store, notifications, clock, scheduler, root};
+    FakeFolderWatcher watcher;
+    Watching watching;
+    FinaleClipService service{store,     notifications, clock,
+                              scheduler, root,          watching == Watched ? &watcher : nullptr};
 
-    FinaleFolderFixture() { service.start(); }
+    explicit FinaleFolderFixture(Watching watching = Polled)
+        : watching(watching) {
+        service.start();
+    }
 
     // Runs the one poll that falls due in the next 0.4 s.
     void tick() { scheduler.advance(FinaleClipService::pollInterval); }

@@ -33,7 +33,7 @@ private Q_SLOTS:
     void staysIdleWithoutCachesRoot() {
         FakeClock clock;
         FakeScheduler scheduler(clock);
-        HistoryStore store(std::nullopt, clock);
+        HistoryStore store(std::nullopt, clock, scheduler);
         NotificationCenter notifications;
         FinaleClipService service(store, notifications, clock, scheduler, QString());
         service.start();
@@ -348,6 +348,78 @@ private Q_SLOTS:
         QCOMPARE(toasts.size(), 0);
         QCOMPARE(f.readFile(clip), f.clipBytes("B"));
         QVERIFY(!f.service.suppressedHash());
+    }
+
+    void watchedFoldersAreLookedAtOnlyAfterTheyChange() {
+        FinaleFolderFixture f(FinaleFolderFixture::Watched);
+        const QString session = f.makeSession("Finale Temp Files 1", f.clock.now());
+        const QString clip = session + "/EnigmaTemp1";
+        f.writeFile(clip, f.clipBytes("before"), f.clock.now() - 60);
+        f.scheduler.advance(FinaleClipService::pollInterval);
+        QVERIFY(f.service.didBaseline());
+        QCOMPARE(f.watcher.watched, (QStringList{f.root, session}));
+
+        // Nothing looks at the folders unless the watcher says they changed.
+        f.writeFile(clip, f.clipBytes("unnoticed"), f.clock.now());
+        f.scheduler.advance(10.0);
+        QVERIFY(f.store.items().isEmpty());
+        QCOMPARE(f.scheduler.pendingOneShots(), 0);
+
+        f.writeFile(clip, f.clipBytes("noticed"), f.clock.now());
+        f.watcher.change();
+        f.watcher.change();
+        f.scheduler.advance(FinaleClipService::pollInterval - 0.01);
+        QVERIFY(f.store.items().isEmpty());
+        f.scheduler.advance(0.01);
+        QCOMPARE(f.historyHashes(), QStringList{f.hashOfClip(f.clipBytes("noticed"))});
+        QCOMPARE(f.scheduler.pendingOneShots(), 0);
+    }
+
+    void finalesFolderIsWatchedBeforeItExists() {
+        FinaleFolderFixture f(FinaleFolderFixture::Watched);
+        f.scheduler.advance(FinaleClipService::pollInterval);
+        QVERIFY(!f.service.didBaseline());
+        QCOMPARE(f.watcher.watched, QStringList{f.root});
+
+        const QString session = f.makeSession("Finale Temp Files 2", f.clock.now());
+        f.writeFile(session + "/EnigmaTemp1", f.clipBytes("first"), f.clock.now());
+        f.watcher.change();
+        f.scheduler.advance(FinaleClipService::pollInterval);
+        QVERIFY(f.service.didBaseline());
+        QVERIFY(f.store.items().isEmpty());
+        QCOMPARE(f.watcher.watched, (QStringList{f.root, session}));
+    }
+
+    void autosaveWindowKeepsItsMeaningWhenWatched_data() {
+        QTest::addColumn<double>("autosaveAfterClip");
+        QTest::addColumn<bool>("captured");
+        QTest::newRow("autosave written a moment after the clip file") << 0.1 << false;
+        QTest::newRow("autosave written 1 s before") << -1.0 << false;
+        QTest::newRow("autosave written 10 s before") << -10.0 << true;
+    }
+
+    void autosaveWindowKeepsItsMeaningWhenWatched() {
+        QFETCH(double, autosaveAfterClip);
+        QFETCH(bool, captured);
+        FinaleFolderFixture f(FinaleFolderFixture::Watched);
+        const QString session = f.makeSession("Finale Temp Files 1", f.clock.now());
+        const QString clip = session + "/EnigmaTemp1";
+        f.writeFile(clip, f.clipBytes("before"), f.clock.now() - 60);
+        f.scheduler.advance(FinaleClipService::pollInterval);
+
+        // Whole seconds, so that the file system holds the times exactly.
+        f.clock.set(std::floor(f.clock.now()) + 20);
+        if (autosaveAfterClip < 0)
+            f.writeFile(session + "/NfTemp0001", "autosave", f.clock.now() + autosaveAfterClip);
+        f.writeFile(clip, f.clipBytes("written with an autosave"), f.clock.now());
+        f.watcher.change();
+        if (autosaveAfterClip > 0) {
+            f.scheduler.advance(autosaveAfterClip);
+            f.writeFile(session + "/NfTemp0001", "autosave", f.clock.now());
+            f.watcher.change();
+        }
+        f.scheduler.advance(5.0);
+        QCOMPARE(f.store.items().size(), captured ? 1 : 0);
     }
 
 private:

@@ -5,12 +5,12 @@
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
 #include "model/Timestamp.h"
-#include "panel/Fmt.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
+#include "theme/Fmt.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -58,9 +58,12 @@ private:
     FakeScheduler scheduler{clock};
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmost;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
     FakeSaveDialog dialog;
+    const InspectorView::CopyText copyText = [this](const QString &text) {
+        monitor.copyText(text);
+    };
 
     QString pasteboardText() const {
         for (const PasteboardItem &item : pasteboard.contents())
@@ -84,7 +87,7 @@ private Q_SLOTS:
     void hexModeStillDumpsTheAutomaticRendering() {
         const ClipboardItem item = ClipboardItem::make(
             {rep(PasteboardTypes::plainText, "Hello, dump")}, 800000000.0, u"Editor"_qs);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
         view.setMode(DecodeMode::Hex);
         QVERIFY(view.decodedPayload().text().startsWith(u"00000000  48 65"_qs));
@@ -97,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(png.size() > PayloadDecoder::hexDumpLimit);
         const ClipboardItem item =
             ClipboardItem::make({rep(PasteboardTypes::png, png)}, 800000000.0);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
         QVERIFY(view.decodedPayload().isImage());
         const QString dump = *view.dumpText();
@@ -128,7 +131,7 @@ private Q_SLOTS:
         const auto app =
             source.isValid() ? std::optional<QString>(source.toString()) : std::nullopt;
         const ClipboardItem item = ClipboardItem::make(reps, 800000000.0, app);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
         const QString date = Fmt::full(Timestamp::toDateTime(item.copiedAt), usEnglish);
         const QString start = app ? *app + u" · "_qs + date : date;
@@ -139,7 +142,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QByteArray bytes("\x00\x01raw\xff", 6);
         const ClipboardItem item = ClipboardItem::make({rep(u"x/y:z"_qs, bytes)}, 800000000.0);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
 
         view.exportRaw();
@@ -167,7 +170,7 @@ private Q_SLOTS:
     void typeDescriptions() {
         QFETCH(QString, type);
         QFETCH(bool, known);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(ClipboardItem::make({rep(type, "x")}, 800000000.0));
         const QString description = view.typeInfoString();
         QVERIFY(!description.isEmpty());
@@ -180,7 +183,7 @@ private Q_SLOTS:
             800000000.0);
         const ClipboardItem second =
             ClipboardItem::make({rep(u"public.d"_qs, "d"), rep(u"public.e"_qs, "e")}, 800000001.0);
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(first);
         view.setSelectedRepIndex(2);
         view.setMode(DecodeMode::Hex);
@@ -193,7 +196,7 @@ private Q_SLOTS:
     }
 
     void withoutRepresentationsNothingHappens() {
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(ClipboardItem::make({}, 800000000.0));
         const qint64 changeCount = pasteboard.changeCount();
         const auto suggestionsBefore = dialog.suggestions.size();
@@ -225,7 +228,7 @@ private Q_SLOTS:
                                 800000000.0);
         if (cutShort)
             QVERIFY(file.cutShort());
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(item);
         view.setSelectedRepIndex(1);
         dialog.answer = dir.filePath(u"out.bin"_qs);
@@ -249,7 +252,7 @@ private Q_SLOTS:
     }
 
     void anOutOfRangeChipFallsBackToTheFirst() {
-        InspectorView view(monitor, dialog);
+        InspectorView view(copyText, dialog);
         view.setItem(ClipboardItem::make({rep(u"public.a"_qs, "a")}, 800000000.0));
         view.setSelectedRepIndex(5);
         QCOMPARE(view.currentRep()->type, u"public.a"_qs);

@@ -1,12 +1,14 @@
 #include "inspector/PayloadDecoder.h"
 #include "inspector/Utf8Decoder.h"
-#include "panel/Fmt.h"
+#include "store/plist/BinaryPlistWriter.h"
+#include "theme/Fmt.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTest>
-#include <plist/plist.h>
+#include <QXmlStreamReader>
+#include <QtEndian>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
@@ -58,13 +60,79 @@ QString fromCodePoints(const QString &hexList) {
     return text;
 }
 
-// The value stored under `key` of a parsed dictionary, as text.
-QString plistString(plist_t dict, const char *key) {
-    char *value = nullptr;
-    plist_get_string_val(plist_dict_get_item(dict, key), &value);
-    const QString text = QString::fromUtf8(value);
-    free(value);
-    return text;
+// The top dictionary of an XML property list, its scalar values as text and its arrays
+// as their element count.
+QHash<QString, QString> topDictionary(const QByteArray &xml) {
+    QHash<QString, QString> entries;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    QString key;
+    qsizetype arrayCount = 0;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 3 && reader.name() == u"key") {
+                key = reader.readElementText();
+                --depth;
+            } else if (depth == 3 && reader.name() == u"array") {
+                arrayCount = 0;
+            } else if (depth == 3) {
+                entries.insert(key, reader.readElementText());
+                --depth;
+            } else if (depth == 4) {
+                ++arrayCount;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 3 && reader.name() == u"array")
+                entries.insert(key, QString::number(arrayCount));
+            --depth;
+        }
+    }
+    return reader.hasError() ? QHash<QString, QString>() : entries;
+}
+
+// Arrays nested `depth` deep, the innermost holding one string.
+QByteArray nestedArrays(int depth) {
+    BinaryPlistWriter writer;
+    BinaryPlistWriter::Ref ref = writer.addString(u"innermost"_s);
+    for (int i = 0; i < depth; ++i)
+        ref = writer.addArray({ref});
+    return writer.toByteArray(ref);
+}
+
+// Arrays of `width` references to one array of the level below, `levels` deep: a few KB
+// that describe width^levels values.
+QByteArray sharedReferences(int width, int levels) {
+    BinaryPlistWriter writer;
+    BinaryPlistWriter::Ref ref = writer.addBoolean(true);
+    for (int i = 0; i < levels; ++i)
+        ref = writer.addArray(QList<BinaryPlistWriter::Ref>(width, ref));
+    return writer.toByteArray(ref);
+}
+
+QByteArray dataPlist(qsizetype size) {
+    BinaryPlistWriter writer;
+    return writer.toByteArray(writer.addData(QByteArray(size, 'x')));
+}
+
+// A binary property list from encoded objects, the first being the top object, with
+// one-byte offsets and references: for values the store's writer never makes.
+QByteArray rawPlist(const QList<QByteArray> &objects) {
+    QByteArray bytes("bplist00");
+    QByteArray table;
+    for (const QByteArray &object : objects) {
+        table.append(char(bytes.size()));
+        bytes.append(object);
+    }
+    const qsizetype tableOffset = bytes.size();
+    bytes.append(table);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    qToBigEndian(quint64(objects.size()), trailer.data() + 8);
+    qToBigEndian(quint64(tableOffset), trailer.data() + 24);
+    return bytes + trailer;
 }
 } // namespace
 
@@ -83,6 +151,10 @@ private Q_SLOTS:
     void hostileImageCostsNoMemory();
 
     void binaryPropertyListIsDecodedToXml();
+    void binaryPropertyListXmlIsAsBefore_data();
+    void binaryPropertyListXmlIsAsBefore();
+    void hostilePropertyListIsCutShort_data();
+    void hostilePropertyListIsCutShort();
     void damagedBinaryPropertyListFallsThrough_data();
     void damagedBinaryPropertyListFallsThrough();
 
@@ -207,21 +279,77 @@ void TestPayloadDecoder::binaryPropertyListIsDecodedToXml() {
     QVERIFY(xml.startsWith("<?xml"));
     QVERIFY(xml.contains("<plist version=\"1.0\">"));
 
-    plist_t root = nullptr;
-    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
-    QVERIFY(root);
-    QCOMPARE(plist_get_node_type(root), PLIST_DICT);
-    QCOMPARE(plist_dict_get_size(root), 4u);
-    QCOMPARE(plistString(root, "name"), u"Stashwell"_s);
-    uint64_t count = 0;
-    plist_get_uint_val(plist_dict_get_item(root, "count"), &count);
-    QCOMPARE(count, uint64_t(42));
-    double ratio = 0;
-    plist_get_real_val(plist_dict_get_item(root, "ratio"), &ratio);
-    QCOMPARE(ratio, 0.5);
-    plist_t tags = plist_dict_get_item(root, "tags");
-    QCOMPARE(plist_array_get_size(tags), 2u);
-    plist_free(root);
+    const QHash<QString, QString> root = topDictionary(xml);
+    QCOMPARE(root.size(), 4);
+    QCOMPARE(root.value(u"name"_s), u"Stashwell"_s);
+    QCOMPARE(root.value(u"count"_s), u"42"_s);
+    QCOMPARE(root.value(u"ratio"_s).toDouble(), 0.5);
+    QCOMPARE(root.value(u"tags"_s), u"2"_s);
+}
+
+void TestPayloadDecoder::binaryPropertyListXmlIsAsBefore_data() {
+    QTest::addColumn<QString>("name");
+    // Rendered by the earlier decoder and kept beside each list (see make_fixtures.py).
+    QTest::newRow("every scalar type") << u"scalars"_s;
+    QTest::newRow("nested and empty containers, escaped keys") << u"nested"_s;
+    QTest::newRow("data lines narrow with depth") << u"data_by_depth"_s;
+    QTest::newRow("data as the top object") << u"data_root"_s;
+    QTest::newRow("empty and padded data") << u"data_short"_s;
+    QTest::newRow("keyed archive: identifiers, shared objects") << u"keyed_archive"_s;
+    QTest::newRow("string as the top object") << u"root_string"_s;
+    QTest::newRow("16-byte integers, 4-byte reals, date before 2001") << u"wide_values"_s;
+}
+
+void TestPayloadDecoder::binaryPropertyListXmlIsAsBefore() {
+    QFETCH(QString, name);
+    const QByteArray data = fixture(u"plist_xml/"_s + name + u".plist"_s);
+    const QString xml = QString::fromUtf8(fixture(u"plist_xml/"_s + name + u".xml"_s));
+    QVERIFY(xml.startsWith(u"<?xml"));
+    const Payload payload = PayloadDecoder::autoDecode(data, u"com.apple.plist"_s);
+    QCOMPARE(payload.text(), binaryPlistHeading + xml);
+}
+
+void TestPayloadDecoder::hostilePropertyListIsCutShort_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("lastLine"); // the last line shown before the note
+
+    const QString depthNote =
+        u"… truncated — nesting deeper than 256 levels is not shown. Use Export for the full payload."_s;
+    const QString valuesNote =
+        u"… truncated — showing the first 100,000 values. Use Export for the full payload."_s;
+    const QString outputNote =
+        u"… truncated — showing the first 2 MB of the text. Use Export for the full payload."_s;
+    const QString innermostArray = QString(256, u'\t') + u"<array>"_s;
+
+    QTest::newRow("100,000 nested arrays") << nestedArrays(100'000) << depthNote << innermostArray;
+    QTest::newRow("20,000 nested arrays") << nestedArrays(20'000) << depthNote << innermostArray;
+    QTest::newRow("257 nested arrays") << nestedArrays(257) << depthNote << innermostArray;
+    QTest::newRow("256 nested arrays fit") << nestedArrays(256) << QString() << u"</plist>"_s;
+    // 1 + 1 + 99 arrays of 1 + 1000 values + 1 array and 898 leaves = 100,000 values.
+    QTest::newRow("1000 references 3 deep: 10^9 values")
+        << sharedReferences(1000, 3) << valuesNote << u"\t\t\t<true/>"_s;
+    QTest::newRow("8 MiB of data") << dataPlist(8 << 20) << outputNote << u"eHh4"_s.repeated(19);
+}
+
+void TestPayloadDecoder::hostilePropertyListIsCutShort() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, note);
+    QFETCH(QString, lastLine);
+
+    const QString text = PayloadDecoder::autoDecode(data, u"com.apple.plist"_s).text();
+    QVERIFY2(text.startsWith(binaryPlistHeading + u"<?xml"_s), qPrintable(text.left(80)));
+    QVERIFY(text.size() <= binaryPlistHeading.size() + (2 << 20) + note.size() + 2);
+    const QStringList lines = text.split(u'\n');
+    if (note.isEmpty()) {
+        QCOMPARE(lines.last(), QString());
+        QCOMPARE(lines[lines.size() - 2], lastLine);
+    } else {
+        // As under a hex dump: what fits, an empty line, the note.
+        QCOMPARE(lines.last(), note);
+        QCOMPARE(lines[lines.size() - 2], QString());
+        QCOMPARE(lines[lines.size() - 3], lastLine);
+    }
 }
 
 void TestPayloadDecoder::damagedBinaryPropertyListFallsThrough_data() {
@@ -233,6 +361,16 @@ void TestPayloadDecoder::damagedBinaryPropertyListFallsThrough_data() {
     QTest::newRow("trailer zeroed") << plist.left(plist.size() - 32) + QByteArray(32, '\0') << true;
     QTest::newRow("signature only") << "bplist"_ba << false;
     QTest::newRow("signature then text") << "bplist is what the file says"_ba << false;
+    QTest::newRow("array inside itself") << rawPlist({"\xa1\x01"_ba, "\xa1\x00"_ba}) << true;
+    QTest::newRow("array holding itself") << rawPlist({"\xa2\x01\x00"_ba, "\x09"_ba}) << true;
+    QTest::newRow("number as a dictionary key")
+        << rawPlist({"\xd1\x01\x01"_ba, "\x10\x05"_ba}) << true;
+    QTest::newRow("reference past the objects") << rawPlist({"\xa1\x07"_ba}) << true;
+    QTest::newRow("null value") << rawPlist({"\xa1\x01"_ba, QByteArray(1, '\0')}) << true;
+    // 0x54: an ASCII string of four bytes.
+    QTest::newRow("non-ASCII byte in an ASCII string") << rawPlist({"\x54"
+                                                                    "caf\xe9"_ba})
+                                                       << true;
 }
 
 void TestPayloadDecoder::damagedBinaryPropertyListFallsThrough() {

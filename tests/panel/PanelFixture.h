@@ -4,8 +4,7 @@
 #include "capture/ClipboardMonitor.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
+#include "panel/PanelLogic.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
@@ -30,10 +29,13 @@ struct PanelFixture {
     FakeKeySender keySender;
     FakePanelWindow window;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-    PanelController controller{window, settings, notifications};
-    PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
+    // The panel's logic as the program builds it.
+    PanelLogic logic{window, PanelServices{store, monitor, settings, notifications, keySender,
+                                           clock, scheduler}};
+    PanelController &controller = logic.controller();
+    PanelRootView &view = logic.view();
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

@@ -1,6 +1,6 @@
 #include "PanelFixture.h"
 #include "panel/PanelActions.h"
-#include "panel/PanelKeys.h"
+#include "theme/PanelKeys.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "PanelFixture.h"
 #include "PayloadInFile.h"
 #include "panel/ClipListModel.h"
-#include "panel/PanelKeys.h"
+#include "theme/PanelKeys.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -240,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(f->view.toast(), std::optional<QString>(u"Slot 1 copied"_qs));
     }
 
-    void clockRefreshesAgesEveryThirtySeconds() {
+    void clockRefreshesAgesEveryThirtySecondsWhileShown() {
+        f->controller.toggle();
         const double start = f->view.now();
         f->store.add(ClipboardItem::make({PanelFixture::text(u"first"_qs)}, start));
         const QModelIndex row = f->view.historyModel()->index(0);
@@ -250,10 +251,35 @@ private Q_SLOTS:
         QCOMPARE(f->view.now(), start);
         f->scheduler.advance(0.1);
         QCOMPARE(f->view.now(), start + 30);
-        QCOMPARE(changed.count(), 1);
+        // A line that reads as before is not drawn again.
         QVERIFY(row.data(ClipListModel::MetaLineRole).toString().contains(u"just now"_qs));
+        QCOMPARE(changed.count(), 0);
         f->scheduler.advance(30);
         QVERIFY(!row.data(ClipListModel::MetaLineRole).toString().contains(u"just now"_qs));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex(), row);
+    }
+
+    void clockStopsWhileThePanelIsHidden() {
+        f->controller.toggle();
+        f->scheduler.advance(30);
+        f->controller.toggle();
+        QVERIFY(!f->window.isVisible());
+        // The tick that finds the panel hidden is the last one.
+        f->scheduler.advance(30);
+        QCOMPARE(f->scheduler.pendingOneShots(), 0);
+        const double stoppedAt = f->view.now();
+        f->scheduler.advance(300);
+        QCOMPARE(f->view.now(), stoppedAt);
+
+        // Shown again, the ages are fresh at once and the clock runs again, once.
+        f->controller.toggle();
+        QCOMPARE(f->view.now(), f->clock.now());
+        f->controller.toggle();
+        f->controller.toggle();
+        QCOMPARE(f->scheduler.pendingOneShots(), 1);
+        f->scheduler.advance(30);
+        QCOMPARE(f->view.now(), f->clock.now());
     }
 
     void promptsNameClipsAndSets_data() {

@@ -1,4 +1,5 @@
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
 
 #include <QSignalSpy>
@@ -37,7 +38,8 @@ private Q_SLOTS:
 
     void startsEmptyWithFiveSlots() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         QVERIFY(store.items().isEmpty());
         QCOMPARE(store.slots().size(), HistoryStore::slotCount);
         QVERIFY(!store.hasFilledSlots());
@@ -47,7 +49,8 @@ private Q_SLOTS:
 
     void addPutsNewestFirstAndSignals() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         QSignalSpy changed(&store, &HistoryStore::itemsChanged);
         store.add(textClip("one", 1));
         store.add(textClip("two", 2));
@@ -57,7 +60,8 @@ private Q_SLOTS:
 
     void readdOfPinnedNamedClipMovesItToTop() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         for (int i = 9; i >= 0; --i)
             store.add(textClip(QStringLiteral("clip %1").arg(i), 100 - i));
         ClipboardItem original = store.items()[7];
@@ -79,7 +83,8 @@ private Q_SLOTS:
 
     void trimKeepsNewestUnpinnedAndEveryPinned() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         // 12 pinned clips, the oldest of all, then 300 unpinned ones.
         for (int i = 0; i < 12; ++i) {
             store.add(textClip(QStringLiteral("pinned %1").arg(i)));
@@ -102,7 +107,8 @@ private Q_SLOTS:
 
     void unpinningLeavesExcessUntilNextAdd() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         for (int i = 0; i < 12; ++i) {
             store.add(textClip(QStringLiteral("pinned %1").arg(i)));
             store.togglePin(store.items()[0]);
@@ -126,7 +132,8 @@ private Q_SLOTS:
 
     void togglePinKeepsPosition() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("a"));
         store.add(textClip("b"));
         store.add(textClip("c"));
@@ -139,7 +146,8 @@ private Q_SLOTS:
 
     void togglePinOfDeletedClipChangesNothing() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("a"));
         const ClipboardItem gone = textClip("gone");
         QSignalSpy changed(&store, &HistoryStore::itemsChanged);
@@ -170,7 +178,8 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, given);
         QFETCH(std::optional<QString>, stored);
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("x"));
         store.setName(QStringLiteral("Earlier"), store.items()[0].id);
         store.setSlot(2, store.items()[0]);
@@ -183,7 +192,8 @@ private Q_SLOTS:
 
     void setNameReachesSlotCopyOfDeletedClip() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("in slot"));
         const ClipboardItem clip = store.items()[0];
         store.setSlot(3, clip);
@@ -203,7 +213,8 @@ private Q_SLOTS:
 
     void removeTakesEveryEntryWithTheId() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("a"));
         store.add(textClip("b"));
         store.add(textClip("c"));
@@ -216,7 +227,8 @@ private Q_SLOTS:
 
     void itemFallsBackToSlots() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("a"));
         const ClipboardItem a = store.items()[0];
         store.setSlot(4, a);
@@ -231,7 +243,8 @@ private Q_SLOTS:
 
     void itemPrefersHistoryEntry() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("a"));
         ClipboardItem slotCopy = store.items()[0];
         store.setSlot(0, slotCopy);
@@ -241,7 +254,8 @@ private Q_SLOTS:
 
     void clearUnpinnedKeepsPinnedInOrder() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         for (int i = 11; i >= 0; --i)
             store.add(textClip(QStringLiteral("clip %1").arg(i)));
         store.togglePin(store.items()[9]);
@@ -256,7 +270,8 @@ private Q_SLOTS:
 
     void clearAllKeepsSlotsAndSets() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(pinned(textClip("pinned")));
         store.add(textClip("plain"));
         store.setSlot(1, store.items()[0]);
@@ -284,7 +299,8 @@ private Q_SLOTS:
         QFETCH(qsizetype, index);
         QFETCH(bool, accepted);
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         QSignalSpy changed(&store, &HistoryStore::slotsChanged);
         const ClipboardItem clip = textClip("slot");
 
@@ -302,7 +318,8 @@ private Q_SLOTS:
 
     void saveSetTrimsNameAndTakesFilledSlots() {
         FakeClock clock(700000000.25);
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.saveCurrentSlotsAsSet(QStringLiteral("Older"));
         const ClipboardItem first = textClip("first");
         const ClipboardItem fourth = textClip("fourth");
@@ -325,7 +342,8 @@ private Q_SLOTS:
 
     void blankSetNameCreatesNothing() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.setSlot(0, textClip("x"));
         QSignalSpy changed(&store, &HistoryStore::slotSetsChanged);
         store.saveCurrentSlotsAsSet(QStringLiteral(" \n\t "));
@@ -335,7 +353,8 @@ private Q_SLOTS:
 
     void sameNamedSetsAreToldApartById() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.saveCurrentSlotsAsSet(QStringLiteral("Twin"));
         store.saveCurrentSlotsAsSet(QStringLiteral("Twin"));
         const SlotSet newer = store.slotSets()[0];
@@ -353,7 +372,8 @@ private Q_SLOTS:
 
     void renameIgnoresBlankNameAndUnknownId() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.saveCurrentSlotsAsSet(QStringLiteral("Keep"));
         QSignalSpy changed(&store, &HistoryStore::slotSetsChanged);
         store.renameSlotSet(store.slotSets()[0].id, QStringLiteral("  "));
@@ -389,7 +409,8 @@ private Q_SLOTS:
 
     void applySetEmptiesSlotsItDoesNotName() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         const ClipboardItem second = textClip("second");
         const ClipboardItem fifth = textClip("fifth");
         store.setSlot(1, second);
@@ -419,7 +440,8 @@ private Q_SLOTS:
 
     void applyingEmptySetEmptiesSlots() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.saveCurrentSlotsAsSet(QStringLiteral("Empty"));
         store.setSlot(2, textClip("x"));
         QVERIFY(store.hasFilledSlots());
@@ -430,7 +452,8 @@ private Q_SLOTS:
 
     void applyUnknownSetChangesNothing() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.setSlot(2, textClip("x"));
         QSignalSpy changed(&store, &HistoryStore::slotsChanged);
         store.applySlotSet(QUuid::createUuid());
@@ -440,7 +463,8 @@ private Q_SLOTS:
 
     void updateKeepsPositionAndName() {
         FakeClock clock(1000);
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.saveCurrentSlotsAsSet(QStringLiteral("Old"));
         store.saveCurrentSlotsAsSet(QStringLiteral("New"));
         const SlotSet old = store.slotSets()[1];
@@ -460,7 +484,8 @@ private Q_SLOTS:
 
     void deleteRemovesEveryMatchAndSignals() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.saveCurrentSlotsAsSet(QStringLiteral("A"));
         store.saveCurrentSlotsAsSet(QStringLiteral("B"));
         QSignalSpy changed(&store, &HistoryStore::slotSetsChanged);
@@ -474,7 +499,8 @@ private Q_SLOTS:
 
     void historyChangesLeaveSlotsAndSets() {
         FakeClock clock;
-        HistoryStore store(std::nullopt, clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(std::nullopt, clock, scheduler);
         store.add(textClip("x"));
         const ClipboardItem clip = store.items()[0];
         store.setSlot(2, clip);

@@ -1,4 +1,5 @@
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 #include "store/plist/BinaryPlistFile.h"
@@ -85,7 +86,8 @@ private Q_SLOTS:
         const QList<ClipboardItem> items = history();
         DataFolder data(items);
         FakeClock clock;
-        HistoryStore store(data.root(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
         QCOMPARE(store.items().size(), 3);
         for (const ClipboardItem &item : store.items()) {
             for (const Representation &rep : item.reps)
@@ -104,7 +106,8 @@ private Q_SLOTS:
         QList<ClipboardItem> items = history();
         DataFolder data(items);
         FakeClock clock;
-        HistoryStore store(data.root(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
         store.togglePin(store.items()[1]);
         store.setName(QStringLiteral("Wide"), store.items()[0].id);
         store.saveNow();
@@ -131,7 +134,8 @@ private Q_SLOTS:
         DataFolder data({});
         QVERIFY(writeFile(data.historyPath(), bytes));
         FakeClock clock;
-        HistoryStore store(data.root(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
         QCOMPARE(store.items(), *decoded);
         store.saveNow();
         QCOMPARE(readAll(data.historyPath()), PlistCodec::encodeHistory(*decoded).bytes());
@@ -150,7 +154,8 @@ private Q_SLOTS:
         const QList<ClipboardItem> items = history();
         DataFolder data(items);
         FakeClock clock;
-        HistoryStore store(data.root(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
         const QString loaded = QDir(data.folder()).filePath(QStringLiteral("loaded.plist"));
         QVERIFY(::link(QFile::encodeName(data.historyPath()).constData(),
                        QFile::encodeName(loaded).constData()) == 0);
@@ -173,7 +178,8 @@ private Q_SLOTS:
     void capturedPayloadsLeaveMemoryWhenSaved() {
         DataFolder data({});
         FakeClock clock;
-        HistoryStore store(data.root(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
         const QByteArray image = randomBytes(512 * 1024, 9);
         store.add(ClipboardItem::make({{0, QStringLiteral("public.png"), image},
                                        {0, QStringLiteral("public.utf8-plain-text"), "tiny"}},
@@ -193,7 +199,8 @@ private Q_SLOTS:
         const QList<ClipboardItem> items = history();
         DataFolder data(items);
         FakeClock clock;
-        HistoryStore store(data.root(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
         QVERIFY(QFile::resize(data.historyPath(), 1000));
 
         QCOMPARE(store.items().size(), 3);

@@ -1,4 +1,5 @@
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 #include "store/plist/PlistCodec.h"
@@ -91,8 +92,9 @@ private Q_SLOTS:
     void firstStartCreatesPrivateEmptyFolder() {
         QTemporaryDir root;
         FakeClock clock;
+        FakeScheduler scheduler{clock};
         const QString nestedRoot = root.filePath(QStringLiteral("share/deeper"));
-        HistoryStore store(nestedRoot, clock);
+        HistoryStore store(nestedRoot, clock, scheduler);
         const QString folder = QDir(nestedRoot).filePath(QStringLiteral("Pastehold"));
         QCOMPARE(store.directory(), folder);
         QVERIFY(QFileInfo(folder).isDir());
@@ -107,8 +109,9 @@ private Q_SLOTS:
         QTemporaryDir home;
         qputenv("HOME", home.path().toUtf8());
         FakeClock clock;
+        FakeScheduler scheduler{clock};
         {
-            HistoryStore store(std::nullopt, clock);
+            HistoryStore store(std::nullopt, clock, scheduler);
             store.add(clip("x", 1));
             store.setSlot(0, store.items()[0]);
             store.saveCurrentSlotsAsSet(QStringLiteral("Set"));
@@ -125,7 +128,8 @@ private Q_SLOTS:
         copyFixture(QStringLiteral("slots-indexes-1-1-7.plist"), legacy + "/slots.plist");
         copyFixture(QStringLiteral("slotsets-two-sets.plist"), legacy + "/slotsets.plist");
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
 
         QCOMPARE(store.items().size(), 3);
         QVERIFY(store.slots()[1]);
@@ -146,7 +150,8 @@ private Q_SLOTS:
         copyFixture(QStringLiteral("history-optional-keys-absent.plist"),
                     folder + "/history.plist");
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
 
         QCOMPARE(store.items().size(), 1);
         QCOMPARE(readAll(folder + "/history.plist"),
@@ -163,7 +168,8 @@ private Q_SLOTS:
         copyFixture(QStringLiteral("slots-indexes-1-1-7.plist"), folder + "/slots.plist");
         copyFixture(QStringLiteral("slotsets-two-sets.plist"), folder + "/slotsets.plist");
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         QVERIFY(store.items().isEmpty());
         QVERIFY(store.hasFilledSlots());
         QCOMPARE(store.slotSets().size(), 2);
@@ -191,7 +197,8 @@ private Q_SLOTS:
         copyFixture(QStringLiteral("slots-indexes-1-1-7.plist"),
                     root.filePath(QStringLiteral("Pastehold/slots.plist")));
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         QCOMPARE(store.slots().size(), HistoryStore::slotCount);
         for (qsizetype i : {0, 2, 3, 4})
             QVERIFY(!store.slots()[i]);
@@ -252,8 +259,9 @@ private Q_SLOTS:
         copyFixture(QStringLiteral("history-truncated.plist"), folder + "/history.plist");
         copyFixture(QStringLiteral("history-root-dictionary.plist"), folder + "/slotsets.plist");
         FakeClock clock;
+        FakeScheduler scheduler{clock};
         {
-            HistoryStore store(root.path(), clock);
+            HistoryStore store(root.path(), clock, scheduler);
             QVERIFY(store.items().isEmpty());
             QVERIFY(store.slotSets().isEmpty());
             const QStringList aside = unreadableCopies(folder, QStringLiteral("history.plist"));
@@ -271,7 +279,7 @@ private Q_SLOTS:
         }
         // A second damaged file in the same second gets its own name.
         copyFixture(QStringLiteral("history-truncated.plist"), folder + "/history.plist");
-        HistoryStore again(root.path(), clock);
+        HistoryStore again(root.path(), clock, scheduler);
         QCOMPARE(unreadableCopies(folder, QStringLiteral("history.plist")).size(), 2);
         for (const QString &name : unreadableCopies(folder, QStringLiteral("history.plist")))
             QCOMPARE(readAll(folder + "/" + name), readAll(fixtures + "/history-truncated.plist"));
@@ -280,13 +288,14 @@ private Q_SLOTS:
     void writeReadRoundTripKeepsEveryField() {
         QTemporaryDir root;
         FakeClock clock(790000000.987654321);
+        FakeScheduler scheduler{clock};
         ClipboardItem plain = clip("plain", 790000001.000001);
         plain.sourceAppName.reset();
         plain.sourceBundleID.reset();
         const ClipboardItem full = fullClip();
         QList<SlotSet> sets;
         {
-            HistoryStore store(root.path(), clock);
+            HistoryStore store(root.path(), clock, scheduler);
             store.add(plain);
             store.add(full);
             store.setSlot(0, full);
@@ -295,7 +304,7 @@ private Q_SLOTS:
             sets = store.slotSets();
             store.saveNow();
         }
-        HistoryStore reloaded(root.path(), clock);
+        HistoryStore reloaded(root.path(), clock, scheduler);
         QCOMPARE(reloaded.items(), QList<ClipboardItem>({full, plain}));
         QCOMPARE(reloaded.items()[0].copiedAt, 787654321.123456789);
         QCOMPARE(reloaded.slots(), QList<std::optional<ClipboardItem>>(
@@ -327,9 +336,10 @@ private Q_SLOTS:
     void plistlibReadsWhatTheStoreWrites() {
         QTemporaryDir root;
         FakeClock clock(790000000.5);
+        FakeScheduler scheduler{clock};
         const ClipboardItem full = fullClip();
         {
-            HistoryStore store(root.path(), clock);
+            HistoryStore store(root.path(), clock, scheduler);
             store.add(full);
             store.setSlot(2, full);
             store.saveCurrentSlotsAsSet(QStringLiteral("Set"));
@@ -392,7 +402,8 @@ private Q_SLOTS:
             "isPinned": false, "contentHash": "abc", "customName": "Ünïcödé"}])";
         QVERIFY(runPlistTool({"write", folder + "/history.plist"}, json));
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         QCOMPARE(store.items().size(), 1);
         const ClipboardItem &item = store.items()[0];
         QCOMPARE(item.id, QUuid(QStringLiteral("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9")));
@@ -406,60 +417,64 @@ private Q_SLOTS:
         QCOMPARE(item.customName, QStringLiteral("Ünïcödé"));
     }
 
+    // The history is written one delay after its last change: a burst writes once.
     void burstOfChangesWritesOnceAfterTheLast() {
         QTemporaryDir root;
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         const QString path = *store.directory() + "/history.plist";
+        // Five seconds of changes, each less than the delay after the one before.
         for (int i = 0; i < 10; ++i) {
             store.add(clip(QStringLiteral("clip %1").arg(i), i));
-            QTest::qWait(50);
+            scheduler.advance(HistoryStore::historySaveDelaySeconds / 2);
         }
-        // Nothing yet: the delay restarts with every change.
+        QCOMPARE(scheduler.pendingOneShots(), 1);
         QVERIFY(!QFileInfo::exists(path));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 5000);
+        scheduler.advance(HistoryStore::historySaveDelaySeconds / 2);
+        QCOMPARE(scheduler.pendingOneShots(), 0);
+        QTRY_VERIFY(QFileInfo::exists(path));
         const auto written = PlistCodec::decodeHistory(readAll(path));
         QVERIFY(written);
         QCOMPARE(*written, store.items());
         QCOMPARE(written->size(), 10);
-        // One write: the file is not replaced again afterwards.
-        const auto writtenAt = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
-        QTest::qWait(1500);
-        QCOMPARE(QFileInfo(path).fileTime(QFileDevice::FileModificationTime), writtenAt);
-        QVERIFY(QDir(*store.directory()).entryList(QDir::Files | QDir::Hidden).size() == 1);
+        // One write: nothing is left that could replace the file later.
+        scheduler.advance(60);
+        QCOMPARE(scheduler.pendingOneShots(), 0);
+        QCOMPARE(QDir(*store.directory()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"history.plist"});
     }
 
     void saveNowWritesPendingPin() {
         QTemporaryDir root;
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         store.add(clip("a", 1));
         store.saveNow();
         store.togglePin(store.items()[0]);
-        QTest::qWait(300);
+        scheduler.advance(0.3);
+        QCOMPARE(scheduler.pendingOneShots(), 1);
         store.saveNow();
         const auto written =
             PlistCodec::decodeHistory(readAll(*store.directory() + "/history.plist"));
         QVERIFY(written);
         QVERIFY(written->at(0).isPinned);
-        // The cancelled delayed save does not come back later with anything else.
-        const auto before = QFileInfo(*store.directory() + "/history.plist")
-                                .fileTime(QFileDevice::FileModificationTime);
-        QTest::qWait(1300);
-        QCOMPARE(QFileInfo(*store.directory() + "/history.plist")
-                     .fileTime(QFileDevice::FileModificationTime),
-                 before);
+        // The delayed save was cancelled: it does not come back later.
+        QCOMPARE(scheduler.pendingOneShots(), 0);
     }
 
     void togglePinOfDeletedClipSavesNothing() {
         QTemporaryDir root;
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         store.togglePin(clip("gone", 1));
         store.setSlot(5, clip("x", 1));
         store.setSlot(-1, clip("x", 1));
         store.saveCurrentSlotsAsSet(QStringLiteral("  "));
-        QTest::qWait(1300);
+        QCOMPARE(scheduler.pendingOneShots(), 0);
+        scheduler.advance(5);
         QVERIFY(QDir(*store.directory())
                     .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
@@ -467,7 +482,8 @@ private Q_SLOTS:
     void slotAndSetChangesAreWrittenAtOnce() {
         QTemporaryDir root;
         FakeClock clock;
-        HistoryStore store(root.path(), clock);
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
         const ClipboardItem item = clip("slot", 1);
         store.setSlot(3, item);
         store.saveCurrentSlotsAsSet(QStringLiteral("Set"));
@@ -484,27 +500,30 @@ private Q_SLOTS:
     void lastOfManyQuickSlotChangesLands() {
         QTemporaryDir root;
         FakeClock clock;
+        FakeScheduler scheduler{clock};
         QList<std::optional<ClipboardItem>> finalSlots;
         {
-            HistoryStore store(root.path(), clock);
+            HistoryStore store(root.path(), clock, scheduler);
             for (int i = 0; i < 200; ++i)
                 store.setSlot(i % HistoryStore::slotCount, clip(QString::number(i), i));
             finalSlots = store.slots();
         }
         // The destructor waited for the writes; the newest layout is the one on disk.
         FakeClock laterClock;
-        HistoryStore reloaded(root.path(), laterClock);
+        FakeScheduler laterScheduler{laterClock};
+        HistoryStore reloaded(root.path(), laterClock, laterScheduler);
         QCOMPARE(reloaded.slots(), finalSlots);
     }
 
     void destructionKeepsPendingHistoryChange() {
         QTemporaryDir root;
         FakeClock clock;
+        FakeScheduler scheduler{clock};
         {
-            HistoryStore store(root.path(), clock);
+            HistoryStore store(root.path(), clock, scheduler);
             store.add(clip("last words", 1));
         }
-        HistoryStore reloaded(root.path(), clock);
+        HistoryStore reloaded(root.path(), clock, scheduler);
         QCOMPARE(reloaded.items().size(), 1);
     }
 

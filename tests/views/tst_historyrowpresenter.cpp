@@ -1,8 +1,7 @@
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelKeys.h"
+#include "theme/PanelKeys.h"
 #include "views/HistoryRowPresenter.h"
-#include "views/KindGlyph.h"
 
 #include <QtTest>
 
@@ -156,34 +155,6 @@ private Q_SLOTS:
         QCOMPARE(HistoryRowPresenter::dragLabel(item), u"A name that is clearly longe"_qs);
         item.customName = u"Short"_qs;
         QCOMPARE(HistoryRowPresenter::dragLabel(item), u"Short"_qs);
-    }
-
-    void kindGlyphs_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<QString>("rowTint");
-        QTest::addColumn<QString>("tileTint");
-        QTest::newRow("text") << int(Kind::text) << u"text.alignleft"_qs << u"textSecondary"_qs
-                              << u"mint"_qs;
-        QTest::newRow("rich") << int(Kind::richText) << u"textformat"_qs << u"textSecondary"_qs
-                              << u"mint"_qs;
-        QTest::newRow("image") << int(Kind::image) << u"photo"_qs << u"textSecondary"_qs
-                               << u"mint"_qs;
-        QTest::newRow("file") << int(Kind::file) << u"doc"_qs << u"textSecondary"_qs << u"mint"_qs;
-        QTest::newRow("finale") << int(Kind::finale) << u"music.note"_qs << u"mint"_qs
-                                << u"mint"_qs;
-        QTest::newRow("other") << int(Kind::other) << u"cube.transparent"_qs << u"amber"_qs
-                               << u"amber"_qs;
-    }
-
-    void kindGlyphs() {
-        QFETCH(int, kind);
-        QFETCH(QString, symbol);
-        QFETCH(QString, rowTint);
-        QFETCH(QString, tileTint);
-        QCOMPARE(KindGlyph::symbol(Kind(kind)), symbol);
-        QCOMPARE(KindGlyph::rowTint(Kind(kind)), rowTint);
-        QCOMPARE(KindGlyph::tileTint(Kind(kind)), tileTint);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "inspector/DecodeMode.h"
 #include "inspector/InspectorView.h"
 #include "model/ImageHeader.h"
-#include "panel/Fmt.h"
+#include "theme/Fmt.h"
 
 InspectorQmlAdapter::InspectorQmlAdapter(InspectorView &inspector, QObject *parent)
     : QObject(parent)

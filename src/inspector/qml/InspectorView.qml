@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import "Style.js" as Style
+import Stashwell.Theme
 
 // The payloads of the inspected clip, one representation at a time: header with the
 // dump, export and close buttons, the type chips, the mode bar, and the content as

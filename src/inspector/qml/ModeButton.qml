@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // One display mode ("Auto", "Text", "Hex") on a capsule; the current one is filled.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // One representation of the inspected clip: its type identifier and byte count.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Stashwell.Views
 
 // The pinned clips and the history in one lazily built list with sticky section headers.
 // The keyboard selection is kept centred.

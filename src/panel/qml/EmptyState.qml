@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // What the list shows when no clip is visible: nothing captured yet, or nothing found.
 Column {

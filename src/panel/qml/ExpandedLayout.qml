@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Inspector
 
 // The full panel: header, search, hot slots, the list, the inspector when a clip is
 // inspected (it slides up from the bottom and takes 290 from the list), and the footer.
@@ -48,7 +49,7 @@ ColumnLayout {
             width: parent.width
             height: 290
             active: rootView.inspecting
-            source: "InspectorView.qml"
+            sourceComponent: InspectorView {}
         }
     }
     PanelFooter {

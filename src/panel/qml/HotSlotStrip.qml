@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Views
 
 // The five hot-slot tiles, equally wide, and the slot-set menu.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Views
 
 // The collapsed panel: status dot (the panel is dragged by it), the five hot slots, and
 // the expand and pin buttons.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "Style.js" as Style
+import Stashwell.Theme
 
 // Asks for the name of a clip or a slot set. Opening it gives the panel the keyboard
 // focus; Return saves (the Save button is the default action), Escape cancels.

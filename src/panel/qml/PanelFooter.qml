@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "Style.js" as Style
+import Stashwell.Theme
 
 // The number of clips in the history, the hot key that shows the panel, and a credit.
 Item {

@@ -1,5 +1,4 @@
 import QtQuick
-import "Style.js" as Style
 
 // The panel's whole scene: translucent backdrop and tint, then the mini bar or the
 // expanded layout, then the toast and, above it, the name prompt.

@@ -5,24 +5,23 @@
 #include "inspector/qml/InspectorQmlAdapter.h"
 #include "inspector/qml/PayloadImageProvider.h"
 #include "panel/ClipListModel.h"
-#include "panel/KindName.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
-#include "panel/PanelKeys.h"
 #include "panel/PanelRootView.h"
 #include "panel/PanelWindow.h"
-#include "panel/Theme.h"
-#include "panel/qml/BlurBehind.h"
 #include "panel/qml/PopupMenu.h"
 #include "panel/qml/SymbolImageProvider.h"
 #include "panel/qml/VisibleClipModel.h"
+#include "platform/WindowEffects.h"
 #include "store/HistoryStore.h"
+#include "theme/KindGlyph.h"
+#include "theme/PanelKeys.h"
+#include "theme/Theme.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/HotSlotListModel.h"
 #include "views/HotSlotTilePresenter.h"
-#include "views/KindGlyph.h"
 #include "views/ThumbCache.h"
-#include "views/ThumbImageProvider.h"
+#include "views/qml/ThumbImageProvider.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -58,16 +57,20 @@ std::optional<ClipboardItem> findClip(const PanelRootView &view, const QUuid &id
 } // namespace
 
 PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions,
-                       Theme &theme, SaveDialog &saveDialog, ThumbCache &thumbs, QObject *parent)
+                       Theme &theme, SaveDialog &saveDialog, ThumbCache &thumbs,
+                       WindowEffects &windowEffects, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_view(view)
     , m_actions(actions)
+    , m_windowEffects(windowEffects)
     , m_thumbs(thumbs)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_menus(new PopupMenu(this))
     , m_hotSlots(new HotSlotListModel(view.store(), thumbs, this))
-    , m_inspector(new InspectorView(view.monitor(), saveDialog, this))
+    , m_inspector(new InspectorView(
+          [&monitor = view.monitor()](const QString &text) { monitor.copyText(text); }, saveDialog,
+          this))
     , m_inspectorAdapter(new InspectorQmlAdapter(*m_inspector, this)) {
     // Translucency needs a visual with alpha, chosen when the native window is created.
     if (!m_window.handle()) {
@@ -92,6 +95,8 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
         new ThumbImageProvider(thumbs, [&view](const QUuid &id) { return findClip(view, id); }));
     m_engine->addImageProvider(QStringLiteral("payload"),
                                new PayloadImageProvider(*m_inspectorAdapter));
+    // The QML modules of the program live in its resources, one folder per module.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("rootView"), &view);
     context->setContextProperty(QStringLiteral("actions"), &actions);
@@ -188,7 +193,7 @@ QVariantList PanelScene::hoverButtons(const QString &clipId) const {
 QVariantMap PanelScene::kindGlyph(const QString &kind) const {
     for (Kind candidate :
          {Kind::text, Kind::richText, Kind::image, Kind::file, Kind::finale, Kind::other}) {
-        if (kindName(candidate) == kind)
+        if (KindGlyph::name(candidate) == kind)
             return {{QStringLiteral("symbol"), KindGlyph::symbol(candidate)},
                     {QStringLiteral("rowTint"), KindGlyph::rowTint(candidate)},
                     {QStringLiteral("tileTint"), KindGlyph::tileTint(candidate)}};
@@ -231,7 +236,7 @@ void PanelScene::takeKeyboardFocus() {
 }
 
 bool PanelScene::requestBlurBehind() {
-    return BlurBehind::request(m_window);
+    return m_windowEffects.requestBlurBehind(m_window);
 }
 
 void PanelScene::showToolTip(const QString &text, QQuickItem *anchor) {

@@ -20,6 +20,7 @@ class QQuickWindow;
 class SaveDialog;
 class ThumbCache;
 class Theme;
+class WindowEffects;
 
 // Puts the panel's Qt Quick scene into its window: the QML engine with the symbol,
 // thumbnail and payload image providers, the objects the QML binds to (root view,
@@ -33,9 +34,10 @@ class PanelScene : public QObject {
     Q_PROPERTY(QString togglePanelHotKey READ togglePanelHotKey CONSTANT)
 public:
     // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
-    // rows and tiles.
+    // rows and tiles; `windowEffects` blurs the backdrop.
     PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
-               SaveDialog &saveDialog, ThumbCache &thumbs, QObject *parent = nullptr);
+               SaveDialog &saveDialog, ThumbCache &thumbs, WindowEffects &windowEffects,
+               QObject *parent = nullptr);
     ~PanelScene() override;
 
     QQmlEngine &engine() const { return *m_engine; }
@@ -87,6 +89,7 @@ private:
     QQuickWindow &m_window;
     PanelRootView &m_view;
     PanelActions &m_actions;
+    WindowEffects &m_windowEffects;
     ThumbCache &m_thumbs;
     std::unique_ptr<QQmlEngine> m_engine;
     PopupMenu *m_menus;

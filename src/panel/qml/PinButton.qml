@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // Keeps the panel above other windows, or not.
 SymbolButton {

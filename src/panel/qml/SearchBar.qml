@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "Style.js" as Style
+import Stashwell.Theme
 
 // The search field. Clicking into it is the one moment (with the name prompt) at which
 // the panel takes the keyboard focus from the application the user works in.

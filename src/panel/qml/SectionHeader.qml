@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // The title of a list section ("Pinned", "History"); it stays at the top while its
 // section scrolls. Its fill is the panel's own backdrop and tint, so it matches the panel

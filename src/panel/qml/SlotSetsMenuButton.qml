@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // Saves the hot-slot layout as a named set, and loads, updates, renames or deletes sets.
 Rectangle {

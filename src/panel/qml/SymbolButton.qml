@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // A button whose face is a symbol, drawn without button chrome, with its help text as a
 // tooltip. A click never takes the keyboard focus (the panel does not accept focus).

@@ -1,5 +1,4 @@
 import QtQuick
-import "Style.js" as Style
 
 // A short message in a capsule at the top of the panel; it slides in from the top edge
 // and fades, and leaves the same way.

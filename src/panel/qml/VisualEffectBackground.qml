@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // The panel's translucent backdrop. Where the compositor offers blur the scene has asked
 // for it on the window; the fill keeps the content legible either way.

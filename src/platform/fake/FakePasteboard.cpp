@@ -9,16 +9,26 @@ QList<PasteboardItem> FakePasteboard::items() const {
 
 void FakePasteboard::clearContents() {
     m_items.clear();
+    m_reading = false;
     ++m_changeCount;
 }
 
 void FakePasteboard::writeItems(const QList<PasteboardItem> &items) {
     m_items = items;
+    m_reading = false;
     ++m_changeCount;
+}
+
+bool FakePasteboard::notifyChanges(std::function<void()> handler) {
+    if (!m_noticeEnabled)
+        return false;
+    m_handler = std::move(handler);
+    return true;
 }
 
 void FakePasteboard::copy(const QList<PasteboardItem> &items) {
     writeItems(items);
+    notice();
 }
 
 void FakePasteboard::copyText(const QString &text) {
@@ -30,4 +40,22 @@ void FakePasteboard::provideData(qsizetype itemIndex, const QString &type, const
         if (entry.type == type)
             entry.data = data;
     }
+    notice();
+}
+
+void FakePasteboard::copyStillBeingRead(const QList<PasteboardItem> &items) {
+    m_items = items;
+    m_reading = true;
+    ++m_changeCount;
+    notice();
+}
+
+void FakePasteboard::finishReading() {
+    m_reading = false;
+    notice();
+}
+
+void FakePasteboard::notice() {
+    if (m_noticeEnabled && m_handler)
+        m_handler();
 }

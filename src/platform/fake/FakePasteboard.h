@@ -6,27 +6,45 @@
 // real one; tests put content on it "as another application" with copy(), let bytes
 // that were promised turn up later with provideData(), and inspect what the program
 // wrote with contents() without it counting as a read.
+//
+// By default it has no change notice, like a backend that must be polled; after
+// enableChangeNotice() it calls the handler at once for every change made through
+// copy(), copyStillBeingRead(), provideData() and finishReading(), as the test makes them.
 class FakePasteboard final : public Pasteboard {
 public:
     qint64 changeCount() const override { return m_changeCount; }
     QList<PasteboardItem> items() const override;
+    bool isReading() const override { return m_reading; }
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
+    bool notifyChanges(std::function<void()> handler) override;
+
+    void enableChangeNotice() { m_noticeEnabled = true; }
 
     // Another application takes the pasteboard with these items.
     void copy(const QList<PasteboardItem> &items);
     // Another application copies one item of plain text.
     void copyText(const QString &text);
+    // Another application takes the pasteboard, and the backend has only begun to read
+    // it: the items are as far as read, until finishReading().
+    void copyStillBeingRead(const QList<PasteboardItem> &items);
     // The owner starts delivering the bytes of one type of one item; the content, and so
     // the change count, stays the same.
     void provideData(qsizetype itemIndex, const QString &type, const QByteArray &data);
+    // The backend has finished reading the current content.
+    void finishReading();
 
     const QList<PasteboardItem> &contents() const { return m_items; }
     // How often items() was called: each capture attempt reads the items once.
     int itemReads() const { return m_itemReads; }
 
 private:
+    void notice();
+
     QList<PasteboardItem> m_items;
     qint64 m_changeCount = 1;
     mutable int m_itemReads = 0;
+    bool m_reading = false;
+    bool m_noticeEnabled = false;
+    std::function<void()> m_handler;
 };

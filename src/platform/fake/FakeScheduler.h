@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 // Runs scheduled tasks only when the test advances time, in due-time order, moving
 // the shared FakeClock along so that tasks see the time they were due at.
@@ -20,6 +21,8 @@ public:
     void every(double seconds, QObject *context, std::function<void()> task) override {
         tasks.append({clock.now() + seconds, seconds, context, std::move(task), nextOrder++});
     }
+
+    std::unique_ptr<OneShot> oneShot(double seconds, std::function<void()> task) override;
 
     // Runs every task due within the next `seconds`, then leaves the clock there.
     void advance(double seconds) {
@@ -67,3 +70,33 @@ private:
     QList<Task> tasks;
     quint64 nextOrder = 0;
 };
+
+// A one-shot on the fake's task list: each start schedules a run bound to a fresh context
+// object, and cancelling destroys that object, so the run it was due for never happens.
+class FakeOneShot final : public OneShot {
+public:
+    FakeOneShot(FakeScheduler &scheduler, double seconds, std::function<void()> task)
+        : m_scheduler(scheduler)
+        , m_seconds(seconds)
+        , m_task(std::move(task)) {}
+
+    void start() override {
+        m_waiting = std::make_unique<QObject>();
+        m_scheduler.after(m_seconds, m_waiting.get(), [this] {
+            m_waiting.reset();
+            m_task();
+        });
+    }
+    void cancel() override { m_waiting.reset(); }
+    bool isPending() const override { return m_waiting != nullptr; }
+
+private:
+    FakeScheduler &m_scheduler;
+    double m_seconds;
+    std::function<void()> m_task;
+    std::unique_ptr<QObject> m_waiting;
+};
+
+inline std::unique_ptr<OneShot> FakeScheduler::oneShot(double seconds, std::function<void()> task) {
+    return std::make_unique<FakeOneShot>(*this, seconds, std::move(task));
+}

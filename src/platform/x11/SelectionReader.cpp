@@ -1,27 +1,36 @@
 #include "platform/x11/SelectionReader.h"
 
-#include "platform/x11/MimeTypeTable.h"
-#include "platform/x11/SelectionItems.h"
+#include "model/PasteboardTypes.h"
+#include "platform/freedesktop/MimeTypeTable.h"
+#include "platform/freedesktop/SelectionItems.h"
 #include "platform/x11/SelectionTransfer.h"
+#include "platform/x11/XcbProperties.h"
 
-#include <cstdlib>
-#include <memory>
+#include <QByteArray>
+#include <new>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/xfixes.h>
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
 constexpr int propertyCount = 4;
+
+void drain(int eventFd) {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t drained = ::read(eventFd, &count, sizeof count);
+}
 
 } // namespace
 
-SelectionReader::SelectionReader(Publish publish)
-    : m_publish(std::move(publish)) {
+SelectionReader::SelectionReader(Publish publish, OwnerChanged ownerChanged, Limits limits)
+    : m_publish(std::move(publish))
+    , m_ownerChanged(std::move(ownerChanged))
+    , m_limits(limits) {
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(m_connection))
+    if (xcb_connection_has_error(m_connection) || m_wakeFd < 0)
         return;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     m_window = xcb_generate_id(m_connection);
@@ -29,45 +38,111 @@ SelectionReader::SelectionReader(Publish publish)
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &eventMask);
-    m_clipboardAtom = internAtom(QStringLiteral("CLIPBOARD"));
-    m_targetsAtom = internAtom(QStringLiteral("TARGETS"));
-    for (int i = 0; i < propertyCount; ++i)
-        m_properties.append(internAtom(QStringLiteral("_STASHWELL_SELECTION_%1").arg(i)));
+    m_clipboardAtom = XcbProperties::atom(m_connection, "CLIPBOARD");
+    m_targetsAtom = XcbProperties::atom(m_connection, "TARGETS");
+    for (int i = 0; i < propertyCount; ++i) {
+        const QByteArray name = "_STASHWELL_SELECTION_" + QByteArray::number(i);
+        m_properties.append(XcbProperties::atom(m_connection, name.constData()));
+    }
+
+    // The server tells every client that asks of each new owner, of an owner that exits
+    // and of one whose window goes away.
+    const xcb_query_extension_reply_t *xfixes =
+        xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    const XcbReply<xcb_xfixes_query_version_reply_t> version(
+        xfixes && xfixes->present
+            ? xcb_xfixes_query_version_reply(m_connection,
+                                             xcb_xfixes_query_version(m_connection,
+                                                                      XCB_XFIXES_MAJOR_VERSION,
+                                                                      XCB_XFIXES_MINOR_VERSION),
+                                             nullptr)
+            : nullptr);
+    if (version) {
+        m_xfixesFirstEvent = xfixes->first_event;
+        xcb_xfixes_select_selection_input(
+            m_connection, m_window, m_clipboardAtom,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    }
+    xcb_flush(m_connection);
     m_thread = std::thread([this] { run(); });
 }
 
 SelectionReader::~SelectionReader() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wakeUp.notify_one();
+    m_stopping = true;
+    wakeUp();
     if (m_thread.joinable())
         m_thread.join();
     xcb_disconnect(m_connection);
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 void SelectionReader::requestRead(qint64 changeCount) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_requested = changeCount;
+    if (!m_thread.joinable()) {
+        // Without a connection of its own the reader never learns more than this.
+        m_publish(changeCount, {}, true);
+        return;
     }
-    m_wakeUp.notify_one();
+    m_requested = changeCount;
+    wakeUp();
+}
+
+void SelectionReader::wakeUp() {
+    if (m_wakeFd < 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
 }
 
 void SelectionReader::run() {
-    for (;;) {
-        qint64 changeCount = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wakeUp.wait(lock, [this] { return m_stopping || m_requested != m_handled; });
-            if (m_stopping)
-                return;
-            changeCount = m_requested;
-            m_handled = changeCount;
+    while (const std::optional<qint64> changeCount = waitForRequest()) {
+        try {
+            read(*changeCount);
+        } catch (const std::bad_alloc &) {
+            // Not even the list of types could be kept: this change yields nothing, and
+            // the program goes on.
+            try {
+                if (!isSuperseded(*changeCount))
+                    m_publish(*changeCount, {}, true);
+            } catch (const std::bad_alloc &) {
+            }
         }
-        read(changeCount);
     }
+}
+
+std::optional<qint64> SelectionReader::waitForRequest() {
+    for (;;) {
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
+            handleEvent(event.get());
+        if (m_stopping)
+            return std::nullopt;
+        const qint64 requested = m_requested;
+        if (requested != m_handled) {
+            m_handled = requested;
+            return requested;
+        }
+        // A broken connection has nothing more to say (and would poll as readable for
+        // ever): then only a request or the end wakes the thread.
+        const int connectionFd =
+            xcb_connection_has_error(m_connection) ? -1 : xcb_get_file_descriptor(m_connection);
+        pollfd descriptors[2] = {{m_wakeFd, POLLIN, 0}, {connectionFd, POLLIN, 0}};
+        ::poll(descriptors, 2, -1);
+        if (descriptors[0].revents & POLLIN)
+            drain(m_wakeFd);
+    }
+}
+
+void SelectionReader::handleEvent(const xcb_generic_event_t *event) {
+    if (m_xfixesFirstEvent == 0 ||
+        (event->response_type & 0x7f) != m_xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY)
+        return;
+    auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+    if (notify->selection != m_clipboardAtom)
+        return;
+    m_ownerChanged(notify->owner,
+                   notify->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER);
 }
 
 bool SelectionReader::isSuperseded(qint64 changeCount) const {
@@ -75,14 +150,21 @@ bool SelectionReader::isSuperseded(qint64 changeCount) const {
 }
 
 void SelectionReader::read(qint64 changeCount) {
-    SelectionTransfer transfer(m_connection, m_window, stepTimeout,
-                               [this, changeCount] { return isSuperseded(changeCount); });
-    transfer.discardPendingEvents();
+    if (xcb_connection_has_error(m_connection)) {
+        m_publish(changeCount, {}, true);
+        return;
+    }
+    const SelectionTransfer::Bounds bounds{
+        m_limits.step, SelectionTransfer::Clock::now() + m_limits.wholeRead, m_limits.payloadBytes};
+    SelectionTransfer transfer(
+        m_connection, m_window, m_wakeFd, bounds,
+        [this, changeCount] { return isSuperseded(changeCount); },
+        [this](const xcb_generic_event_t *event) { handleEvent(event); });
 
     XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_clipboardAtom), nullptr));
     if (!owner || owner->owner == XCB_NONE) {
-        m_publish(changeCount, {});
+        m_publish(changeCount, {}, true);
         return;
     }
 
@@ -91,7 +173,7 @@ void SelectionReader::read(qint64 changeCount) {
         transfer.convert(m_clipboardAtom, m_targetsAtom, property);
     if (!targetList) {
         if (!isSuperseded(changeCount))
-            m_publish(changeCount, {});
+            m_publish(changeCount, {}, true);
         return;
     }
     QList<xcb_atom_t> offeredAtoms;
@@ -107,19 +189,24 @@ void SelectionReader::read(qint64 changeCount) {
         targets.append({QString(MimeTypeTable::passwordManagerHintTarget), std::nullopt});
     for (const QString &name : SelectionItems::targetsToRead(offered))
         targets.append({name, std::nullopt});
-    m_publish(changeCount, SelectionItems::toItems(targets));
+    m_publish(changeCount, SelectionItems::toItems(targets), false);
 
     for (SelectionTarget &target : targets) {
         if (isSuperseded(changeCount))
             return;
         const xcb_atom_t targetAtom = offeredAtoms.value(offered.indexOf(target.name));
-        target.data = transfer.convert(m_clipboardAtom, targetAtom, property);
+        try {
+            target.data = transfer.convert(m_clipboardAtom, targetAtom, property);
+        } catch (const std::bad_alloc &) {
+            // This payload could not be held; the other types still can.
+            target.data.reset();
+        }
         const bool isHint = target.name == MimeTypeTable::passwordManagerHintTarget;
-        if (isHint && target.data && SelectionItems::isSecretHint(*target.data))
+        if (isHint && target.data && PasteboardTypes::isSecretHint(*target.data))
             break;
     }
     if (!isSuperseded(changeCount))
-        m_publish(changeCount, SelectionItems::toItems(targets));
+        m_publish(changeCount, SelectionItems::toItems(targets), true);
 }
 
 QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {
@@ -143,14 +230,6 @@ QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {
     for (xcb_atom_t atom : atoms)
         names.append(m_atomNames.value(atom));
     return names;
-}
-
-xcb_atom_t SelectionReader::internAtom(const QString &name) {
-    const QByteArray latin1 = name.toLatin1();
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(latin1.size()), latin1.constData()),
-        nullptr));
-    return reply ? reply->atom : XCB_NONE;
 }
 
 xcb_atom_t SelectionReader::nextProperty() {

@@ -1,40 +1,23 @@
 #include "platform/x11/SelectionTransfer.h"
 
+#include "platform/x11/XcbProperties.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <limits>
 #include <poll.h>
-
-namespace {
-
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-// How often an idle wait looks at the abort flag.
-constexpr int abortCheckIntervalMs = 20;
-
-// Largest property read in one request, in 32-bit units: the whole value.
-constexpr uint32_t wholeProperty = 0x1fffffff;
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_NONE;
-}
-
-} // namespace
+#include <unistd.h>
 
 SelectionTransfer::SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor,
-                                     std::chrono::milliseconds timeout,
-                                     std::function<bool()> shouldAbort)
+                                     int wakeFd, Bounds bounds, std::function<bool()> shouldAbort,
+                                     std::function<void(const xcb_generic_event_t *)> otherEvent)
     : m_connection(connection)
     , m_requestor(requestor)
-    , m_timeout(timeout)
+    , m_wakeFd(wakeFd)
+    , m_bounds(bounds)
     , m_shouldAbort(std::move(shouldAbort))
-    , m_incrAtom(internAtom(connection, "INCR")) {}
+    , m_otherEvent(std::move(otherEvent))
+    , m_incrAtom(XcbProperties::atom(connection, "INCR")) {}
 
 std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_atom_t target,
                                                      xcb_atom_t property) {
@@ -59,43 +42,48 @@ std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_a
     if (!answered || answeredProperty == XCB_NONE)
         return std::nullopt;
 
-    std::optional<Property> first = takeProperty(answeredProperty);
+    std::optional<Property> first = takeProperty(answeredProperty, m_bounds.maxBytes);
     if (!first)
         return std::nullopt;
     if (first->type != m_incrAtom)
         return std::move(first->value);
 
     // Deleting the INCR property (takeProperty did) tells the owner to send the chunks.
-    qsizetype sizeHint = 0;
-    if (first->value.size() >= 4)
-        sizeHint = qsizetype(*reinterpret_cast<const uint32_t *>(first->value.constData()));
-    return receiveIncrementally(answeredProperty, sizeHint);
+    // The size it announces is a lower bound by the protocol, and only a hint.
+    uint32_t declaredSize = 0;
+    if (first->value.size() >= qsizetype(sizeof declaredSize))
+        std::memcpy(&declaredSize, first->value.constData(), sizeof declaredSize);
+    return receiveIncrementally(answeredProperty, qsizetype(declaredSize));
 }
 
-void SelectionTransfer::discardPendingEvents() {
-    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
-        ;
-}
-
-std::optional<SelectionTransfer::Property> SelectionTransfer::takeProperty(xcb_atom_t property) {
+std::optional<SelectionTransfer::Property> SelectionTransfer::takeProperty(xcb_atom_t property,
+                                                                           qsizetype limit) {
+    // One 32-bit unit beyond the limit tells a value that fits from one that does not.
+    const uint32_t units = uint32_t(limit / 4 + 1);
     XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(m_connection,
                                xcb_get_property(m_connection, 1, m_requestor, property,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, wholeProperty),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, units),
                                nullptr));
     if (!reply)
         return std::nullopt;
-    Property taken;
-    taken.type = reply->type;
-    taken.value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                             xcb_get_property_value_length(reply.get()));
-    return taken;
+    const qsizetype length = xcb_get_property_value_length(reply.get());
+    if (reply->bytes_after > 0 || length > limit) {
+        // The server deletes a property only when it was read to its end.
+        xcb_delete_property(m_connection, m_requestor, property);
+        xcb_flush(m_connection);
+        return std::nullopt;
+    }
+    return Property{
+        reply->type,
+        QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), length)};
 }
 
 std::optional<QByteArray> SelectionTransfer::receiveIncrementally(xcb_atom_t property,
-                                                                  qsizetype sizeHint) {
+                                                                  qsizetype declaredSize) {
     QByteArray received;
-    received.reserve(sizeHint);
+    // An owner may announce any size up to 4 GiB; only what can be kept is set aside.
+    received.reserve(std::min(declaredSize, m_bounds.maxBytes));
     for (;;) {
         const bool chunkArrived = waitFor([&](const xcb_generic_event_t *event) {
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
@@ -106,7 +94,9 @@ std::optional<QByteArray> SelectionTransfer::receiveIncrementally(xcb_atom_t pro
         });
         if (!chunkArrived)
             return std::nullopt;
-        std::optional<Property> chunk = takeProperty(property);
+        // A chunk that would carry the payload past the limit ends the transfer: the
+        // owner is left waiting for a deletion that never comes, and gives up on its own.
+        std::optional<Property> chunk = takeProperty(property, m_bounds.maxBytes - received.size());
         if (!chunk)
             return std::nullopt;
         // A zero-length chunk ends the transfer.
@@ -117,19 +107,26 @@ std::optional<QByteArray> SelectionTransfer::receiveIncrementally(xcb_atom_t pro
 }
 
 bool SelectionTransfer::waitFor(const std::function<bool(const xcb_generic_event_t *)> &matches) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + m_timeout;
-    pollfd connectionFd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    const Clock::time_point deadline =
+        std::min(Clock::now() + m_bounds.stepTimeout, m_bounds.deadline);
+    pollfd descriptors[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0},
+                             {m_wakeFd, POLLIN, 0}};
     for (;;) {
-        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
             if (matches(event.get()))
                 return true;
+            m_otherEvent(event.get());
+        }
         if (xcb_connection_has_error(m_connection) || m_shouldAbort())
             return false;
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
             return false;
-        ::poll(&connectionFd, 1, int(std::min<qint64>(left.count(), abortCheckIntervalMs)));
+        ::poll(descriptors, 2, int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+        if (descriptors[1].revents & POLLIN) {
+            uint64_t wakeUps = 0;
+            [[maybe_unused]] const ssize_t drained = ::read(m_wakeFd, &wakeUps, sizeof wakeUps);
+        }
     }
 }

@@ -10,19 +10,28 @@
 // else reads events from: asks the owner to convert a selection into a property of
 // our window, waits for its SelectionNotify, reads the property (deleting it, as the
 // protocol wants) and follows the INCR protocol for payloads too large for one
-// property. Every wait is bounded: an owner that stalls costs at most `timeout` per
-// step, and `shouldAbort` is consulted several times a second while waiting.
+// property. Every wait is bounded: an owner that stalls costs at most `stepTimeout` per
+// step, and nothing waits past `deadline`. `shouldAbort` is consulted whenever `wakeFd`
+// becomes readable, and no payload grows past `maxBytes`.
 class SelectionTransfer {
 public:
-    SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor,
-                      std::chrono::milliseconds timeout, std::function<bool()> shouldAbort);
+    using Clock = std::chrono::steady_clock;
+
+    struct Bounds {
+        std::chrono::milliseconds stepTimeout;
+        Clock::time_point deadline;
+        qsizetype maxBytes;
+    };
+
+    // `otherEvent` receives every event that arrives while a conversion waits and is no
+    // part of its answer.
+    SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor, int wakeFd,
+                      Bounds bounds, std::function<bool()> shouldAbort,
+                      std::function<void(const xcb_generic_event_t *)> otherEvent);
 
     // The selection's value for `target`, absent when the owner refuses, stalls or
-    // vanishes, or when the wait was aborted.
+    // vanishes, when the value is larger than `maxBytes`, or when the wait was aborted.
     std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, xcb_atom_t property);
-
-    // Forgets events left over from conversions that were given up.
-    void discardPendingEvents();
 
 private:
     struct Property {
@@ -30,16 +39,19 @@ private:
         QByteArray value;
     };
 
-    std::optional<Property> takeProperty(xcb_atom_t property);
-    std::optional<QByteArray> receiveIncrementally(xcb_atom_t property, qsizetype sizeHint);
+    // The property's value, read and deleted; absent when it is missing or holds more
+    // than `limit` bytes, which are then not read.
+    std::optional<Property> takeProperty(xcb_atom_t property, qsizetype limit);
+    std::optional<QByteArray> receiveIncrementally(xcb_atom_t property, qsizetype declaredSize);
     // Waits for the first event that `matches`; false on timeout, abort or a broken
-    // connection. Events that do not match are dropped: this connection only ever
-    // waits for one answer at a time.
+    // connection. Events that do not match go to `otherEvent`.
     bool waitFor(const std::function<bool(const xcb_generic_event_t *)> &matches);
 
     xcb_connection_t *m_connection;
     xcb_window_t m_requestor;
-    std::chrono::milliseconds m_timeout;
+    int m_wakeFd;
+    Bounds m_bounds;
     std::function<bool()> m_shouldAbort;
+    std::function<void(const xcb_generic_event_t *)> m_otherEvent;
     xcb_atom_t m_incrAtom = XCB_NONE;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/FrontmostApplication.h"
-#include "platform/x11/DesktopEntryIndex.h"
+#include "platform/freedesktop/DesktopEntryIndex.h"
 
 #include <xcb/xcb.h>
 

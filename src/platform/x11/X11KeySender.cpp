@@ -2,8 +2,7 @@
 
 #include "platform/x11/XcbProperties.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -52,20 +51,7 @@ bool X11KeySender::isTrusted() const {
 }
 
 void X11KeySender::requestTrust() {
-    // Message boxes need the widgets application; a program without one has no
-    // dialog to show.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    auto *box = new QMessageBox(
-        QMessageBox::Information, tr("Auto-Paste Is Not Available"),
-        tr("Stashwell pastes a clip by typing Ctrl+V into the application you work in. "
-           "This session does not accept typed keys from other programs: its X server "
-           "lacks the XTEST extension, or the desktop runs on Wayland without an X server "
-           "for Stashwell to talk to.\n\n"
-           "Clips are still copied when you choose them; press Ctrl+V yourself to paste."),
-        QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    Q_EMIT trustRequested();
 }
 
 void X11KeySender::sendPaste() {
@@ -84,7 +70,7 @@ void X11KeySender::rememberFocusedWindow() {
         m_focusedWindow = *active;
         return;
     }
-    XcbProperties::Reply<xcb_get_input_focus_reply_t> focus(
+    XcbReply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     const bool isWindow = focus && focus->focus != XCB_NONE &&
                           focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus->focus != m_root;
@@ -102,9 +88,9 @@ void X11KeySender::checkModifiers() {
 }
 
 QList<xcb_keycode_t> X11KeySender::heldModifierKeys() const {
-    XcbProperties::Reply<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
+    XcbReply<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
-    XcbProperties::Reply<xcb_query_keymap_reply_t> keymap(
+    XcbReply<xcb_query_keymap_reply_t> keymap(
         xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
     QList<xcb_keycode_t> held;
     if (!mapping || !keymap)
@@ -127,9 +113,8 @@ QList<xcb_keycode_t> X11KeySender::heldModifierKeys() const {
 void X11KeySender::restoreFocus() {
     if (m_focusedWindow == XCB_NONE)
         return;
-    XcbProperties::Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, m_focusedWindow), nullptr));
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, m_focusedWindow), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return;
     if (XcbProperties::activeWindow(m_connection, m_root) != m_focusedWindow) {

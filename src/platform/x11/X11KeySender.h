@@ -29,6 +29,7 @@ public:
     ~X11KeySender() override;
 
     bool isTrusted() const override;
+    // Emits trustRequested(): the program explains to the user what is missing.
     void requestTrust() override;
     void sendPaste() override;
 
@@ -39,6 +40,8 @@ public:
 Q_SIGNALS:
     // The chord has been handed to the X server.
     void pasteSent();
+    // The user asked for auto-paste, which this session cannot do (no XTEST).
+    void trustRequested();
 
 private:
     void checkModifiers();

@@ -1,23 +1,51 @@
 #include "platform/x11/X11Pasteboard.h"
 
-#include "platform/x11/SelectionItems.h"
+#include "model/PasteboardTypes.h"
+#include "platform/freedesktop/SelectionItems.h"
+#include "platform/x11/QtClipboardGuard.h"
 #include "platform/x11/SelectionReader.h"
 #include "platform/x11/XcbProperties.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <utility>
+
+namespace {
+
+xcb_connection_t *qtConnection() {
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether `window` was made by Qt's connection of this process: the server hands every
+// client a range of resource identifiers of its own.
+bool isMadeByQt(xcb_window_t window) {
+    xcb_connection_t *connection = qtConnection();
+    if (!connection || window == XCB_NONE)
+        return false;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+} // namespace
 
 X11Pasteboard::X11Pasteboard(QObject *parent)
-    : QObject(parent) {
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
-            &X11Pasteboard::onClipboardChanged);
-    // Posted events die with their context object, and the reader (a member) joins
-    // its thread before the QObject part of this object is destroyed.
+    : QObject(parent)
+    , m_guard(std::make_unique<QtClipboardGuard>([this] { return plainText(); })) {
+    // Posted events die with their context object, and the reader (the last member)
+    // joins its thread before anything else of this object is destroyed.
     m_reader = std::make_unique<SelectionReader>(
-        [this](qint64 changeCount, const QList<PasteboardItem> &items) {
+        [this](qint64 changeCount, const QList<PasteboardItem> &items, bool complete) {
             QMetaObject::invokeMethod(
-                this, [this, changeCount, items] { acceptSnapshot(changeCount, items); },
+                this,
+                [this, changeCount, items, complete] {
+                    acceptSnapshot(changeCount, items, complete);
+                },
+                Qt::QueuedConnection);
+        },
+        [this](xcb_window_t owner, bool ownerGone) {
+            QMetaObject::invokeMethod(
+                this, [this, owner, ownerGone] { onOwnerChanged(owner, ownerGone); },
                 Qt::QueuedConnection);
         });
     m_reader->requestRead(m_changeCount);
@@ -33,9 +61,29 @@ QList<PasteboardItem> X11Pasteboard::items() const {
     return m_snapshotChangeCount == m_changeCount ? m_snapshot : QList<PasteboardItem>();
 }
 
+bool X11Pasteboard::isReading() const {
+    return m_snapshotChangeCount != m_changeCount || !m_snapshotComplete;
+}
+
+bool X11Pasteboard::notifyChanges(std::function<void()> handler) {
+    m_changeHandler = std::move(handler);
+    return true;
+}
+
+std::optional<QString> X11Pasteboard::plainText() const {
+    if (isReading())
+        return std::nullopt;
+    for (const PasteboardItem &item : m_snapshot) {
+        for (const PasteboardItem::Entry &entry : item.entries) {
+            if (entry.type == PasteboardTypes::plainText && entry.data)
+                return QString::fromUtf8(*entry.data);
+        }
+    }
+    return std::nullopt;
+}
+
 void X11Pasteboard::clearContents() {
     replaceContent(nullptr, {});
-    m_expectingClearEcho = true;
 }
 
 void X11Pasteboard::writeItems(const QList<PasteboardItem> &items) {
@@ -50,54 +98,62 @@ void X11Pasteboard::writeItems(const QList<PasteboardItem> &items) {
 }
 
 void X11Pasteboard::replaceContent(QMimeData *mimeData, const QList<PasteboardItem> &items) {
-    m_countBeforeWrite = m_changeCount;
-    m_writing = true;
-    if (mimeData)
-        QGuiApplication::clipboard()->setMimeData(mimeData, QClipboard::Clipboard);
-    else
-        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-    m_writing = false;
-    // Qt signals its own writes synchronously; should it ever not, the write must
-    // still move the count, and exactly once.
-    if (m_changeCount == m_countBeforeWrite)
-        ++m_changeCount;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (mimeData) {
+        clipboard->setMimeData(mimeData, QClipboard::Clipboard);
+        // The server refuses an owner whose time is older than the selection's; only a
+        // write that took effect sends a notice back.
+        if (isMadeByQt(selectionOwner()))
+            ++m_pendingOwnNotices;
+    } else {
+        // Qt leaves a selection without owner as it is, and then nothing comes back.
+        const bool hadOwner = selectionOwner() != XCB_NONE;
+        clipboard->clear(QClipboard::Clipboard);
+        if (hadOwner && selectionOwner() == XCB_NONE)
+            ++m_pendingClearNotices;
+    }
+    ++m_changeCount;
     m_snapshotChangeCount = m_changeCount;
     m_snapshot = items;
+    m_snapshotComplete = true;
 }
 
-void X11Pasteboard::onClipboardChanged(QClipboard::Mode mode) {
-    if (mode != QClipboard::Clipboard)
-        return;
-    if (m_writing) {
-        if (m_changeCount == m_countBeforeWrite)
-            ++m_changeCount;
+void X11Pasteboard::onOwnerChanged(xcb_window_t owner, bool ownerGone) {
+    // The server's notices of own writes come back in the order of the writes; each has
+    // moved the count already. A copy made through Qt's clipboard directly (a text
+    // field's Copy) is a change like any other.
+    if (!ownerGone && isMadeByQt(owner) && m_pendingOwnNotices > 0) {
+        --m_pendingOwnNotices;
         return;
     }
-    // Qt signals our own clear a second time when the server's XFixes notice of it
-    // comes in. While the selection is still without an owner, or ours again (a clear
-    // followed by a write), that notice is no change.
-    if (std::exchange(m_expectingClearEcho, false) &&
-        (QGuiApplication::clipboard()->ownsClipboard() || !selectionHasOwner()))
+    if (!ownerGone && owner == XCB_NONE && m_pendingClearNotices > 0) {
+        --m_pendingClearNotices;
         return;
+    }
     ++m_changeCount;
     m_reader->requestRead(m_changeCount);
+    if (m_changeHandler)
+        m_changeHandler();
 }
 
-bool X11Pasteboard::selectionHasOwner() const {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return true;
-    xcb_connection_t *connection = x11->connection();
-    const XcbProperties::Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+xcb_window_t X11Pasteboard::selectionOwner() const {
+    xcb_connection_t *connection = qtConnection();
+    if (!connection)
+        return XCB_NONE;
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection,
         xcb_get_selection_owner(connection, XcbProperties::atom(connection, "CLIPBOARD")),
         nullptr));
-    return !owner || owner->owner != XCB_NONE;
+    return owner ? owner->owner : XCB_NONE;
 }
 
-void X11Pasteboard::acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items) {
+void X11Pasteboard::acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items,
+                                   bool complete) {
     if (changeCount != m_changeCount)
         return;
     m_snapshotChangeCount = changeCount;
     m_snapshot = items;
+    m_snapshotComplete = complete;
+    if (complete && m_changeHandler)
+        m_changeHandler();
 }

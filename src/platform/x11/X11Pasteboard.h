@@ -2,20 +2,26 @@
 
 #include "platform/Pasteboard.h"
 
-#include <QClipboard>
 #include <QObject>
 #include <memory>
+#include <xcb/xcb.h>
 
+class QMimeData;
+class QtClipboardGuard;
 class SelectionReader;
 
 // The CLIPBOARD selection of the X server as the program's pasteboard.
 //
-// The change count follows QClipboard::changed(Clipboard), which Qt emits once per
-// change of owner (an owner that exits included) and synchronously inside our own
-// writes; PRIMARY is ignored. Content of other applications is read by a
-// SelectionReader on its own thread; items() answers from the last snapshot that
-// belongs to the current change count and is empty until the owner has listed its
-// types. Own writes are answered from what was written, without asking the server.
+// A SelectionReader watches the selection over a connection of its own: the X server's
+// notice of each new owner (XFixes) moves the change count once and starts a read of the
+// new content on the reader's thread; items() answers from the snapshot that belongs to
+// the current change count, as far as it has been read. Own writes go through Qt's
+// clipboard, move the count at once and are answered from what was written; the server's
+// notice of them is recognised and not counted again. PRIMARY is ignored.
+//
+// Qt's clipboard object is kept from learning of other applications' copies at all (see
+// QtClipboardGuard): otherwise every text field would ask a possibly stopped owner
+// "can paste?" on the main thread.
 class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
@@ -24,20 +30,28 @@ public:
 
     qint64 changeCount() const override;
     QList<PasteboardItem> items() const override;
+    bool isReading() const override;
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
+    bool notifyChanges(std::function<void()> handler) override;
+
+    // The plain text of the content as read so far, absent when it has none (yet).
+    std::optional<QString> plainText() const;
 
 private:
-    void onClipboardChanged(QClipboard::Mode mode);
-    void acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items);
+    void onOwnerChanged(xcb_window_t owner, bool ownerGone);
+    void acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items, bool complete);
     void replaceContent(QMimeData *mimeData, const QList<PasteboardItem> &items);
-    bool selectionHasOwner() const;
+    xcb_window_t selectionOwner() const;
 
     qint64 m_changeCount = 0;
     qint64 m_snapshotChangeCount = -1;
     QList<PasteboardItem> m_snapshot;
-    bool m_writing = false;
-    qint64 m_countBeforeWrite = 0;
-    bool m_expectingClearEcho = false;
+    bool m_snapshotComplete = false;
+    // Own writes and clears whose notice from the server has not come back yet.
+    int m_pendingOwnNotices = 0;
+    int m_pendingClearNotices = 0;
+    std::function<void()> m_changeHandler;
+    std::unique_ptr<QtClipboardGuard> m_guard;
     std::unique_ptr<SelectionReader> m_reader;
 };

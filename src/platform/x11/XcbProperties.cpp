@@ -3,14 +3,14 @@
 #include <cstring>
 
 xcb_atom_t XcbProperties::atom(xcb_connection_t *connection, const char *name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : XCB_NONE;
 }
 
 std::optional<QByteArray> XcbProperties::property(xcb_connection_t *connection, xcb_window_t window,
                                                   xcb_atom_t property) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 65536),
         nullptr));
@@ -39,7 +39,7 @@ std::optional<xcb_window_t> XcbProperties::activeWindow(xcb_connection_t *connec
     // Window managers leave the property behind when the active window goes away
     // and nothing else takes the focus (openbox does): only a window on screen counts.
     xcb_generic_error_t *error = nullptr;
-    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, *active), &error));
     std::free(error);
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/XcbReply.h"
+
 #include <QByteArray>
 #include <cstdlib>
 #include <memory>
@@ -9,11 +11,6 @@
 // Small synchronous helpers over an xcb connection. Every call is one round trip to
 // the X server, which answers on its own: no other client is waited for.
 namespace XcbProperties {
-
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_atom_t atom(xcb_connection_t *connection, const char *name);
 

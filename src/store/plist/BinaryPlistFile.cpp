@@ -32,13 +32,15 @@ void populate(char *data, qsizetype length) {
 } // namespace
 
 BinaryPlistFile::Opened BinaryPlistFile::open(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const int fd = StoreFiles::openRegularFile(path);
+    if (fd == -1)
         return {errno == ENOENT ? StoreFiles::ReadStatus::missing
                                 : StoreFiles::ReadStatus::unreadable,
                 nullptr};
+    if (fd == StoreFiles::notRegularFile)
+        return {StoreFiles::ReadStatus::unreadable, nullptr};
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return {StoreFiles::ReadStatus::unreadable, nullptr};
     }

@@ -118,8 +118,12 @@ BinaryPlistReader::Type BinaryPlistReader::type(quint64 object) const {
     case 0x50:
     case 0x60:
         return Type::string;
+    case 0x80:
+        return Type::uid;
     case 0xa0:
         return Type::array;
+    case 0xc0:
+        return Type::set;
     case 0xd0:
         return Type::dict;
     default:
@@ -159,6 +163,50 @@ std::optional<qint64> BinaryPlistReader::integer(quint64 object) const {
     return std::nullopt;
 }
 
+std::optional<BinaryPlistReader::WideInteger> BinaryPlistReader::wideInteger(quint64 object) const {
+    const auto s = span(object);
+    if (!s || (s->marker & 0xf0) != 0x10)
+        return std::nullopt;
+    const int exponent = s->marker & 0x0f;
+    if (exponent == 4) {
+        const auto high = readUInt(s->payload, 8);
+        const auto low = readUInt(s->payload + 8, 8);
+        if (!high || !low)
+            return std::nullopt;
+        return WideInteger{*high, *low};
+    }
+    const auto value = integer(object);
+    if (!value)
+        return std::nullopt;
+    return WideInteger{*value < 0 ? ~quint64(0) : 0, quint64(*value)};
+}
+
+std::optional<double> BinaryPlistReader::real(quint64 object) const {
+    const auto s = span(object);
+    if (!s || (s->marker != 0x22 && s->marker != 0x23))
+        return std::nullopt;
+    const int size = s->marker == 0x22 ? 4 : 8;
+    const auto bits = readUInt(s->payload, size);
+    if (!bits)
+        return std::nullopt;
+    if (size == 4) {
+        float value;
+        const auto narrow = quint32(*bits);
+        std::memcpy(&value, &narrow, sizeof value);
+        return double(value);
+    }
+    double value;
+    std::memcpy(&value, &*bits, sizeof value);
+    return value;
+}
+
+std::optional<quint64> BinaryPlistReader::uid(quint64 object) const {
+    const auto s = span(object);
+    if (!s || (s->marker & 0xf0) != 0x80)
+        return std::nullopt;
+    return readUInt(s->payload, (s->marker & 0x0f) + 1);
+}
+
 std::optional<double> BinaryPlistReader::date(quint64 object) const {
     const auto s = span(object);
     if (!s || s->marker != 0x33)
@@ -183,6 +231,16 @@ std::optional<PayloadBytes> BinaryPlistReader::payload(quint64 object) const {
     if (!s || (s->marker & 0xf0) != 0x40 || s->count > quint64(m_tableOffset - s->payload))
         return std::nullopt;
     return m_source.payload(s->payload, qsizetype(s->count));
+}
+
+std::optional<QByteArrayView> BinaryPlistReader::dataView(quint64 object) const {
+    const auto s = span(object);
+    if (!s || (s->marker & 0xf0) != 0x40 || s->count > quint64(m_tableOffset - s->payload))
+        return std::nullopt;
+    const char *bytes = m_source.bytes(s->payload, qsizetype(s->count));
+    if (!bytes)
+        return std::nullopt;
+    return QByteArrayView(bytes, qsizetype(s->count));
 }
 
 std::optional<QString> BinaryPlistReader::string(quint64 object) const {
@@ -254,4 +312,33 @@ std::optional<BinaryPlistReader::DictEntries> BinaryPlistReader::dictEntries(qui
     if (!values)
         return std::nullopt;
     return DictEntries{std::move(*keys), std::move(*values)};
+}
+
+std::optional<quint64> BinaryPlistReader::elementCount(quint64 object) const {
+    const auto s = span(object);
+    if (!s)
+        return std::nullopt;
+    const quint8 high = s->marker & 0xf0;
+    if (high != 0xa0 && high != 0xc0 && high != 0xd0)
+        return std::nullopt;
+    // Every reference must lie before the offset table, so a declared count is never
+    // believed beyond what the file can hold.
+    const quint64 refs = quint64(m_tableOffset - s->payload) / quint64(m_refSize);
+    if (s->count > (high == 0xd0 ? refs / 2 : refs))
+        return std::nullopt;
+    return s->count;
+}
+
+std::optional<quint64> BinaryPlistReader::elementRef(quint64 object, quint64 index) const {
+    const auto s = span(object);
+    const auto count = elementCount(object);
+    if (!s || !count)
+        return std::nullopt;
+    const quint64 refCount = (s->marker & 0xf0) == 0xd0 ? *count * 2 : *count;
+    if (index >= refCount)
+        return std::nullopt;
+    const auto ref = readUInt(s->payload + qsizetype(index) * m_refSize, m_refSize);
+    if (!ref || *ref >= m_objectCount)
+        return std::nullopt;
+    return ref;
 }

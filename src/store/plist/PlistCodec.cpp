@@ -1,5 +1,6 @@
 #include "store/plist/PlistCodec.h"
 
+#include "model/UuidText.h"
 #include "store/plist/BinaryPlistBuffer.h"
 #include "store/plist/BinaryPlistReader.h"
 
@@ -20,7 +21,7 @@ Ref encodeItem(BinaryPlistWriter &writer, const ClipboardItem &item) {
                                     {QStringLiteral("data"), writer.addData(rep.data)}}));
     }
     QList<std::pair<QString, Ref>> entries;
-    entries.append({QStringLiteral("id"), writer.addString(PlistCodec::uuidText(item.id))});
+    entries.append({QStringLiteral("id"), writer.addString(uuidText(item.id))});
     entries.append({QStringLiteral("copiedAt"), writer.addDate(item.copiedAt)});
     if (item.sourceAppName)
         entries.append({QStringLiteral("sourceAppName"), writer.addString(*item.sourceAppName)});
@@ -285,10 +286,6 @@ std::optional<QList<Record>> decodeFile(const BinaryPlistSource &source,
 }
 
 } // namespace
-
-QString PlistCodec::uuidText(const QUuid &id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 PlistCodec::Encoded PlistCodec::encodeHistory(const QList<ClipboardItem> &items) {
     Encoded encoded;

@@ -45,7 +45,4 @@ public:
     static std::optional<QList<ClipboardItem>> decodeHistory(const BinaryPlistSource &source);
     static std::optional<QList<StoredSlot>> decodeSlots(const BinaryPlistSource &source);
     static std::optional<QList<SlotSet>> decodeSlotSets(const BinaryPlistSource &source);
-
-    // The canonical file form of an identifier: 36 characters, upper case.
-    static QString uuidText(const QUuid &id);
 };

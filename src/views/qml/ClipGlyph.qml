@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // The 30 × 30 glyph of a history row: the image of an image clip, else the kind's symbol
 // on a faint rounded tile.

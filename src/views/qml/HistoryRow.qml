@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import "Style.js" as Style
 import "RowCommands.js" as RowCommands
+import Stashwell.Theme
 
 // One clip of the pinned list or the history. A click arms it, a Control-click also
 // pastes it, a secondary click opens its menu, and it can be dragged onto a hot slot.

@@ -1,6 +1,6 @@
 import QtQuick
-import "Style.js" as Style
 import "TileCommands.js" as TileCommands
+import Stashwell.Theme
 
 // One hot slot. Empty: its number, a dashed outline; a click saves the latest copy.
 // Filled: a thumbnail or kind symbol with the first characters of the clip's name and

@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // A hover button of a history row: a symbol on a faint 18 × 18 circle, with a tooltip.
 // Its click fires only its own action, never the row's, whatever modifier is held.

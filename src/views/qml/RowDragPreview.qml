@@ -1,5 +1,5 @@
 import QtQuick
-import "Style.js" as Style
+import Stashwell.Theme
 
 // The label under the pointer while a row is dragged: the kind's symbol and the start of
 // the clip's name.

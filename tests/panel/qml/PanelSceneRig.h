@@ -4,11 +4,10 @@
 #include "inspector/SaveDialog.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/Theme.h"
+#include "panel/qml/PanelAssembly.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
@@ -16,7 +15,9 @@
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
+#include "platform/fake/FakeWindowEffects.h"
 #include "store/HistoryStore.h"
+#include "theme/Theme.h"
 #include "views/ThumbCache.h"
 
 #include <QQuickItem>
@@ -45,17 +46,22 @@ struct PanelSceneRig {
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
-    FloatingPanel window;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock};
+    HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-    PanelController controller{window, settings, notifications};
-    PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
-    PanelActions actions{view};
-    Theme theme;
     RecordingSaveDialog saveDialog;
+    FakeWindowEffects windowEffects;
     ThumbCache thumbs;
-    PanelScene scene{window, view, actions, theme, saveDialog, thumbs};
+    // The panel as the program builds it.
+    PanelAssembly panel{
+        PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler},
+        saveDialog, thumbs, windowEffects};
+    FloatingPanel &window = panel.window();
+    PanelController &controller = panel.controller();
+    PanelRootView &view = panel.view();
+    PanelActions &actions = panel.actions();
+    Theme &theme = panel.theme();
+    PanelScene &scene = panel.scene();
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

@@ -7,6 +7,10 @@
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    // `--app-id ID`: the application it stands for, as Wayland compositors list it.
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--app-id"))
+        QGuiApplication::setDesktopFileName(arguments[2]);
     QLineEdit field;
     field.setWindowTitle(QStringLiteral("probe-field"));
     field.resize(360, 40);

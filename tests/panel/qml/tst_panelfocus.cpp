@@ -1,11 +1,10 @@
 #include "capture/ClipboardMonitor.h"
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
-#include "panel/FloatingPanel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
-#include "panel/Theme.h"
+#include "panel/qml/PanelAssembly.h"
 #include "panel/qml/PanelScene.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -13,7 +12,9 @@
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
+#include "theme/Theme.h"
 #include "views/ThumbCache.h"
 
 #include <QProcess>
@@ -56,17 +57,22 @@ class TestPanelFocus : public QObject {
         X11Pasteboard pasteboard;
         FakeFrontmostApplication frontmost;
         X11KeySender keySender;
-        FloatingPanel window;
         NotificationCenter notifications;
-        HistoryStore store{std::nullopt, clock};
+        HistoryStore store{std::nullopt, clock, scheduler};
         ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-        PanelController controller{window, settings, notifications};
-        PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
-        PanelActions actions{view};
-        Theme theme;
         CancellingSaveDialog saveDialog;
+        X11WindowEffects windowEffects;
         ThumbCache thumbs;
-        PanelScene scene{window, view, actions, theme, saveDialog, thumbs};
+        // The panel as the program builds it.
+        PanelAssembly panel{
+            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler},
+            saveDialog, thumbs, windowEffects};
+        FloatingPanel &window = panel.window();
+        PanelController &controller = panel.controller();
+        PanelRootView &view = panel.view();
+        PanelActions &actions = panel.actions();
+        Theme &theme = panel.theme();
+        PanelScene &scene = panel.scene();
 
         QQuickItem *find(const QString &name) const {
             QList<QQuickItem *> pending{scene.rootItem()};

@@ -1,7 +1,8 @@
 #pragma once
 
-// Real X clients for the clipboard tests: xclip and the selection-owner tool, run as
-// separate processes and ended by their own PID (xclip -quiet stays in the foreground).
+// Real X clients for the clipboard tests: xclip, the selection-owner tool (Qt) and a GTK
+// program, run as separate processes and ended by their own PID (xclip -quiet stays in the
+// foreground).
 
 #include <QByteArray>
 #include <QProcess>
@@ -36,7 +37,28 @@ public:
             [this] { return m_process.readAllStandardOutput().contains("owned"); }, 10000);
     }
 
-    qint64 pid() const { return m_process.processId(); }
+#ifdef STASHWELL_GTK_IMAGE_OWNER
+    // The GTK program copying the image in `imageFile`. Debian's python3-gi belongs to
+    // Debian's interpreter, whatever else `python3` may name on PATH.
+    bool startGtkImageOwner(const QString &imageFile) {
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(STASHWELL_GTK_IMAGE_OWNER), imageFile});
+        return QTest::qWaitFor(
+            [this] { return m_process.readAllStandardOutput().contains("owned"); }, 10000);
+    }
+#endif
+
+    qint64 pid() const {
+        return m_process.processId();
+    }
+
+    // Stops and continues the owner as a debugger or the system might.
+    void stop() {
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+    }
+    void resume() {
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+    }
 
     void end() {
         if (m_process.state() == QProcess::NotRunning)

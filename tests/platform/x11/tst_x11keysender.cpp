@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <X11/keysym.h>
@@ -117,20 +116,16 @@ private Q_SLOTS:
         QTRY_COMPARE(m_target->text(), QStringLiteral("pasted by Stashwell"));
     }
 
-    void trustRequestExplainsWhatIsMissing() {
+    void trustRequestAsksTheProgramToExplain() {
         X11KeySender sender;
+        QSignalSpy requested(&sender, &X11KeySender::trustRequested);
         sender.requestTrust();
-        const auto shownMessageBox = []() -> QMessageBox * {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-                    return box;
-            return nullptr;
-        };
-        QTRY_VERIFY(shownMessageBox());
-        QMessageBox *box = shownMessageBox();
-        QVERIFY(box->text().contains(QStringLiteral("Ctrl+V")));
-        QVERIFY(box->text().contains(QStringLiteral("XTEST")));
-        box->close();
+        QCOMPARE(requested.count(), 1);
+        // The backend shows nothing itself: the explanation is the program's dialog.
+        QTest::qWait(100);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY2(!widget->isVisible() || widget == m_target,
+                     qPrintable(widget->metaObject()->className()));
     }
 };
 

@@ -1,11 +1,18 @@
 #include "ClipboardClients.h"
+#include "EventLoopWatch.h"
 #include "model/PasteboardTypes.h"
+#include "platform/x11/SelectionReader.h"
 #include "platform/x11/X11Pasteboard.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using Entry = PasteboardItem::Entry;
 
@@ -28,6 +35,19 @@ bool allBytesPresent(const QList<PasteboardItem> &items) {
 
 PasteboardItem item(const QList<Entry> &entries) {
     return PasteboardItem{entries};
+}
+
+// The largest the address space of this process has been, in bytes (VmPeak): a buffer
+// reserved for a payload counts here even where its pages were never touched.
+qint64 peakVirtualBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
 }
 
 } // namespace
@@ -67,9 +87,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("expected");
 
-        QByteArray nineMiB(9 * 1024 * 1024, Qt::Uninitialized);
-        for (qsizetype i = 0; i < nineMiB.size(); ++i)
-            nineMiB[i] = char((i * 7 + i / 4096) & 0xff);
+        QByteArray eightMiB(Pasteboard::maxPayloadBytes, Qt::Uninitialized);
+        for (qsizetype i = 0; i < eightMiB.size(); ++i)
+            eightMiB[i] = char((i * 7 + i / 4096) & 0xff);
 
         QTest::newRow("utf-8 text") << "UTF8_STRING" << QByteArray("h\xc3\xa9llo w\xc3\xb6rld")
                                     << QString(PasteboardTypes::plainText) << QByteArray();
@@ -93,8 +113,8 @@ private Q_SLOTS:
         QTest::newRow("custom type with NUL bytes")
             << "application/x-stashwell-test" << QByteArray("a\0b\0\0c", 6)
             << "application/x-stashwell-test" << QByteArray();
-        QTest::newRow("9 MiB payload through INCR")
-            << "application/octet-stream" << nineMiB << "application/octet-stream" << QByteArray();
+        QTest::newRow("8 MiB payload, the most kept, through INCR")
+            << "application/octet-stream" << eightMiB << "application/octet-stream" << QByteArray();
     }
 
     void readsWhatAnotherApplicationCopied() {
@@ -260,6 +280,155 @@ private Q_SLOTS:
             QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "public words"}})});
     }
 
+    void incrementalPayloadIsCutOffAtTheLimit_data() {
+        QTest::addColumn<QString>("incremental");
+        QTest::addColumn<bool>("kept");
+        const QString limit = QString::number(Pasteboard::maxPayloadBytes);
+        const QString pastLimit = QString::number(Pasteboard::maxPayloadBytes + 1);
+        QTest::newRow("4 GiB announced, sent without end")
+            << "application/x-flood:4294967295:262144:0" << false;
+        QTest::newRow("1 KiB announced, one byte past the limit sent")
+            << "application/x-flood:1024:262144:0:" + pastLimit << false;
+        QTest::newRow("exactly the limit sent")
+            << "application/x-flood:1024:262144:0:" + limit << true;
+    }
+
+    // An owner decides what it announces and what it sends: neither may make this process
+    // set aside more than it keeps, and the limit stops the transfer, not the program.
+    void incrementalPayloadIsCutOffAtTheLimit() {
+        QFETCH(QString, incremental);
+        QFETCH(bool, kept);
+        const qint64 before = settledCount(*m_pasteboard);
+        const qint64 peakBefore = peakVirtualBytes();
+
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool({"--incr=" + incremental, QStringLiteral("text/plain=beside it")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 20000);
+
+        const QList<PasteboardItem> items = m_pasteboard->items();
+        QCOMPARE(items.size(), 1);
+        QHash<QString, std::optional<QByteArray>> byType;
+        for (const Entry &entry : items[0].entries)
+            byType.insert(entry.type, entry.data);
+        QCOMPARE(byType.value(QString(PasteboardTypes::plainText)),
+                 std::optional<QByteArray>("beside it"));
+        QVERIFY(byType.contains(QStringLiteral("application/x-flood")));
+        const std::optional<QByteArray> flood = byType.value(QStringLiteral("application/x-flood"));
+        QCOMPARE(flood.has_value(), kept);
+        if (kept)
+            QCOMPARE(flood->size(), Pasteboard::maxPayloadBytes);
+        // The payload itself and its copies between threads; nothing near what was announced.
+        const qint64 grown = peakVirtualBytes() - peakBefore;
+        QVERIFY2(grown < 256 * 1024 * 1024, qPrintable(QString::number(grown)));
+    }
+
+    void payloadPastTheLimitIsNotKept() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner xclip;
+        xclip.startXclip(QStringLiteral("application/octet-stream"),
+                         QByteArray(Pasteboard::maxPayloadBytes + 1, 'x'));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 10000);
+        QCOMPARE(m_pasteboard->items(),
+                 QList<PasteboardItem>{item({{"application/octet-stream", std::nullopt}})});
+    }
+
+    void ownerThatNeverAnswersIsGivenUpAfterOneStep() {
+        const qint64 before = settledCount(*m_pasteboard);
+        EventLoopWatch watch;
+        QElapsedTimer sinceCopy;
+        ClipboardOwner owner;
+        QVERIFY(
+            owner.startTool({QStringLiteral("--never-answer"), QStringLiteral("text/plain=x")}));
+        sinceCopy.start();
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QVERIFY(m_pasteboard->isReading());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 25000);
+        const auto step = std::chrono::milliseconds(SelectionReader::Limits().step).count();
+        QVERIFY2(sinceCopy.elapsed() >= step - 500,
+                 qPrintable(QString::number(sinceCopy.elapsed())));
+        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>());
+        QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
+    }
+
+    // Each chunk comes within the step's time, so only the deadline of the whole read ends
+    // a transfer that never ends; the type is dropped, the others were read before it.
+    void endlessTransferIsGivenUpAtTheDeadline() {
+        const qint64 before = settledCount(*m_pasteboard);
+        EventLoopWatch watch;
+        QElapsedTimer sinceCopy;
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool({QStringLiteral("text/plain=first"),
+                                 QStringLiteral("--incr=application/x-trickle:100:10:1000")}));
+        sinceCopy.start();
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 45000);
+        const auto deadline =
+            std::chrono::milliseconds(SelectionReader::Limits().wholeRead).count();
+        QVERIFY2(sinceCopy.elapsed() >= deadline - 500,
+                 qPrintable(QString::number(sinceCopy.elapsed())));
+        const QList<PasteboardItem> items = m_pasteboard->items();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].entries.size(), 2);
+        QVERIFY(items[0].entries.contains(Entry{QString(PasteboardTypes::plainText), "first"}));
+        QVERIFY(items[0].entries.contains(
+            Entry{QStringLiteral("application/x-trickle"), std::nullopt}));
+        QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
+    }
+
+    void newerCopyAbandonsAReadThatWaits() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner silent;
+        QVERIFY(
+            silent.startTool({QStringLiteral("--never-answer"), QStringLiteral("text/plain=x")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTest::qWait(300);
+        ClipboardOwner next;
+        next.startXclip(QStringLiteral("UTF8_STRING"), "after the silent one");
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pasteboard->items(),
+                                  QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText),
+                                                               "after the silent one"}})},
+                                  3000);
+        QVERIFY(!m_pasteboard->isReading());
+    }
+
+    void ownWritesAndClearsMoveTheCountOnceEach() {
+        // After another application's copy, whose time is later than any Qt has seen
+        // from its own windows.
+        ClipboardOwner xclip;
+        xclip.startXclip(QStringLiteral("UTF8_STRING"), "someone else's");
+        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
+        const qint64 before = settledCount(*m_pasteboard);
+        const PasteboardItem text = item({{QString(PasteboardTypes::plainText), "own"}});
+        m_pasteboard->writeItems({text});
+        m_pasteboard->writeItems({text});
+        m_pasteboard->clearContents();
+        m_pasteboard->clearContents();
+        m_pasteboard->writeItems({text});
+        QCOMPARE(m_pasteboard->changeCount(), before + 5);
+        // The server's notices of these writes are no further changes.
+        QCOMPARE(settledCount(*m_pasteboard), before + 5);
+        QVERIFY(!m_pasteboard->isReading());
+        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>{text});
+        QCOMPARE(readWithXclip({}), QByteArray("own"));
+    }
+
+    // A text field's Copy goes through Qt's clipboard, not through this pasteboard: it is a
+    // change like another application's, read like one.
+    void copyThroughQtsClipboardIsAChange() {
+        const qint64 before = settledCount(*m_pasteboard);
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied in a text field"));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_COMPARE(m_pasteboard->items(),
+                     QList<PasteboardItem>{
+                         item({{QString(PasteboardTypes::plainText), "copied in a text field"}})});
+        QCOMPARE(settledCount(*m_pasteboard), before + 1);
+    }
+
     void stoppedOwnerLeavesTypesWithoutBytesUntilItResumes() {
         const qint64 before = settledCount(*m_pasteboard);
         ClipboardOwner owner;
@@ -270,6 +439,7 @@ private Q_SLOTS:
         const QList<PasteboardItem> typesOnly{
             item({{QString(PasteboardTypes::plainText), std::nullopt}})};
         QTRY_COMPARE(m_pasteboard->items(), typesOnly);
+        QVERIFY(m_pasteboard->isReading());
         QFile status(QStringLiteral("/proc/%1/stat").arg(owner.pid()));
         QVERIFY(status.open(QIODevice::ReadOnly));
         QVERIFY(status.readAll().contains(") T "));
@@ -282,6 +452,7 @@ private Q_SLOTS:
         QTRY_COMPARE(
             m_pasteboard->items(),
             QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "late text"}})});
+        QVERIFY(!m_pasteboard->isReading());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "model/UuidText.h"
 #include "store/plist/BinaryPlistFile.h"
 #include "store/plist/PlistCodec.h"
 
@@ -90,12 +91,12 @@ private Q_SLOTS:
         const QList<ClipboardItem> items = largeHistory();
         QByteArray bytes = PlistCodec::encodeHistory(items).bytes();
         const QByteArray idObject =
-            QByteArray("\x5f\x10\x24", 3) + PlistCodec::uuidText(items[0].id).toLatin1();
+            QByteArray("\x5f\x10\x24", 3) + uuidText(items[0].id).toLatin1();
         const qsizetype idOffset = bytes.indexOf(idObject);
         QVERIFY(idOffset > 0);
         const QUuid planted(QStringLiteral("0A1B2C3D-4E5F-4061-8728-394A5B6C7D8E"));
         const QByteArray plantedObject =
-            QByteArray("\x5f\x10\x24", 3) + PlistCodec::uuidText(planted).toLatin1();
+            QByteArray("\x5f\x10\x24", 3) + uuidText(planted).toLatin1();
         const qsizetype payloadOffset = bytes.indexOf(items[0].reps[0].data.prefix(64).value());
         QVERIFY(payloadOffset > 0);
         const qsizetype plantedOffset = payloadOffset + 100 * 1024 + 1;

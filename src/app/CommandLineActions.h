@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the command line asks for before the program would start: help, the version, or a
+// control command for the running program. Writes to stdout and stderr.
+namespace CommandLineActions {
+
+// The exit code when the process is done with its command line; absent when the program
+// should start (no option, or --show/--toggle with no program running).
+std::optional<int> runBeforeStart(const QStringList &arguments, const QString &serverName);
+
+} // namespace CommandLineActions

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/ControlCommand.h"
+
+#include <QString>
+
+// Sends one control command to the running program and waits for its answer.
+namespace ControlClient {
+
+enum class Outcome {
+    Done,       // the program took the command (after --quit: and is at its end)
+    NotRunning, // nobody listens on the socket
+    NoAnswer,   // connected, but no answer came in time
+    Refused,    // the program did not understand the command (an older version)
+};
+
+// `serverName` is the running program's local socket. A quit is Done only once the
+// program has closed the connection on its way out, after its files are written.
+Outcome send(const QString &serverName, const ControlCommand &command, int answerTimeoutMs = 5000,
+             int quitTimeoutMs = 60000);
+
+} // namespace ControlClient

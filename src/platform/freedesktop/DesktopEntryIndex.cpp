@@ -1,0 +1,155 @@
+#include "platform/freedesktop/DesktopEntryIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Exec's program: the first field, unquoted, past an "env VAR=value" prefix.
+QString executableOf(const QString &exec) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (QChar c : exec) {
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (c.isSpace() && !quoted) {
+            if (!field.isEmpty())
+                fields.append(std::exchange(field, QString()));
+        } else {
+            field.append(c);
+        }
+    }
+    if (!field.isEmpty())
+        fields.append(field);
+    qsizetype first = 0;
+    if (!fields.isEmpty() && QFileInfo(fields[0]).fileName() == u"env")
+        for (first = 1; first < fields.size() && fields[first].contains(u'='); ++first)
+            ;
+    return first < fields.size() ? QFileInfo(fields[first]).fileName() : QString();
+}
+
+std::optional<DesktopEntry> readEntry(const QString &path, const QString &id) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    DesktopEntry entry;
+    entry.id = id;
+    bool inMainGroup = false;
+    bool isApplication = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == u"[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inMainGroup || line.startsWith(u'#') || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == u"Type")
+            isApplication = value == u"Application";
+        else if (key == u"Hidden" && value == u"true")
+            return std::nullopt;
+        else if (key == u"Name")
+            entry.name = value;
+        else if (key.startsWith(u"Name[") && key.endsWith(u']'))
+            entry.localizedNames.insert(key.mid(5, key.size() - 6), value);
+        else if (key == u"StartupWMClass")
+            entry.startupWmClass = value;
+        else if (key == u"Exec")
+            entry.executable = executableOf(value);
+    }
+    if (!isApplication || entry.name.isEmpty())
+        return std::nullopt;
+    return entry;
+}
+
+} // namespace
+
+QString DesktopEntry::nameFor(const QLocale &locale) const {
+    // Locale keys as desktop entries define them: lang_COUNTRY first, then lang.
+    const QString full = locale.name();
+    const QString language = full.section(u'_', 0, 0);
+    for (const QString &key : {full, language})
+        if (const auto it = localizedNames.constFind(key); it != localizedNames.cend())
+            return *it;
+    return name;
+}
+
+QStringList DesktopEntryIndex::applicationDirectories() {
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList directories{dataHome + QStringLiteral("/applications")};
+    for (const QString &dir : dataDirs.split(u':', Qt::SkipEmptyParts))
+        directories.append(dir + QStringLiteral("/applications"));
+    return directories;
+}
+
+std::optional<DesktopEntry> DesktopEntryIndex::find(const QString &wmInstance,
+                                                    const QString &wmClass,
+                                                    const QStringList &executables) {
+    refreshIfChanged();
+    const auto sameText = [](const QString &a, const QString &b) {
+        return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+    };
+    for (const DesktopEntry &entry : m_entries)
+        if (sameText(entry.startupWmClass, wmClass) || sameText(entry.startupWmClass, wmInstance))
+            return entry;
+    for (const DesktopEntry &entry : m_entries)
+        if (sameText(entry.id, wmClass) || sameText(entry.id, wmInstance))
+            return entry;
+    for (const DesktopEntry &entry : m_entries)
+        for (const QString &executable : executables)
+            if (!executable.isEmpty() && entry.executable == executable)
+                return entry;
+    return std::nullopt;
+}
+
+void DesktopEntryIndex::refreshIfChanged() {
+    const QStringList roots = applicationDirectories();
+    if (m_indexed && roots == m_roots && currentStamps() == m_stamps)
+        return;
+    m_roots = roots;
+    m_entries.clear();
+    m_stamps.clear();
+    for (const QString &root : roots)
+        scan(root, root);
+    m_indexed = true;
+}
+
+void DesktopEntryIndex::scan(const QString &root, const QString &directory) {
+    m_stamps.insert(directory, QFileInfo(directory).lastModified());
+    const QDir dir(directory);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        scan(root, info.filePath());
+    for (const QFileInfo &info :
+         dir.entryInfoList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+        // The desktop-file id: the path below the applications directory, '/' -> '-'.
+        QString id = QDir(root).relativeFilePath(info.filePath());
+        id.chop(int(qstrlen(".desktop")));
+        id.replace(u'/', u'-');
+        const bool hidden = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                        [&](const DesktopEntry &e) { return e.id == id; });
+        if (hidden)
+            continue;
+        if (std::optional<DesktopEntry> entry = readEntry(info.filePath(), id))
+            m_entries.append(*entry);
+    }
+}
+
+QHash<QString, QDateTime> DesktopEntryIndex::currentStamps() const {
+    QHash<QString, QDateTime> stamps;
+    for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it)
+        stamps.insert(it.key(), QFileInfo(it.key()).lastModified());
+    return stamps;
+}

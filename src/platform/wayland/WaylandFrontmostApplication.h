@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/FrontmostApplication.h"
+#include "platform/freedesktop/DesktopEntryIndex.h"
+
+class ForeignToplevels;
+
+// The application of the active toplevel, as the compositor's toplevel list names it:
+// its app id leads to its desktop entry, whose Name (localised) and desktop-file id are
+// the name and the bundle identifier; without an entry both are the app id. Nothing is
+// in front when the compositor does not list its toplevels (GNOME, KDE Plasma).
+class WaylandFrontmostApplication final : public FrontmostApplication {
+public:
+    explicit WaylandFrontmostApplication(const ForeignToplevels &toplevels);
+
+    std::optional<ApplicationInfo> current() const override;
+
+private:
+    const ForeignToplevels &m_toplevels;
+    mutable DesktopEntryIndex m_entries;
+};

@@ -1,0 +1,26 @@
+pragma Singleton
+import QtQuick
+
+// Drawing helpers every view shares: colours at another opacity, symbol addresses, the
+// easing time of hover changes and the backdrop's fill.
+QtObject {
+    // Easing time of hover and drop-target changes, in milliseconds.
+    readonly property int easeOut: 120
+
+    // A colour at another opacity (the palette colours are used at many opacities).
+    function alpha(color, opacity) {
+        return Qt.rgba(color.r, color.g, color.b, opacity)
+    }
+
+    // The address of a symbol of the symbol table in a colour.
+    function symbolSource(name, color) {
+        const c = Qt.rgba(color.r, color.g, color.b, color.a)
+        const hex = (v) => ("0" + Math.round(v * 255).toString(16)).slice(-2)
+        return "image://symbol/" + name + "/" + hex(c.a) + hex(c.r) + hex(c.g) + hex(c.b)
+    }
+
+    // The fill of the translucent backdrop, under the panel's tint.
+    function backdropColor(theme) {
+        return theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.72) : Qt.rgba(0.96, 0.96, 0.97, 0.72)
+    }
+}

@@ -1,0 +1,129 @@
+#include "HeadlessSway.h"
+#include "ProgramRun.h"
+#include "WaylandClients.h"
+#include "model/PasteboardTypes.h"
+#include "platform/Clock.h"
+#include "platform/QtScheduler.h"
+#include "store/HistoryStore.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+QStringList historyTexts(const QString &dataRoot) {
+    SystemClock clock;
+    QtScheduler scheduler;
+    const HistoryStore store(dataRoot, clock, scheduler);
+    QStringList texts;
+    for (const ClipboardItem &item : store.items())
+        texts << item.plainText().value_or(QString());
+    return texts;
+}
+
+void putInSlot(const QString &dataRoot, int index, const QString &text) {
+    SystemClock clock;
+    QtScheduler scheduler;
+    HistoryStore store(dataRoot, clock, scheduler);
+    store.add(ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
+                                  clock.now(), QStringLiteral("Editor")));
+    store.setSlot(index, store.items().first());
+    store.saveNow();
+}
+
+// A text field of a native Wayland client (Qt's Wayland platform) in the compositor.
+class WaylandTextField {
+public:
+    explicit WaylandTextField(const QString &waylandDisplay) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        m_process.setProcessEnvironment(environment);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        });
+        m_process.start(QStringLiteral(STASHWELL_TEXT_FIELD_PROBE), {});
+    }
+    ~WaylandTextField() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QString &output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+} // namespace
+
+// The real program in a Wayland session: the clipboard through the compositor's data
+// control, the paste through its virtual keyboard, into a native Wayland text field.
+// The panel and tray stay on the X server the tests provide.
+class TestWaylandSession : public QObject {
+    Q_OBJECT
+
+    HeadlessSway sway;
+    std::unique_ptr<ProgramHome> home;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "needs an X server");
+        STASHWELL_REQUIRE_SWAY(sway);
+        qputenv("WAYLAND_DISPLAY", sway.socket().toLocal8Bit());
+    }
+
+    void init() {
+        home = std::make_unique<ProgramHome>();
+        QVERIFY(home->isValid());
+        home->setWaylandDisplay(sway.socket());
+    }
+
+    void cleanup() { home.reset(); }
+
+    void copiesOfWaylandClientsAreCaptured() {
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        QTest::qWait(1500);
+
+        WlCopy first(QStringLiteral("text/plain"), "copied in a Wayland client");
+        QTest::qWait(800);
+        WlCopy second(QStringLiteral("text/html"), "<b>and some HTML</b>");
+        QTest::qWait(800);
+        QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+        QCOMPARE(historyTexts(home->dataRoot()),
+                 (QStringList{QStringLiteral("<b>and some HTML</b>"),
+                              QStringLiteral("copied in a Wayland client")}));
+    }
+
+    void slotIsArmedAndPastedIntoAWaylandTextField() {
+        const QString slotText = QStringLiteral("typed by the virtual keyboard");
+        putInSlot(home->dataRoot(), 0, slotText);
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+
+        WaylandTextField field(sway.socket());
+        QTRY_VERIFY_WITH_TIMEOUT(field.output().contains(QLatin1String("focused")), 10000);
+
+        QCOMPARE(runCommand(*home, {QStringLiteral("--slot"), QStringLiteral("1")}).exitCode, 0);
+        // Armed: every Wayland client reads the slot's text, and the marker.
+        QTRY_COMPARE_WITH_TIMEOUT(wlPaste(QStringLiteral("text/plain")),
+                                  std::optional<QByteArray>(slotText.toUtf8()), 5000);
+        QVERIFY(wlPasteTypes().contains(PasteboardTypes::internalMarker));
+        // Pasted: Control+V reached the focused field.
+        QTRY_VERIFY_WITH_TIMEOUT(field.output().contains(QStringLiteral("text:") + slotText), 5000);
+
+        // The arming itself is no copy to record: the history holds the one clip still.
+        QTest::qWait(500);
+        QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+        QCOMPARE(historyTexts(home->dataRoot()), QStringList{slotText});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWaylandSession)
+#include "tst_waylandsession.moc"

@@ -1,0 +1,77 @@
+#pragma once
+
+// Real Wayland clipboard clients for the tests: wl-copy and wl-paste (Debian's
+// wl-clipboard), run as processes of their own on the compositor WAYLAND_DISPLAY names.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <csignal>
+#include <optional>
+
+// wl-copy owning the clipboard with one type, in the foreground so that it can be
+// stopped and ended by its PID.
+class WlCopy {
+public:
+    WlCopy(const QString &type, const QByteArray &bytes) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("wl-copy"),
+                        {QStringLiteral("--foreground"), QStringLiteral("--type"), type});
+        m_process.waitForStarted();
+        m_process.write(bytes);
+        m_process.closeWriteChannel();
+    }
+    WlCopy(const WlCopy &) = delete;
+    WlCopy &operator=(const WlCopy &) = delete;
+    ~WlCopy() { end(); }
+
+    // Only a running wl-copy: the process id of one that has ended is 0, and a signal to
+    // 0 would reach this whole process group.
+    void stop() {
+        if (m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), SIGSTOP);
+    }
+    void end() {
+        if (m_process.state() == QProcess::NotRunning || m_process.processId() <= 0)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Runs wl-paste with these arguments without blocking the event loop, so that this
+// process can serve its own clipboard content meanwhile. Absent when wl-paste fails.
+inline std::optional<QByteArray> runWlPaste(const QStringList &arguments) {
+    QProcess paste;
+    paste.start(QStringLiteral("wl-paste"), arguments);
+    QByteArray output;
+    const bool finished = QTest::qWaitFor(
+        [&] {
+            output += paste.readAllStandardOutput();
+            return paste.state() == QProcess::NotRunning;
+        },
+        15000);
+    output += paste.readAllStandardOutput();
+    if (!finished) {
+        paste.kill();
+        paste.waitForFinished();
+        return std::nullopt;
+    }
+    if (paste.exitStatus() != QProcess::NormalExit || paste.exitCode() != 0)
+        return std::nullopt;
+    return output;
+}
+
+inline std::optional<QByteArray> wlPaste(const QString &type) {
+    return runWlPaste({QStringLiteral("--no-newline"), QStringLiteral("--type"), type});
+}
+
+inline QStringList wlPasteTypes() {
+    const std::optional<QByteArray> list = runWlPaste({QStringLiteral("--list-types")});
+    return list ? QString::fromUtf8(*list).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}

@@ -1,0 +1,315 @@
+#include "HeadlessSway.h"
+#include "WaylandClients.h"
+#include "model/PasteboardTypes.h"
+#include "platform/wayland/DataControlSession.h"
+#include "platform/wayland/WaylandPasteboard.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <mutex>
+
+namespace {
+
+using Entry = PasteboardItem::Entry;
+using Offers = QList<std::pair<QString, QByteArray>>;
+
+const QString plainText = PasteboardTypes::plainText;
+
+QList<PasteboardItem> oneItem(const QList<Entry> &entries) {
+    return {PasteboardItem{entries}};
+}
+
+QByteArray fixture(const char *name) {
+    QFile file(QStringLiteral(STASHWELL_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another client of the compositor, with a data-control connection of its own: it owns
+// the clipboard with several types at once (wl-copy offers one), and tells which types
+// readers asked it for.
+class OtherClient {
+public:
+    OtherClient()
+        : m_session(DataControlSession::open({
+              .changed = [](quint64) {},
+              .published = [](const DataControlSession::Snapshot &) {},
+              .sent =
+                  [this](const QString &type) {
+                      const std::lock_guard lock(m_mutex);
+                      m_asked.append(type);
+                  },
+          })) {}
+
+    bool isValid() const { return m_session != nullptr; }
+    void copy(const Offers &offers) { m_session->write(offers); }
+    QStringList askedTypes() {
+        const std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+
+private:
+    std::mutex m_mutex;
+    QStringList m_asked;
+    std::unique_ptr<DataControlSession> m_session;
+};
+
+} // namespace
+
+// The Wayland clipboard through data control, against a real compositor (headless
+// sway) and real clients (wl-copy, wl-paste).
+class TestWaylandPasteboard : public QObject {
+    Q_OBJECT
+
+    HeadlessSway sway;
+    std::unique_ptr<WaylandPasteboard> pasteboard;
+
+    // Waits for the next change of another client to be read completely.
+    bool waitForCapture(qint64 countBefore) {
+        return QTest::qWaitFor(
+            [&] { return pasteboard->changeCount() > countBefore && pasteboard->isComplete(); },
+            10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        STASHWELL_REQUIRE_SWAY(sway);
+        qputenv("WAYLAND_DISPLAY", sway.socket().toLocal8Bit());
+    }
+
+    void init() {
+        pasteboard = WaylandPasteboard::create();
+        QVERIFY(pasteboard);
+        QCOMPARE(pasteboard->protocolName(), QStringLiteral("zwlr_data_control_manager_v1"));
+    }
+
+    void cleanup() { pasteboard.reset(); }
+
+    void contentAtStartIsNoChange() {
+        WlCopy owner(QStringLiteral("text/plain"), "there before");
+        QTRY_VERIFY(wlPaste(QStringLiteral("text/plain")) == QByteArray("there before"));
+        pasteboard = WaylandPasteboard::create();
+        QVERIFY(pasteboard);
+        QTRY_VERIFY(pasteboard->isComplete());
+        QCOMPARE(pasteboard->changeCount(), 0);
+        const Entry there{plainText, QByteArray("there before")};
+        QCOMPARE(pasteboard->items(), oneItem({there}));
+    }
+
+    void copiesOfOneTypeAreRead_data() {
+        QTest::addColumn<QString>("mimeType");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("text") << "text/plain" << QByteArray("hello from wl-copy") << plainText;
+        QTest::newRow("UTF-8 text")
+            << "text/plain;charset=utf-8" << QByteArray("grüße — ✓") << plainText;
+        QTest::newRow("HTML") << "text/html" << QByteArray("<b>bold</b>")
+                              << QString(PasteboardTypes::html);
+        QTest::newRow("PNG bytes exact")
+            << "image/png" << fixture("png_red_3x2.png") << QString(PasteboardTypes::png);
+        QTest::newRow("custom type with NULs")
+            << "application/x-stashwell-test" << QByteArray("a\0b\0\0c\xff", 7)
+            << "application/x-stashwell-test";
+    }
+
+    void copiesOfOneTypeAreRead() {
+        QFETCH(QString, mimeType);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, type);
+        QVERIFY(!bytes.isEmpty());
+        const qint64 before = pasteboard->changeCount();
+        WlCopy copy(mimeType, bytes);
+        QVERIFY(waitForCapture(before));
+        QCOMPARE(pasteboard->changeCount(), before + 1);
+        const QList<PasteboardItem> items = pasteboard->items();
+        QCOMPARE(items.size(), 1);
+        // wl-copy offers text under its aliases too (UTF8_STRING, STRING, …); only the best
+        // of them is read.
+        QList<Entry> expected{Entry{type, bytes}};
+        // It offers any text/* copy as plain text too.
+        if (mimeType.startsWith(QLatin1String("text/")) && type != plainText)
+            expected.append(Entry{plainText, bytes});
+        QCOMPARE(items[0].entries, expected);
+    }
+
+    void severalTypesOfOneCopy() {
+        OtherClient other;
+        QVERIFY(other.isValid());
+        const qint64 before = pasteboard->changeCount();
+        other.copy(
+            {{QStringLiteral("text/html"), "<i>rich</i>"}, {QStringLiteral("text/plain"), "rich"}});
+        QVERIFY(waitForCapture(before));
+        const Entry html{PasteboardTypes::html, QByteArray("<i>rich</i>")};
+        const Entry text{plainText, QByteArray("rich")};
+        QCOMPARE(pasteboard->items(), oneItem({html, text}));
+    }
+
+    void sizeLimitHoldsPerType_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("exactly 8 MiB is kept") << qsizetype(8 * 1024 * 1024) << true;
+        QTest::newRow("one byte more is dropped") << qsizetype(8 * 1024 * 1024 + 1) << false;
+    }
+
+    void sizeLimitHoldsPerType() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, kept);
+        OtherClient other;
+        QVERIFY(other.isValid());
+        const QByteArray big(size, 'x');
+        const qint64 before = pasteboard->changeCount();
+        other.copy(
+            {{QStringLiteral("text/plain"), "small"}, {QStringLiteral("application/x-big"), big}});
+        QVERIFY(waitForCapture(before));
+        QList<Entry> expected{Entry{plainText, QByteArray("small")}};
+        if (kept)
+            expected.append(Entry{QStringLiteral("application/x-big"), big});
+        QCOMPARE(pasteboard->items().value(0).entries, expected);
+    }
+
+    void secretCopyIsNeverRead() {
+        OtherClient other;
+        QVERIFY(other.isValid());
+        const qint64 before = pasteboard->changeCount();
+        other.copy({{QStringLiteral("text/plain"), "hunter2"},
+                    {QStringLiteral("x-kde-passwordManagerHint"), "secret"}});
+        QVERIFY(waitForCapture(before));
+        // The capture logic drops content that carries the marker.
+        const Entry marker{PasteboardTypes::internalMarker, QByteArray()};
+        QCOMPARE(pasteboard->items(), oneItem({marker}));
+        // The hint was asked for, the password never.
+        QVERIFY(other.askedTypes().contains(QStringLiteral("x-kde-passwordManagerHint")));
+        QVERIFY(!other.askedTypes().contains(QStringLiteral("text/plain")));
+    }
+
+    void copyWithAHintThatIsNotSecretIsRead() {
+        OtherClient other;
+        QVERIFY(other.isValid());
+        const qint64 before = pasteboard->changeCount();
+        other.copy({{QStringLiteral("text/plain"), "public"},
+                    {QStringLiteral("x-kde-passwordManagerHint"), "public"}});
+        QVERIFY(waitForCapture(before));
+        const Entry text{plainText, QByteArray("public")};
+        QCOMPARE(pasteboard->items(), oneItem({text}));
+    }
+
+    void ownWritesAreReadByOthersAndNoChange_data() {
+        QTest::addColumn<QList<PasteboardItem>>("items");
+        QTest::addColumn<QString>("mimeType");
+        QTest::addColumn<QByteArray>("expected");
+        const Entry marker{PasteboardTypes::internalMarker, QByteArray()};
+        const QByteArray png = fixture("png_red_3x2.png");
+        QTest::newRow("text as text/plain")
+            << QList<PasteboardItem>{{{Entry{plainText, QByteArray("armed text")}, marker}}}
+            << "text/plain" << QByteArray("armed text");
+        QTest::newRow("text as UTF-8 text")
+            << QList<PasteboardItem>{{{Entry{plainText, QByteArray("armed ✓")}, marker}}}
+            << "text/plain;charset=utf-8" << QByteArray("armed ✓");
+        QTest::newRow("PNG beside text")
+            << QList<PasteboardItem>{{{Entry{PasteboardTypes::png, png},
+                                       Entry{plainText, QByteArray("a red image")}, marker}}}
+            << "image/png" << png;
+        QTest::newRow("custom type with NULs")
+            << QList<PasteboardItem>{{{Entry{"application/x-stashwell-test",
+                                             QByteArray("\0\1\0", 3)},
+                                       marker}}}
+            << "application/x-stashwell-test" << QByteArray("\0\1\0", 3);
+    }
+
+    void ownWritesAreReadByOthersAndNoChange() {
+        QFETCH(QList<PasteboardItem>, items);
+        QFETCH(QString, mimeType);
+        QFETCH(QByteArray, expected);
+        const qint64 before = pasteboard->changeCount();
+        pasteboard->writeItems(items);
+        // Moved once, inside the write.
+        QCOMPARE(pasteboard->changeCount(), before + 1);
+        QCOMPARE(wlPaste(mimeType), std::optional<QByteArray>(expected));
+        QVERIFY(wlPasteTypes().contains(PasteboardTypes::internalMarker));
+        // The compositor's notice of the write is no change.
+        QTest::qWait(300);
+        QCOMPARE(pasteboard->changeCount(), before + 1);
+        QCOMPARE(pasteboard->items(), items);
+    }
+
+    void clearingIsOneChange() {
+        WlCopy copy(QStringLiteral("text/plain"), "to be cleared");
+        const qint64 before = pasteboard->changeCount();
+        QVERIFY(waitForCapture(before));
+        pasteboard->clearContents();
+        QCOMPARE(pasteboard->changeCount(), before + 2);
+        QCOMPARE(pasteboard->items(), QList<PasteboardItem>());
+        QTRY_COMPARE(wlPasteTypes(), QStringList());
+        QTest::qWait(300);
+        QCOMPARE(pasteboard->changeCount(), before + 2);
+    }
+
+    void stalledSourceHoldsUpNothing() {
+        // The owner stops before this program has read anything from it.
+        WlCopy stalled(QStringLiteral("text/plain"), "never handed over");
+        QTRY_VERIFY(wlPasteTypes().contains(QStringLiteral("text/plain")));
+        stalled.stop();
+
+        QElapsedTimer opening;
+        opening.start();
+        pasteboard = WaylandPasteboard::create();
+        QVERIFY(pasteboard);
+        QVERIFY2(opening.elapsed() < 1000, "opening waited for the stopped owner");
+        // The main thread stays free while the session waits for the stopped owner.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this,
+                [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+        sinceTick.start();
+        tick.start(10);
+        QTest::qWait(1000);
+        QVERIFY(!pasteboard->isComplete());
+        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+
+        // A newer copy is read at once, without waiting out the stopped owner.
+        const qint64 before = pasteboard->changeCount();
+        WlCopy next(QStringLiteral("text/plain"), "copied after the stall");
+        QVERIFY(QTest::qWaitFor([&] { return pasteboard->isComplete(); }, 1500));
+        QCOMPARE(pasteboard->changeCount(), before + 1);
+        const Entry text{plainText, QByteArray("copied after the stall")};
+        QCOMPARE(pasteboard->items(), oneItem({text}));
+        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+    }
+
+    void readerThatStopsHoldsUpNobody() {
+        const Entry marker{PasteboardTypes::internalMarker, QByteArray()};
+        const Entry big{QStringLiteral("application/x-big"), QByteArray(4 * 1024 * 1024, 'b')};
+        const Entry text{plainText, QByteArray("still served")};
+        pasteboard->writeItems(oneItem({big, text, marker}));
+        // A reader of the big type whose own output is never read: once the pipes have
+        // filled, it takes nothing more.
+        QProcess stalled;
+        stalled.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("wl-paste --type application/x-big | sleep 60")});
+        QVERIFY(stalled.waitForStarted());
+        QTest::qWait(500);
+        QElapsedTimer served;
+        served.start();
+        QCOMPARE(wlPaste(QStringLiteral("text/plain")), std::optional<QByteArray>("still served"));
+        QVERIFY2(served.elapsed() < 2000, qPrintable(QString::number(served.elapsed())));
+        stalled.kill();
+        stalled.waitForFinished();
+    }
+
+    void stalledSourceIsGivenUp() {
+        WlCopy stalled(QStringLiteral("text/plain"), "never handed over");
+        QTRY_VERIFY(wlPasteTypes().contains(QStringLiteral("text/plain")));
+        stalled.stop();
+        pasteboard = WaylandPasteboard::create();
+        QVERIFY(pasteboard);
+        // After the step timeout the read ends with the type unread.
+        QTRY_VERIFY_WITH_TIMEOUT(pasteboard->isComplete(), 10000);
+        const Entry unread{plainText, std::nullopt};
+        QCOMPARE(pasteboard->items(), oneItem({unread}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWaylandPasteboard)
+#include "tst_waylandpasteboard.moc"

@@ -1,0 +1,245 @@
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeScheduler.h"
+#include "store/HistoryStore.h"
+#include "store/StoreFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ClipboardItem clip(const QString &text) {
+    return ClipboardItem::make({{0, QStringLiteral("public.utf8-plain-text"), text.toUtf8()}},
+                               700000000, QStringLiteral("Editor"),
+                               QStringLiteral("editor.desktop"));
+}
+
+int modeOf(const QString &path) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Opens the FIFO's writing end if the store is still stuck opening it after a long
+// while, so that a store that waits for a writer shows up as a failure, not a hang.
+class FifoRescue {
+public:
+    explicit FifoRescue(const QString &path)
+        : m_thread([this, native = QFile::encodeName(path)] {
+            std::unique_lock lock(m_mutex);
+            if (m_stop.wait_for(lock, std::chrono::seconds(20), [this] { return m_done; }))
+                return;
+            m_rescued = true;
+            const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }) {}
+
+    // Whether the rescue had to open the writing end.
+    bool finish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_stop.notify_one();
+        m_thread.join();
+        return m_rescued;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_done = false;
+    std::atomic<bool> m_rescued = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// The data folder at start: made private, cleared of what interrupted saves left, and
+// anything but a regular file in a store file's place set aside without waiting on it.
+class TestDataFolder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void existingFolderIsMadePrivate_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0755, as an older version made it") << 0755 << 0700;
+        QTest::newRow("0777") << 0777 << 0700;
+        QTest::newRow("0750") << 0750 << 0700;
+        QTest::newRow("0711") << 0711 << 0700;
+        QTest::newRow("0700 stays") << 0700 << 0700;
+        // Only rights of others are taken: the owner's own restriction stays.
+        QTest::newRow("0555 loses only the others' rights") << 0555 << 0500;
+    }
+
+    void existingFolderIsMadePrivate() {
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        QTemporaryDir root;
+        const QString folder = root.filePath(StoreFiles::folderName);
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
+        FakeClock clock;
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
+        QCOMPARE(store.directory(), folder);
+        QCOMPARE(modeOf(folder), expected);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+
+    void temporariesOfInterruptedSavesAreRemoved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("history") << u".history.plist.Ab3dE9"_s << true;
+        QTest::newRow("slots") << u".slots.plist.zzzzzz"_s << true;
+        QTest::newRow("slot sets") << u".slotsets.plist.000000"_s << true;
+        QTest::newRow("five letters") << u".history.plist.Ab3dE"_s << false;
+        QTest::newRow("seven letters") << u".history.plist.Ab3dE9x"_s << false;
+        QTest::newRow("no leading dot") << u"history.plist.Ab3dE9"_s << false;
+        QTest::newRow("other file name") << u".notes.plist.Ab3dE9"_s << false;
+        QTest::newRow("not a letter") << u".history.plist.Ab3-E9"_s << false;
+        QTest::newRow("non-ASCII letter") << u".history.plist.Ab3éE9"_s << false;
+        QTest::newRow("set-aside copy") << u"history.plist.unreadable-20240101T000000Z"_s << false;
+        QTest::newRow("no random part") << u".history.plist"_s << false;
+    }
+
+    void temporariesOfInterruptedSavesAreRemoved() {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        QTemporaryDir root;
+        const QString folder = root.filePath(StoreFiles::folderName);
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = QDir(folder).filePath(name);
+        // A whole history's worth of bytes, as a kill during a save leaves them.
+        QVERIFY(writeFile(path, QByteArray(64 * 1024, 'x')));
+        FakeClock clock;
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
+        QCOMPARE(QFileInfo::exists(path), !removed);
+    }
+
+    void onlyRegularFilesInTheDataFolderAreRemoved() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(StoreFiles::folderName);
+        QVERIFY(QDir().mkdir(folder));
+        // A link named like a temporary and what it points to; a folder so named; the
+        // same name beside the data folder and in the legacy folder.
+        const QString target = root.filePath(u"keep.bin"_s);
+        QVERIFY(writeFile(target, "target"));
+        const QString link = QDir(folder).filePath(u".history.plist.LiNk01"_s);
+        QVERIFY(QFile::link(target, link));
+        const QString subfolder = QDir(folder).filePath(u".slots.plist.F0lder"_s);
+        QVERIFY(QDir().mkdir(subfolder));
+        const QString outside = root.filePath(u".history.plist.Out001"_s);
+        QVERIFY(writeFile(outside, "outside"));
+        const QString legacy = root.filePath(StoreFiles::legacyFolderName);
+        QVERIFY(QDir().mkdir(legacy));
+        const QString inLegacy = QDir(legacy).filePath(u".history.plist.Leg001"_s);
+        QVERIFY(writeFile(inLegacy, "legacy"));
+
+        FakeClock clock;
+
+        FakeScheduler scheduler{clock};
+        HistoryStore store(root.path(), clock, scheduler);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo::exists(target));
+        QVERIFY(QFileInfo(subfolder).isDir());
+        QVERIFY(QFileInfo::exists(outside));
+        QVERIFY(QFileInfo::exists(inLegacy));
+    }
+
+    void writerTemporariesAreTheSweptNames() {
+        // Ties the sweep to what the writer really makes: the file being written, seen
+        // while it is written, has a name the sweep removes.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(StoreFiles::historyName);
+        QStringList duringWrite;
+        QVERIFY(StoreFiles::writeAtomically(path, [&](const StoreFiles::Sink &sink) {
+            duringWrite = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+            return sink("bytes", 5);
+        }));
+        QCOMPARE(duringWrite.size(), 1);
+        QVERIFY2(StoreFiles::isTemporaryName(duringWrite[0]), qPrintable(duringWrite[0]));
+        QVERIFY(!StoreFiles::isTemporaryName(StoreFiles::historyName));
+    }
+
+    void storeFileThatIsNotARegularFileIsSetAside_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("history") << StoreFiles::historyName;
+        QTest::newRow("slots") << StoreFiles::slotsName;
+        QTest::newRow("slot sets") << StoreFiles::slotSetsName;
+    }
+
+    void storeFileThatIsNotARegularFileIsSetAside() {
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QString folder = root.filePath(StoreFiles::folderName);
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = QDir(folder).filePath(name);
+        // A FIFO nobody writes to: opening it to read would wait for a writer forever.
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+
+        FakeClock clock;
+
+        FakeScheduler scheduler{clock};
+        FifoRescue rescue(path);
+        {
+            HistoryStore store(root.path(), clock, scheduler);
+            QVERIFY2(!rescue.finish(), "the store waited for a writer of the FIFO");
+            QVERIFY(store.items().isEmpty());
+            const QStringList aside =
+                QDir(folder).entryList({name + u".unreadable-*"_s}, QDir::System);
+            QCOMPARE(aside.size(), 1);
+            struct stat info;
+            QVERIFY(::lstat(QFile::encodeName(QDir(folder).filePath(aside[0])).constData(),
+                            &info) == 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+            QVERIFY(!QFileInfo::exists(path));
+
+            store.add(clip(u"after the FIFO"_s));
+            store.setSlot(0, store.items().first());
+            store.saveCurrentSlotsAsSet(u"set"_s);
+            store.saveNow();
+        }
+        QVERIFY(QFileInfo(path).isFile());
+        HistoryStore again(root.path(), clock, scheduler);
+        QCOMPARE(again.items().size(), 1);
+    }
+
+    void readingAFifoDoesNotWait() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"fifo"_s);
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        FifoRescue rescue(path);
+        const StoreFiles::ReadResult result = StoreFiles::read(path);
+        QVERIFY2(!rescue.finish(), "reading waited for a writer of the FIFO");
+        QCOMPARE(result.status, StoreFiles::ReadStatus::unreadable);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFolder)
+#include "tst_datafolder.moc"
