@@ -36,7 +36,9 @@ public:
     bool isKeyWindow() const override { return false; }
     void activate() override {}
     std::optional<QRect> availableScreenArea() const override { return QRect(0, 0, 1600, 1000); }
+    QList<QRect> screenAreas() const override { return {QRect(0, 0, 1600, 1000)}; }
     void setFrameObserver(std::function<void()>) override {}
+    void setScreensObserver(std::function<void()>) override {}
 
 private:
     QRect m_frame;

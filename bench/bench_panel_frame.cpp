@@ -61,7 +61,8 @@ struct Panel {
     FakePasteboard pasteboard;
     FakeFrontmostApplication frontmost;
     FakeKeySender keySender;
-    FloatingPanel window;
+    X11WindowEffects windowEffects;
+    FloatingPanel window{windowEffects};
     NotificationCenter notifications;
     HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
@@ -70,7 +71,6 @@ struct Panel {
     PanelActions actions{view};
     Theme theme;
     CancellingSaveDialog saveDialog;
-    X11WindowEffects windowEffects;
     ThumbCache thumbs;
     std::unique_ptr<PanelScene> scene;
 

@@ -1,5 +1,6 @@
 #include "app/AutoPasteNotice.h"
 
+#include "app/FrontDialog.h"
 #include "theme/PanelKeys.h"
 
 #include <QMessageBox>
@@ -34,6 +35,7 @@ std::unique_ptr<QMessageBox> create(Cause cause) {
 void show(Cause cause) {
     QMessageBox *box = create(cause).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
+    FrontDialog::bringToFront(*box);
     box->show();
 }
 

@@ -1,7 +1,10 @@
 #include "app/StatusBarController.h"
 
+#include "app/FrontDialog.h"
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
@@ -83,6 +86,7 @@ void StatusBarController::offerHotKeySetup() {
         auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Stashwell Hot Keys"),
                                     hotKeySetupText(), QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        FrontDialog::bringToFront(*box);
         box->show();
     });
     m_menu->insertAction(about, setup);
@@ -104,15 +108,21 @@ std::unique_ptr<QMessageBox> StatusBarController::clearHistoryAlert() {
 
 bool StatusBarController::confirmClearHistory() {
     const std::unique_ptr<QMessageBox> alert = clearHistoryAlert();
+    FrontDialog::bringToFront(*alert);
     alert->exec();
     return alert->clickedButton() == alert->defaultButton();
 }
 
 void StatusBarController::showAbout() {
-    QMessageBox::about(nullptr, QStringLiteral("About Stashwell"),
-                       QStringLiteral("<p><b>%1</b> %2</p><p>Keeps everything you copy.</p>")
-                           .arg(QCoreApplication::applicationName().toHtmlEscaped(),
-                                QCoreApplication::applicationVersion().toHtmlEscaped()));
+    QMessageBox about(QMessageBox::NoIcon, QStringLiteral("About Stashwell"),
+                      QStringLiteral("<p><b>%1</b> %2</p><p>Keeps everything you copy.</p>")
+                          .arg(QCoreApplication::applicationName().toHtmlEscaped(),
+                               QCoreApplication::applicationVersion().toHtmlEscaped()),
+                      QMessageBox::Ok);
+    about.setObjectName(QStringLiteral("aboutBox"));
+    about.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    FrontDialog::bringToFront(about);
+    about.exec();
 }
 
 void StatusBarController::quit() {

@@ -3,9 +3,11 @@
 #include "panel/PanelGeometry.h"
 #include "panel/PanelSettings.h"
 #include "panel/PanelWindow.h"
+#include "panel/ScreenPlacement.h"
 #include "platform/NotificationCenter.h"
 
 #include <QSettings>
+#include <algorithm>
 
 namespace {
 // The INI backend hands booleans back as the strings "true" and "false"; anything else
@@ -37,6 +39,7 @@ PanelController::PanelController(PanelWindow &panel, QSettings &settings,
     m_panel.setMinimumSize(PanelGeometry::expandedMinimum);
     placeFrame();
     m_panel.setFrameObserver([this] { saveFrame(); });
+    m_panel.setScreensObserver([this] { keepOnScreen(); });
 
     if (m_collapsed)
         applyCollapsed(false);
@@ -46,7 +49,8 @@ void PanelController::placeFrame() {
     const QVariant stored = m_settings.value(PanelSettings::frame);
     const QRect saved = stored.toRect();
     if (stored.isValid() && saved.isValid()) {
-        m_panel.setFrame(saved, false);
+        // The screen it was saved on may be gone or smaller now.
+        m_panel.setFrame(ScreenPlacement::keptOnScreen(saved, m_panel.screenAreas()), false);
         return;
     }
     const auto area = m_panel.availableScreenArea();
@@ -60,6 +64,13 @@ void PanelController::placeFrame() {
     const int x = area->x() + area->width() - size.width() - inset;
     const int y = area->y() + inset;
     m_panel.setFrame(QRect(QPoint(x, y), size), false);
+}
+
+void PanelController::keepOnScreen() {
+    const QRect frame = m_panel.frame();
+    const QRect kept = ScreenPlacement::keptOnScreen(frame, m_panel.screenAreas());
+    if (kept != frame)
+        m_panel.setFrame(kept, false);
 }
 
 void PanelController::saveFrame() {
@@ -84,6 +95,26 @@ void PanelController::setCollapsed(bool collapsed) {
     Q_EMIT collapsedChanged(collapsed);
 }
 
+void PanelController::setPromptRoom(int height) {
+    height = std::max(height, 0);
+    if (height == m_promptRoom)
+        return;
+    m_promptRoom = height;
+    if (!m_collapsed)
+        return;
+    const QRect frame = m_panel.frame();
+    const int total = PanelGeometry::collapsedHeight + height;
+    // Growing raises the maximum first, shrinking lowers the minimum first.
+    if (total > frame.height()) {
+        m_panel.setMaximumSize({PanelGeometry::collapsedMaximum.width(), total});
+        m_panel.setMinimumSize({PanelGeometry::collapsedMinimum.width(), total});
+    } else {
+        m_panel.setMinimumSize({PanelGeometry::collapsedMinimum.width(), total});
+        m_panel.setMaximumSize({PanelGeometry::collapsedMaximum.width(), total});
+    }
+    m_panel.setFrame(QRect(frame.x(), frame.y(), frame.width(), total), false);
+}
+
 void PanelController::toggle() {
     if (m_panel.isVisible()) {
         m_panel.hide();
@@ -100,9 +131,9 @@ void PanelController::applyCollapsed(bool animate) {
     if (m_collapsed) {
         if (frame.height() > PanelGeometry::collapsedHeight)
             m_settings.setValue(PanelSettings::expandedHeight, double(frame.height()));
-        m_panel.setMinimumSize(PanelGeometry::collapsedMinimum);
-        m_panel.setMaximumSize(PanelGeometry::collapsedMaximum);
-        height = PanelGeometry::collapsedHeight;
+        height = PanelGeometry::collapsedHeight + m_promptRoom;
+        m_panel.setMinimumSize({PanelGeometry::collapsedMinimum.width(), height});
+        m_panel.setMaximumSize({PanelGeometry::collapsedMaximum.width(), height});
     } else {
         m_panel.setMaximumSize(PanelGeometry::expandedMaximum);
         m_panel.setMinimumSize(PanelGeometry::expandedMinimum);

@@ -34,6 +34,12 @@ public:
     // Sizes the panel for the current `collapsed`, keeping its top edge and width.
     void applyCollapsed(bool animate);
 
+    // Height the name prompt needs below the collapsed strip while it is open, 0 when it
+    // is closed: the collapsed panel grows by it (keeping its top edge) and shrinks back.
+    // The expanded panel has room for the prompt and does not change.
+    Q_INVOKABLE void setPromptRoom(int height);
+    int promptRoom() const { return m_promptRoom; }
+
 Q_SIGNALS:
     void alwaysOnTopChanged(bool alwaysOnTop);
     void collapsedChanged(bool collapsed);
@@ -41,10 +47,13 @@ Q_SIGNALS:
 private:
     void placeFrame();
     void saveFrame();
+    // Brings the panel wholly onto a screen after the screens changed.
+    void keepOnScreen();
 
     PanelWindow &m_panel;
     QSettings &m_settings;
     NotificationCenter &m_notifications;
     bool m_alwaysOnTop = true;
     bool m_collapsed = false;
+    int m_promptRoom = 0;
 };

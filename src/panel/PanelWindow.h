@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <functional>
@@ -11,11 +12,13 @@ class PanelWindow {
 public:
     virtual ~PanelWindow() = default;
 
+    // Whether the user sees the panel: shown, and on the desktop the user looks at.
     virtual bool isVisible() const = 0;
     // Brings the panel to the front without activating the program or taking focus.
     virtual void showWithoutActivating() = 0;
     virtual void hide() = 0;
 
+    // While an animated change runs, the frame it ends at.
     virtual QRect frame() const = 0;
     virtual void setFrame(const QRect &frame, bool animate) = 0;
     virtual void setMinimumSize(const QSize &size) = 0;
@@ -30,6 +33,10 @@ public:
 
     // The usable area of the primary screen (without panels and docks); absent without one.
     virtual std::optional<QRect> availableScreenArea() const = 0;
+    // The usable areas of every screen; empty without screens.
+    virtual QList<QRect> screenAreas() const = 0;
+    // Called after a screen was added, removed or changed its size.
+    virtual void setScreensObserver(std::function<void()> observer) = 0;
 
     // Called after the user moved or resized the panel.
     virtual void setFrameObserver(std::function<void()> observer) = 0;

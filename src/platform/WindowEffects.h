@@ -4,7 +4,8 @@ class QWindow;
 
 // What the window system does for the program's own windows beyond showing them: effects
 // the compositor draws and traits the window manager keeps. Each call is a request the
-// desktop may ignore; the window works without it.
+// desktop may ignore; the window works without it. The traits are asked for on the existing
+// native window: nothing here re-creates it.
 class WindowEffects {
 public:
     virtual ~WindowEffects() = default;
@@ -12,4 +13,16 @@ public:
     // Asks the compositor to blur what lies behind the translucent `window`. Returns
     // whether the request could be made; where it could not, the backdrop stays as drawn.
     virtual bool requestBlurBehind(QWindow &window) = 0;
+    // Whether the running compositor announces that it blurs behind windows that ask for
+    // it. Without, a translucent backdrop lets what lies behind read through.
+    virtual bool blursBehind() const = 0;
+
+    // Keeps `window` above normal windows while `above` holds. Turning it off leaves the
+    // window where it is in the stack.
+    virtual void setKeepAbove(QWindow &window, bool above) = 0;
+    // Shows `window` on every virtual desktop.
+    virtual void setOnEveryDesktop(QWindow &window) = 0;
+    // Whether the user can see `window` now: shown, mapped by the window manager and on the
+    // desktop the user looks at.
+    virtual bool isOnCurrentDesktop(const QWindow &window) const = 0;
 };

@@ -50,6 +50,14 @@ public:
         calls.append(QStringLiteral("activate"));
     }
     std::optional<QRect> availableScreenArea() const override { return screenArea; }
+    QList<QRect> screenAreas() const override {
+        if (!screens.isEmpty() || !screenArea)
+            return screens;
+        return {*screenArea};
+    }
+    void setScreensObserver(std::function<void()> observer) override {
+        screensObserver = std::move(observer);
+    }
     void setFrameObserver(std::function<void()> observer) override {
         frameObserver = std::move(observer);
     }
@@ -69,7 +77,10 @@ public:
     bool staysOnTop = false;
     int levelAssignments = 0;
     std::optional<QRect> screenArea = QRect(0, 30, 1600, 970);
+    // Every screen's area when set; otherwise the one screen of `screenArea`.
+    QList<QRect> screens;
     QList<FrameChange> frameChanges;
     QStringList calls;
     std::function<void()> frameObserver;
+    std::function<void()> screensObserver;
 };

@@ -118,12 +118,12 @@ private Q_SLOTS:
 
     void collapsingAShortPanelKeepsTheRememberedHeight() {
         settings->setValue(PanelSettings::expandedHeight, 500.0);
-        settings->setValue(PanelSettings::frame, QRect(10, 20, 400, 60));
+        settings->setValue(PanelSettings::frame, QRect(10, 40, 400, 60));
         auto controller = makeController();
         controller->setCollapsed(true);
         QCOMPARE(settings->value(PanelSettings::expandedHeight).toDouble(), 500.0);
         controller->setCollapsed(false);
-        QCOMPARE(window.frame(), QRect(10, 20, 400, 500));
+        QCOMPARE(window.frame(), QRect(10, 40, 400, 500));
     }
 
     void expandingWithoutMemoryGivesTheDefaultHeight_data() {
@@ -136,14 +136,14 @@ private Q_SLOTS:
     void expandingWithoutMemoryGivesTheDefaultHeight() {
         QFETCH(QVariant, remembered);
         settings->setValue(PanelSettings::collapsed, true);
-        settings->setValue(PanelSettings::frame, QRect(10, 20, 400, 66));
+        settings->setValue(PanelSettings::frame, QRect(10, 40, 400, 66));
         auto controller = makeController();
         if (remembered.isValid())
             settings->setValue(PanelSettings::expandedHeight, remembered);
         else
             settings->remove(PanelSettings::expandedHeight);
         controller->setCollapsed(false);
-        QCOMPARE(window.frame(), QRect(10, 20, 400, 620));
+        QCOMPARE(window.frame(), QRect(10, 40, 400, 620));
     }
 
     void assigningTheCurrentCollapsedValueDoesNothing() {
@@ -184,11 +184,78 @@ private Q_SLOTS:
     void movingThePanelRemembersItsFrame() {
         {
             auto controller = makeController();
-            window.userMoves(QRect(300, 400, 450, 640));
+            window.userMoves(QRect(300, 200, 450, 640));
         }
         FakePanelWindow nextLaunch;
         PanelController controller(nextLaunch, *settings, notifications);
-        QCOMPARE(nextLaunch.frame(), QRect(300, 400, 450, 640));
+        QCOMPARE(nextLaunch.frame(), QRect(300, 200, 450, 640));
+    }
+
+    // A frame saved on a screen that is gone, or partly beyond the one left, comes back
+    // wholly on the nearest screen.
+    void aSavedFrameOffTheScreensIsBroughtOnto_data() {
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<QRect>("restored");
+        // One screen, area (0, 30) 1600 x 970.
+        QTest::newRow("on screen") << QRect(300, 200, 450, 640) << QRect(300, 200, 450, 640);
+        QTest::newRow("on a screen now gone, right")
+            << QRect(2200, 100, 400, 620) << QRect(1200, 100, 400, 620);
+        QTest::newRow("corner showing top left")
+            << QRect(-360, -558, 400, 620) << QRect(0, 30, 400, 620);
+        QTest::newRow("below the bottom") << QRect(100, 900, 400, 620) << QRect(100, 380, 400, 620);
+        QTest::newRow("taller than the screen")
+            << QRect(100, 0, 400, 2000) << QRect(100, 30, 400, 970);
+    }
+
+    void aSavedFrameOffTheScreensIsBroughtOnto() {
+        QFETCH(QRect, saved);
+        QFETCH(QRect, restored);
+        settings->setValue(PanelSettings::frame, saved);
+        auto controller = makeController();
+        QCOMPARE(window.frame(), restored);
+    }
+
+    void aChangeOfScreensBringsThePanelBackOnto() {
+        auto controller = makeController();
+        window.userMoves(QRect(2000, 100, 400, 620));
+        window.screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+        QVERIFY(window.screensObserver);
+        window.screensObserver();
+        QCOMPARE(window.frame(), QRect(2000, 100, 400, 620));
+        // The second screen is unplugged.
+        window.screens = {QRect(0, 0, 1280, 800)};
+        window.screensObserver();
+        QCOMPARE(window.frame(), QRect(880, 100, 400, 620));
+    }
+
+    // The name prompt does not fit in the 66-high strip: the collapsed panel grows for it,
+    // top edge fixed, and shrinks back; expanded, nothing moves.
+    void theCollapsedPanelMakesRoomForTheNamePrompt() {
+        auto controller = makeController();
+        controller->setCollapsed(true);
+        const QRect strip = window.frame();
+        QCOMPARE(strip.height(), 66);
+
+        controller->setPromptRoom(90);
+        QCOMPARE(window.frame(), QRect(strip.x(), strip.y(), strip.width(), 156));
+        QCOMPARE(window.minimum.height(), 156);
+        QCOMPARE(window.maximum.height(), 156);
+        QVERIFY(window.minimum.height() <= window.maximum.height());
+
+        controller->setPromptRoom(0);
+        QCOMPARE(window.frame(), strip);
+        QCOMPARE(window.minimum, QSize(340, 66));
+        QCOMPARE(window.maximum.height(), 66);
+
+        controller->setCollapsed(false);
+        const QRect expanded = window.frame();
+        controller->setPromptRoom(90);
+        QCOMPARE(window.frame(), expanded);
+        // Collapsing with the prompt open gives it its room at once.
+        controller->setCollapsed(true);
+        QCOMPARE(window.frame().height(), 156);
+        controller->setPromptRoom(0);
+        QCOMPARE(window.frame().height(), 66);
     }
 };
 

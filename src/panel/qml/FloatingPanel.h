@@ -5,19 +5,22 @@
 #include <QQuickWindow>
 
 class QVariantAnimation;
+class WindowEffects;
 
-// The panel window: frameless, kept off the task bar (a tool window), and shown without
-// taking the keyboard focus from the application the user works in. It accepts focus
-// only while one of its text fields needs it (activate()).
+// The panel window: frameless, kept off the task bar (a tool window), on every desktop, and
+// shown without taking the keyboard focus from the application the user works in. It
+// accepts focus only while one of its text fields needs it (activate()). Its traits (above
+// other windows, every desktop, blur) are asked of the window manager on the existing
+// native window and again whenever Qt creates a new one.
 class FloatingPanel final : public QQuickWindow, public PanelWindow {
     Q_OBJECT
 public:
-    explicit FloatingPanel(QWindow *parent = nullptr);
+    explicit FloatingPanel(WindowEffects &effects, QWindow *parent = nullptr);
 
-    bool isVisible() const override { return QQuickWindow::isVisible(); }
+    bool isVisible() const override;
     void showWithoutActivating() override;
     void hide() override;
-    QRect frame() const override { return geometry(); }
+    QRect frame() const override;
     void setFrame(const QRect &frame, bool animate) override;
     void setMinimumSize(const QSize &size) override { QQuickWindow::setMinimumSize(size); }
     void setMaximumSize(const QSize &size) override { QQuickWindow::setMaximumSize(size); }
@@ -25,11 +28,27 @@ public:
     bool isKeyWindow() const override { return isActive(); }
     void activate() override;
     std::optional<QRect> availableScreenArea() const override;
+    QList<QRect> screenAreas() const override;
     void setFrameObserver(std::function<void()> observer) override;
+    void setScreensObserver(std::function<void()> observer) override;
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     void setAcceptsFocus(bool accepts);
+    // Puts the traits on a native window not shown yet.
+    void applyTraits();
+    // Shows the window, giving a hidden one its traits first (the window manager drops them
+    // when a window is hidden).
+    void showWithTraits();
+    void watchScreen(QScreen *screen);
 
+    WindowEffects &m_effects;
     QVariantAnimation *m_frameAnimation;
     std::function<void()> m_frameObserver;
+    std::function<void()> m_screensObserver;
+    bool m_keepAbove = false;
+    // Whether the traits were asked for since the window was last shown.
+    bool m_traitsConfirmed = false;
 };

@@ -15,7 +15,8 @@ class WindowEffects;
 class PanelAssembly {
 public:
     // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
-    // rows and tiles; `windowEffects` blurs the backdrop.
+    // rows and tiles; `windowEffects` keeps the window's traits and blurs its
+    // backdrop.
     PanelAssembly(const PanelServices &services, SaveDialog &saveDialog, ThumbCache &thumbs,
                   WindowEffects &windowEffects);
 

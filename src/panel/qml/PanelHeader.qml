@@ -65,11 +65,13 @@ Item {
             onClicked: actions.togglePause()
         }
         SymbolButton {
+            id: actionsMenuButton
             objectName: "actionsMenuButton"
             symbol: "ellipsis.circle"
             size: 13
             color: theme.textSecondary
-            onClicked: menus.open(actions.headerMenuEntries(), action => actions[action]())
+            onClicked: menus.openUnder(actions.headerMenuEntries(), action => actions[action](),
+                                       actionsMenuButton)
         }
     }
 }

@@ -1,11 +1,13 @@
 import QtQuick
 
 // The panel's whole scene: translucent backdrop and tint, then the mini bar or the
-// expanded layout, then the toast and, above it, the name prompt.
+// expanded layout, then the toast and, above it, the name prompt; the resize handles along
+// the edges lie over everything.
 Item {
     id: root
     objectName: "panelRoot"
     anchors.fill: parent
+    readonly property int collapsedHeight: 66
 
     VisualEffectBackground {
         anchors.fill: parent
@@ -18,7 +20,9 @@ Item {
     }
     Loader {
         objectName: "contentLoader"
-        anchors.fill: parent
+        width: parent.width
+        // Collapsed, the window grows below the strip while the name prompt is open.
+        height: controller.collapsed ? root.collapsedHeight : parent.height
         sourceComponent: controller.collapsed ? miniBar : expanded
     }
     Component {
@@ -34,7 +38,13 @@ Item {
         topGap: controller.collapsed ? 16 : 44
     }
     NamePromptBar {
+        id: namePrompt
         x: 16
         width: parent.width - 32
+        // Over the expanded list; below the collapsed strip, in the room the window grows by.
+        y: shown ? (controller.collapsed ? root.collapsedHeight : 40) : -height
+        readonly property int room: shown ? height + 10 : 0
+        onRoomChanged: controller.setPromptRoom(room)
     }
+    ResizeHandles {}
 }

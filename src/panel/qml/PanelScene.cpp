@@ -33,6 +33,7 @@
 #include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 const QUrl rootUrl(QStringLiteral("qrc:/Stashwell/Panel/PanelRoot.qml"));
@@ -79,6 +80,9 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
         m_window.setFormat(format);
     }
     m_visibleClips = new VisibleClipModel(*view.pinnedModel(), *view.historyModel(), this);
+    // A compositor may start or stop while the program runs: ask again at every show.
+    updateBlursBehind();
+    connect(&m_window, &QWindow::visibleChanged, this, &PanelScene::updateBlursBehind);
 
     connect(&view.store(), &HistoryStore::slotSetsChanged, this, &PanelScene::slotSetsChanged);
     // The inspector shows the copy of the clip it was opened with.
@@ -235,8 +239,45 @@ void PanelScene::takeKeyboardFocus() {
     m_view.controller().panel().activate();
 }
 
-bool PanelScene::requestBlurBehind() {
-    return m_windowEffects.requestBlurBehind(m_window);
+void PanelScene::beginResize() {
+    m_resizeStart = m_window.geometry();
+}
+
+void PanelScene::resizeBy(int edges, int dx, int dy) {
+    const QSize minimum = m_window.minimumSize();
+    const QSize maximum = m_window.maximumSize();
+    QRect frame = m_resizeStart;
+    const auto limitWidth = [&](int width) {
+        return std::clamp(width, minimum.width(), std::max(minimum.width(), maximum.width()));
+    };
+    const auto limitHeight = [&](int height) {
+        return std::clamp(height, minimum.height(), std::max(minimum.height(), maximum.height()));
+    };
+    if (edges & Qt::LeftEdge) {
+        const int width = limitWidth(m_resizeStart.width() - dx);
+        frame.setLeft(m_resizeStart.x() + m_resizeStart.width() - width);
+    } else if (edges & Qt::RightEdge) {
+        frame.setWidth(limitWidth(m_resizeStart.width() + dx));
+    }
+    if (edges & Qt::TopEdge) {
+        const int height = limitHeight(m_resizeStart.height() - dy);
+        frame.setTop(m_resizeStart.y() + m_resizeStart.height() - height);
+    } else if (edges & Qt::BottomEdge) {
+        frame.setHeight(limitHeight(m_resizeStart.height() + dy));
+    }
+    m_window.setGeometry(frame);
+}
+
+bool PanelScene::blursBehind() const {
+    return m_blursBehind;
+}
+
+void PanelScene::updateBlursBehind() {
+    const bool blurs = m_windowEffects.blursBehind();
+    if (blurs == m_blursBehind)
+        return;
+    m_blursBehind = blurs;
+    Q_EMIT blursBehindChanged();
 }
 
 void PanelScene::showToolTip(const QString &text, QQuickItem *anchor) {

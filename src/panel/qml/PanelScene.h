@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRect>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -32,6 +33,9 @@ class PanelScene : public QObject {
     Q_PROPERTY(QObject *visibleClips READ visibleClipModel CONSTANT)
     Q_PROPERTY(bool hasSlotSets READ hasSlotSets NOTIFY slotSetsChanged)
     Q_PROPERTY(QString togglePanelHotKey READ togglePanelHotKey CONSTANT)
+    // Whether the compositor blurs behind the panel; without, the backdrop is drawn nearly
+    // opaque so that what lies behind does not read through.
+    Q_PROPERTY(bool blursBehind READ blursBehind NOTIFY blursBehindChanged)
 public:
     // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
     // rows and tiles; `windowEffects` blurs the backdrop.
@@ -74,7 +78,13 @@ public:
     Q_INVOKABLE bool dropOnTile(int slotIndex, const QStringList &texts);
     // The search field or the name prompt needs the keyboard: the panel takes focus.
     Q_INVOKABLE void takeKeyboardFocus();
-    Q_INVOKABLE bool requestBlurBehind();
+    bool blursBehind() const;
+    // The user pressed a resize handle: the frame at this moment is the one resizeBy()
+    // starts from.
+    Q_INVOKABLE void beginResize();
+    // Moves the `edges` (Qt::Edges) of the frame the resize began with by (dx, dy), within
+    // the window's minimum and maximum size; the opposite edges stay.
+    Q_INVOKABLE void resizeBy(int edges, int dx, int dy);
     // Shows `text` in a native tooltip just below `anchor`; hides it again, unless another
     // control's text has replaced it meanwhile.
     Q_INVOKABLE void showToolTip(const QString &text, QQuickItem *anchor);
@@ -84,6 +94,7 @@ public:
 
 Q_SIGNALS:
     void slotSetsChanged();
+    void blursBehindChanged();
 
 private:
     QQuickWindow &m_window;
@@ -99,4 +110,8 @@ private:
     QAbstractItemModel *m_visibleClips;
     QQuickItem *m_root = nullptr;
     QPointer<QQuickItem> m_toolTipOwner;
+    bool m_blursBehind = false;
+    QRect m_resizeStart;
+
+    void updateBlursBehind();
 };

@@ -1,7 +1,13 @@
 #include "panel/qml/PopupMenu.h"
 
+#include "panel/qml/DestructiveMenuStyle.h"
+
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
 #include <functional>
 
 namespace {
@@ -23,6 +29,7 @@ void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) 
         const QVariantList children = entry.value(QStringLiteral("submenu")).toList();
         if (!children.isEmpty()) {
             QMenu *submenu = menu.addMenu(title);
+            submenu->setStyle(menu.style());
             addEntries(*submenu, children, chosen);
             continue;
         }
@@ -38,16 +45,63 @@ void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) 
 } // namespace
 
 PopupMenu::PopupMenu(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_style(new DestructiveMenuStyle) {
+    m_style->setParent(this);
+}
 
 PopupMenu::~PopupMenu() {
     delete m_menu;
 }
 
 void PopupMenu::open(const QVariantList &entries, const QJSValue &onChosen) {
+    popUp(entries, onChosen, QCursor::pos());
+}
+
+void PopupMenu::openUnder(const QVariantList &entries, const QJSValue &onChosen,
+                          QQuickItem *button) {
+    if (!button || !button->window()) {
+        open(entries, onChosen);
+        return;
+    }
+    const QPointF topLeft = button->mapToScene(QPointF(0, 0));
+    const QRect buttonRect(button->window()->mapToGlobal(topLeft.toPoint()),
+                           QSize(qRound(button->width()), qRound(button->height())));
+    popUpUnder(entries, onChosen, buttonRect);
+}
+
+void PopupMenu::popUpUnder(const QVariantList &entries, const QJSValue &onChosen,
+                           const QRect &button) {
+    build(entries, onChosen);
+    const QSize size = m_menu->sizeHint();
+    QPoint at(button.left(), button.bottom() + 1);
+    if (const QScreen *screen = QGuiApplication::screenAt(button.center())) {
+        const QRect area = screen->availableGeometry();
+        // Where the screen ends, the menu aligns with the button's other edge, as a native
+        // menu button's does.
+        if (at.x() + size.width() > area.x() + area.width())
+            at.setX(button.right() + 1 - size.width());
+        if (at.y() + size.height() > area.y() + area.height())
+            at.setY(button.top() - size.height());
+    }
+    show(at);
+}
+
+void PopupMenu::popUp(const QVariantList &entries, const QJSValue &onChosen, const QPoint &at) {
+    build(entries, onChosen);
+    show(at);
+}
+
+void PopupMenu::show(const QPoint &at) {
+    m_menu->popup(at);
+    Q_EMIT opened();
+}
+
+void PopupMenu::build(const QVariantList &entries, const QJSValue &onChosen) {
     delete m_menu;
     m_menu = new QMenu;
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_menu->setStyle(m_style);
     m_onChosen = onChosen;
     addEntries(*m_menu, entries, [this](const QString &action, int argument) {
         if (action.isEmpty() || !m_onChosen.isCallable())
@@ -56,6 +110,4 @@ void PopupMenu::open(const QVariantList &entries, const QJSValue &onChosen) {
         QJSValue callback = m_onChosen;
         callback.call({action, argument});
     });
-    m_menu->popup(QCursor::pos());
-    Q_EMIT opened();
 }

@@ -16,13 +16,21 @@
 // for a command, {separator: true}, {section: "Label"} for a greyed label, or
 // {title, submenu: [...]} for a submenu (the form MenuEntry::toVariant gives). Choosing a
 // command calls `onChosen` with its action string and argument.
+class DestructiveMenuStyle;
+class QQuickItem;
+
 class PopupMenu : public QObject {
     Q_OBJECT
 public:
     explicit PopupMenu(QObject *parent = nullptr);
     ~PopupMenu() override;
 
+    // A context menu: opens at the pointer.
     Q_INVOKABLE void open(const QVariantList &entries, const QJSValue &onChosen);
+    // A button's menu: drops down from under `button`'s bottom-left corner (or opens above
+    // it where the screen ends below), like a native menu button.
+    Q_INVOKABLE void openUnder(const QVariantList &entries, const QJSValue &onChosen,
+                               QQuickItem *button);
     // The menu on screen, if any (tests pick their entries through it).
     QMenu *currentMenu() const { return m_menu; }
 
@@ -30,6 +38,13 @@ Q_SIGNALS:
     void opened();
 
 private:
+    void popUp(const QVariantList &entries, const QJSValue &onChosen, const QPoint &at);
+    void popUpUnder(const QVariantList &entries, const QJSValue &onChosen, const QRect &button);
+    // Replaces the menu with a new one of `entries`, not shown yet.
+    void build(const QVariantList &entries, const QJSValue &onChosen);
+    void show(const QPoint &at);
+
+    DestructiveMenuStyle *m_style;
     QPointer<QMenu> m_menu;
     QJSValue m_onChosen;
 };

@@ -10,7 +10,7 @@ Rectangle {
     property string title
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: label.implicitHeight + 10
-    color: Style.backdropColor(theme)
+    color: Style.backdropColor(theme, scene.blursBehind)
 
     Rectangle {
         anchors.fill: parent

@@ -23,7 +23,7 @@ Rectangle {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: menus.open(button.entries(), button.run)
+        onClicked: menus.openUnder(button.entries(), button.run, button)
     }
     HelpTip {
         text: "Save or recall a hot-slot layout"

@@ -1,13 +1,13 @@
 import QtQuick
 import Stashwell.Theme
 
-// The panel's translucent backdrop. Where the compositor offers blur the scene has asked
-// for it on the window; the fill keeps the content legible either way.
+// The panel's backdrop. Where the compositor blurs behind the window (the window asks for
+// it) the fill is translucent; where nothing blurs, it is nearly opaque, so that text behind
+// the panel does not read through its rows.
 Rectangle {
     objectName: "visualEffectBackground"
-    color: Style.backdropColor(theme)
+    color: Style.backdropColor(theme, scene.blursBehind)
     radius: 10
     border.width: 1
     border.color: theme.hairline
-    Component.onCompleted: scene.requestBlurBehind()
 }

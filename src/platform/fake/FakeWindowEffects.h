@@ -6,14 +6,31 @@
 #include <QPointer>
 #include <QWindow>
 
-// Records the windows blur was asked for; whether the request succeeds is the test's choice.
+// Records the windows blur and traits were asked for; whether blur exists and whether the
+// window counts as on the current desktop are the test's choice.
 class FakeWindowEffects final : public WindowEffects {
 public:
     bool requestBlurBehind(QWindow &window) override {
         blurRequests.append(&window);
         return blurAvailable;
     }
+    bool blursBehind() const override { return blurAvailable; }
+    void setKeepAbove(QWindow &window, bool above) override {
+        keepAboveRequests.append({&window, above});
+    }
+    void setOnEveryDesktop(QWindow &window) override { everyDesktopRequests.append(&window); }
+    bool isOnCurrentDesktop(const QWindow &window) const override {
+        return window.isVisible() && onCurrentDesktop;
+    }
+
+    struct KeepAbove {
+        QPointer<QWindow> window;
+        bool above = false;
+    };
 
     bool blurAvailable = false;
+    bool onCurrentDesktop = true;
     QList<QPointer<QWindow>> blurRequests;
+    QList<KeepAbove> keepAboveRequests;
+    QList<QPointer<QWindow>> everyDesktopRequests;
 };

@@ -3,19 +3,155 @@
 #include "platform/x11/XcbProperties.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QWindow>
+#include <algorithm>
+#include <cstring>
 
-bool X11WindowEffects::requestBlurBehind(QWindow &window) {
+namespace {
+// _NET_WM_DESKTOP's value for "every desktop".
+constexpr uint32_t everyDesktop = 0xFFFFFFFF;
+constexpr uint32_t stateRemove = 0;
+constexpr uint32_t stateAdd = 1;
+// Source indication of EWMH client messages: a normal application.
+constexpr uint32_t sourceApplication = 1;
+
+xcb_window_t rootOf(xcb_connection_t *connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_window_t idOf(const QWindow &window) {
+    return xcb_window_t(window.winId());
+}
+
+QList<xcb_atom_t> atomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name) {
+    QList<xcb_atom_t> atoms;
+    const std::optional<QByteArray> value = XcbProperties::property(connection, window, name);
+    if (!value)
+        return atoms;
+    atoms.resize(value->size() / qsizetype(sizeof(xcb_atom_t)));
+    std::memcpy(atoms.data(), value->constData(), size_t(atoms.size()) * sizeof(xcb_atom_t));
+    return atoms;
+}
+
+// Whether a window manager has taken the window (ICCCM: it sets WM_STATE, normal or
+// iconic, and removes it or sets "withdrawn" when the window is hidden). Until then
+// requests go into the window's properties, which it reads when it takes the window.
+bool managed(xcb_connection_t *connection, xcb_window_t window) {
+    const std::optional<uint32_t> state =
+        XcbProperties::cardinal(connection, window, XcbProperties::atom(connection, "WM_STATE"));
+    return state && *state != 0;
+}
+
+void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
+                std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(connection, 0, rootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}
+} // namespace
+
+xcb_connection_t *X11WindowEffects::connection() {
     const auto *x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool X11WindowEffects::requestBlurBehind(QWindow &window) {
+    xcb_connection_t *c = connection();
+    if (!c)
         return false;
-    xcb_connection_t *connection = x11->connection();
-    const xcb_atom_t atom = XcbProperties::atom(connection, "_KDE_NET_WM_BLUR_BEHIND_REGION");
+    const xcb_atom_t atom = XcbProperties::atom(c, "_KDE_NET_WM_BLUR_BEHIND_REGION");
     if (atom == XCB_ATOM_NONE)
         return false;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), atom,
-                        XCB_ATOM_CARDINAL, 32, 0, nullptr);
-    xcb_flush(connection);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), atom, XCB_ATOM_CARDINAL, 32, 0,
+                        nullptr);
+    xcb_flush(c);
     return true;
+}
+
+bool X11WindowEffects::blursBehind() const {
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const xcb_atom_t blur = XcbProperties::atom(c, "_KDE_NET_WM_BLUR_BEHIND_REGION");
+    return atomList(c, rootOf(c), XcbProperties::atom(c, "_NET_SUPPORTED")).contains(blur);
+}
+
+void X11WindowEffects::setKeepAbove(QWindow &window, bool above) {
+    changeState(window, above, "_NET_WM_STATE_ABOVE");
+    xcb_connection_t *c = connection();
+    if (above || !c || !managed(c, idOf(window)))
+        return;
+    // Leaving the upper layer, window managers (openbox) slide the window below the active
+    // one. It was in front of every normal window: it stays in front of them, the top of
+    // the normal layer, until the user raises another.
+    const uint32_t stackMode = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, idOf(window), XCB_CONFIG_WINDOW_STACK_MODE, &stackMode);
+    xcb_flush(c);
+}
+
+void X11WindowEffects::setOnEveryDesktop(QWindow &window) {
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const xcb_atom_t desktop = XcbProperties::atom(c, "_NET_WM_DESKTOP");
+    if (managed(c, idOf(window))) {
+        sendToRoot(c, idOf(window), desktop, {everyDesktop, sourceApplication, 0, 0, 0});
+    } else {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), desktop, XCB_ATOM_CARDINAL, 32,
+                            1, &everyDesktop);
+    }
+    changeState(window, true, "_NET_WM_STATE_STICKY");
+}
+
+void X11WindowEffects::changeState(QWindow &window, bool add, const char *stateName) {
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const xcb_atom_t stateProperty = XcbProperties::atom(c, "_NET_WM_STATE");
+    const xcb_atom_t state = XcbProperties::atom(c, stateName);
+    const xcb_window_t id = idOf(window);
+    if (managed(c, id)) {
+        sendToRoot(c, id, stateProperty,
+                   {add ? stateAdd : stateRemove, state, 0, sourceApplication, 0});
+    } else {
+        // Qt merges its own states into what it finds here when it shows the window.
+        QList<xcb_atom_t> states = atomList(c, id, stateProperty);
+        states.removeAll(state);
+        if (add)
+            states.append(state);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateProperty, XCB_ATOM_ATOM, 32,
+                            uint32_t(states.size()), states.constData());
+    }
+    xcb_flush(c);
+}
+
+bool X11WindowEffects::isOnCurrentDesktop(const QWindow &window) const {
+    if (!window.isVisible())
+        return false;
+    xcb_connection_t *c = connection();
+    if (!c)
+        return true;
+    const xcb_window_t id = idOf(window);
+    if (!managed(c, id))
+        return true; // shown by Qt, not yet taken by a window manager (or there is none)
+    // A window manager that hides a desktop's windows unmaps them.
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    const std::optional<uint32_t> desktop =
+        XcbProperties::cardinal(c, id, XcbProperties::atom(c, "_NET_WM_DESKTOP"));
+    const std::optional<uint32_t> current =
+        XcbProperties::cardinal(c, rootOf(c), XcbProperties::atom(c, "_NET_CURRENT_DESKTOP"));
+    if (!desktop || !current || *desktop == everyDesktop)
+        return true;
+    return *desktop == *current;
 }

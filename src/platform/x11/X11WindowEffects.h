@@ -2,11 +2,24 @@
 
 #include "platform/WindowEffects.h"
 
-// Window effects through the X server. Blur: KWin (and compositors that follow it) read
-// the _KDE_NET_WM_BLUR_BEHIND_REGION property; an empty region means the whole window.
-// Elsewhere the property is harmless and the backdrop stays translucent without blur.
+#include <xcb/xcb.h>
+
+// Window effects and traits through the X server and an EWMH window manager.
+// Blur: KWin (and compositors that follow it) read the _KDE_NET_WM_BLUR_BEHIND_REGION
+// property, an empty region meaning the whole window, and announce it in _NET_SUPPORTED.
+// Traits: on a window the window manager has, they are asked for by client messages to the
+// root window (_NET_WM_STATE, _NET_WM_DESKTOP); on a window not shown yet they are written
+// into its properties, which the window manager reads when it takes the window.
 class X11WindowEffects final : public WindowEffects {
 public:
-    // Returns false when the application does not run on X11.
+    // Every call does nothing (or answers no) when the application does not run on X11.
     bool requestBlurBehind(QWindow &window) override;
+    bool blursBehind() const override;
+    void setKeepAbove(QWindow &window, bool above) override;
+    void setOnEveryDesktop(QWindow &window) override;
+    bool isOnCurrentDesktop(const QWindow &window) const override;
+
+private:
+    void changeState(QWindow &window, bool add, const char *stateName);
+    static xcb_connection_t *connection();
 };

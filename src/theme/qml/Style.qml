@@ -19,8 +19,10 @@ QtObject {
         return "image://symbol/" + name + "/" + hex(c.a) + hex(c.r) + hex(c.g) + hex(c.b)
     }
 
-    // The fill of the translucent backdrop, under the panel's tint.
-    function backdropColor(theme) {
-        return theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.72) : Qt.rgba(0.96, 0.96, 0.97, 0.72)
+    // The fill of the backdrop, under the panel's tint: translucent over a blurred
+    // background, nearly opaque where nothing blurs it.
+    function backdropColor(theme, blurred) {
+        const opacity = blurred ? 0.72 : 0.96
+        return theme.dark ? Qt.rgba(0.16, 0.16, 0.17, opacity) : Qt.rgba(0.96, 0.96, 0.97, opacity)
     }
 }
