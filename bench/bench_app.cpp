@@ -1,8 +1,10 @@
 // The whole program with a full history (300 clips, ~100 MB of PNG images): the time
-// from starting it to its panel being mapped, its resident memory at rest and its CPU
-// use while idle and per small copy. Needs DISPLAY (a window manager helps: it is part of what the
-// user waits for). The history is written once per run with the store's own writer into a temporary
-// home, so nothing touches the user's files.
+// from starting it to its panel being mapped, its resident memory (and PSS) at rest and
+// its CPU use while idle, each against the same program with an empty history; its CPU per
+// small copy and its memory after five distinct 8 MiB copies (need xclip). Needs DISPLAY (a
+// window manager helps: it is part of what the user waits for). The history is written once
+// per run with the store's own writer into a temporary home, so nothing touches the user's
+// files. STASHWELL_BENCH_PROGRAM runs another build of the program instead, to compare.
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
 #include "platform/QtScheduler.h"
@@ -12,6 +14,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -36,12 +40,13 @@ constexpr int panelMinimumWidth = 200;
 
 class BenchHome {
 public:
-    BenchHome() {
+    explicit BenchHome(bool withHistory) {
         for (const char *folder : {"data", "config", "cache", "runtime"})
             QDir(m_root.path()).mkpath(QLatin1String(folder));
         QFile::setPermissions(path("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        writeHistory();
+        if (withHistory)
+            writeHistory();
     }
 
     QString path(const char *folder) const { return m_root.filePath(QLatin1String(folder)); }
@@ -85,8 +90,18 @@ private:
 };
 
 BenchHome &home() {
-    static BenchHome instance;
+    static BenchHome instance(true);
     return instance;
+}
+
+BenchHome &emptyHome() {
+    static BenchHome instance(false);
+    return instance;
+}
+
+// A home whose history is emptied for each use: captures go there.
+std::unique_ptr<BenchHome> freshHome() {
+    return std::make_unique<BenchHome>(false);
 }
 
 // Watches the X server for a wide top-level window being mapped: the panel.
@@ -157,9 +172,16 @@ private:
     xcb_window_t m_root;
 };
 
+QString programPath() {
+    const QString other = qEnvironmentVariable("STASHWELL_BENCH_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(STASHWELL_PROGRAM) : other;
+}
+
 class RunningProgram {
 public:
-    RunningProgram() { m_process.setProcessEnvironment(home().environment()); }
+    explicit RunningProgram(const BenchHome &in = home()) {
+        m_process.setProcessEnvironment(in.environment());
+    }
     ~RunningProgram() {
         if (m_process.state() == QProcess::NotRunning)
             return;
@@ -170,7 +192,7 @@ public:
         }
     }
     void start() {
-        m_process.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        m_process.start(programPath(), {});
         m_process.waitForStarted();
     }
     qint64 pid() const { return m_process.processId(); }
@@ -190,26 +212,36 @@ long long cpuTicks(qint64 pid) {
     return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
 
-double residentMegabytes(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
+// A "Name:  value kB" field of a /proc file, in MiB.
+double procMegabytes(const QString &path, const QByteArray &field) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return -1;
+}
+
+double residentMegabytes(qint64 pid) {
+    return procMegabytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS");
+}
+
+// Proportional set size: shared library pages count by the share of each process.
+double pssMegabytes(qint64 pid) {
+    return procMegabytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss");
 }
 
 void settle() {
     QThread::sleep(5);
 }
 
-void BM_StartToPanelMapped(benchmark::State &state) {
-    home();
+// Start to panel mapped with `in` as the home; the figure goes into `seconds`.
+void startToPanelMapped(benchmark::State &state, const BenchHome &in, double &seconds) {
     for (auto _ : state) {
         MapWatch watch;
-        RunningProgram program;
+        RunningProgram program(in);
         const auto started = std::chrono::steady_clock::now();
         program.start();
         if (!watch.waitForPanel(20000)) {
@@ -218,26 +250,108 @@ void BM_StartToPanelMapped(benchmark::State &state) {
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
         state.SetIterationTime(elapsed.count());
+        seconds = seconds == 0 ? elapsed.count() : std::min(seconds, elapsed.count());
     }
+}
+
+struct Figures {
+    double emptyStartSeconds = 0;
+    double fullStartSeconds = 0;
+    double emptyResident = 0;
+    double emptyPss = 0;
+    double fullResident = 0;
+    double fullPss = 0;
+} figures;
+
+// The reference: the same program with nothing in its history.
+void BM_StartToPanelMappedEmpty(benchmark::State &state) {
+    startToPanelMapped(state, emptyHome(), figures.emptyStartSeconds);
+}
+BENCHMARK(BM_StartToPanelMappedEmpty)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StartToPanelMapped(benchmark::State &state) {
+    startToPanelMapped(state, home(), figures.fullStartSeconds);
     state.counters["history_MB"] = double(home().historyBytes()) / 1e6;
 }
 BENCHMARK(BM_StartToPanelMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+void BM_ResidentMemoryAtRestEmpty(benchmark::State &state) {
+    for (auto _ : state) {
+        RunningProgram program(emptyHome());
+        program.start();
+        settle();
+        figures.emptyResident = residentMegabytes(program.pid());
+        figures.emptyPss = pssMegabytes(program.pid());
+    }
+    state.counters["VmRSS_MiB"] = figures.emptyResident;
+    state.counters["Pss_MiB"] = figures.emptyPss;
+}
+BENCHMARK(BM_ResidentMemoryAtRestEmpty)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_ResidentMemoryAtRest(benchmark::State &state) {
     home();
-    double resident = 0;
     for (auto _ : state) {
         RunningProgram program;
         program.start();
         settle();
-        resident = residentMegabytes(program.pid());
+        figures.fullResident = residentMegabytes(program.pid());
+        figures.fullPss = pssMegabytes(program.pid());
     }
     const double historyMb = double(home().historyBytes()) / (1024 * 1024);
-    state.counters["VmRSS_MiB"] = resident;
+    state.counters["VmRSS_MiB"] = figures.fullResident;
+    state.counters["Pss_MiB"] = figures.fullPss;
     state.counters["history_MiB"] = historyMb;
-    state.counters["over_history_MiB"] = resident - historyMb;
+    state.counters["over_empty_MiB"] = figures.fullResident - figures.emptyResident;
 }
 BENCHMARK(BM_ResidentMemoryAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Puts `bytes` on the clipboard with xclip, which keeps serving them until the next copy.
+void copyWithXclip(const QByteArray &bytes) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/png")});
+    xclip.waitForStarted();
+    xclip.write(bytes);
+    xclip.closeWriteChannel();
+    xclip.waitForFinished(10000); // xclip forks its server and the parent leaves
+}
+
+// Five distinct 8 MiB copies (just under the capture limit) into an empty history:
+// resident memory over the same program before the copies, once they are captured and
+// once they are saved.
+void BM_MemoryAfterFiveLargeCaptures(benchmark::State &state) {
+    double captured = 0;
+    double saved = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<BenchHome> fresh = freshHome();
+        RunningProgram program(*fresh);
+        program.start();
+        settle();
+        const double before = residentMegabytes(program.pid());
+        for (int i = 0; i < 5; ++i) {
+            QByteArray bytes(8 * 1024 * 1024 - 4096, Qt::Uninitialized);
+            QRandomGenerator(100 + i).fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                                bytes.size() / 4);
+            copyWithXclip(bytes);
+            QThread::sleep(3);
+        }
+        captured = residentMegabytes(program.pid()) - before;
+        QThread::sleep(5); // the save is scheduled after a short delay
+        saved = residentMegabytes(program.pid()) - before;
+        qint64 historyBytes = 0;
+        QDirIterator files(fresh->path("data"), {StoreFiles::historyName}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            historyBytes += QFileInfo(files.next()).size();
+        state.counters["history_MiB"] = double(historyBytes) / (1024 * 1024);
+    }
+    state.counters["captured_over_start_MiB"] = captured;
+    state.counters["saved_over_start_MiB"] = saved;
+}
+BENCHMARK(BM_MemoryAfterFiveLargeCaptures)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_IdleCpuOverOneMinute(benchmark::State &state) {
     home();
@@ -371,6 +485,17 @@ int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (figures.emptyStartSeconds > 0 && figures.fullStartSeconds > 0)
+        std::printf("start to panel mapped, best of 5: %.0f ms with %.0f MB of history vs %.0f "
+                    "ms empty: ratio %.2f (target <= 120 ms)\n",
+                    figures.fullStartSeconds * 1e3, double(home().historyBytes()) / 1e6,
+                    figures.emptyStartSeconds * 1e3,
+                    figures.fullStartSeconds / figures.emptyStartSeconds);
+    if (figures.emptyResident > 0 && figures.fullResident > 0)
+        std::printf("at rest: VmRSS %.1f MiB (PSS %.1f) with history vs %.1f MiB (PSS %.1f) "
+                    "empty: ratio %.2f (targets <= 80 and <= 50 MB)\n",
+                    figures.fullResident, figures.fullPss, figures.emptyResident, figures.emptyPss,
+                    figures.fullResident / figures.emptyResident);
     benchmark::Shutdown();
     return 0;
 }

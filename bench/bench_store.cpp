@@ -1,5 +1,7 @@
 // Store figures: add() into a full history; saving a ~100 MB history against a raw write
-// of the same bytes (time and extra peak memory); loading it against Python's plistlib.
+// of the same bytes (time and extra peak memory); loading it against Python's plistlib;
+// saving a loaded history, whose payloads stream from its file, against a raw copy of
+// that file; memory taken by five 8 MiB clips and given back once they are deleted.
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
@@ -82,6 +84,9 @@ struct Figures {
     qint64 fileBytes = 0;
     double loadSeconds = 0;
     double pythonLoadSeconds = 0;
+    double resaveSeconds = 0;
+    double rawCopySeconds = 0;
+    qint64 loadedKiB = 0;
 } figures;
 
 qint64 statusKiB(const char *field) {
@@ -145,6 +150,84 @@ void BM_LoadHistory(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadHistory)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Saving a history as loaded from its file: the payloads left in the old file stream into
+// the new one. Measured against a raw copy of the same file in pieces (below).
+void BM_SaveLoadedHistory(benchmark::State &state) {
+    const QString source = benchFolder().filePath(QStringLiteral("history.plist"));
+    const QString path = benchFolder().filePath(QStringLiteral("resaved.plist"));
+    const qint64 before = statusKiB("VmRSS");
+    const BinaryPlistFile::Opened file = BinaryPlistFile::open(source);
+    const auto items = file.file ? PlistCodec::decodeHistory(*file.file) : std::nullopt;
+    if (!items) {
+        state.SkipWithError("the history did not load");
+        return;
+    }
+    figures.loadedKiB = statusKiB("VmRSS") - before;
+    bool saved = true;
+    for (auto _ : state) {
+        const PlistCodec::Encoded encoded = PlistCodec::encodeHistory(*items);
+        saved =
+            saved && StoreFiles::writeAtomically(path, [&encoded](const StoreFiles::Sink &sink) {
+                return encoded.write(sink);
+            });
+    }
+    if (!saved || QFileInfo(path).size() != QFileInfo(source).size())
+        state.SkipWithError("the saved history differs in size from the loaded one");
+    state.counters["loaded_KiB"] = double(figures.loadedKiB);
+}
+BENCHMARK(BM_SaveLoadedHistory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RawCopySameFile(benchmark::State &state) {
+    const QString source = benchFolder().filePath(QStringLiteral("history.plist"));
+    const QString path = benchFolder().filePath(QStringLiteral("copy.bin"));
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    for (auto _ : state) {
+        QFile in(source);
+        in.open(QIODevice::ReadOnly);
+        StoreFiles::writeAtomically(path, [&](const StoreFiles::Sink &sink) {
+            for (qint64 read; (read = in.read(piece.data(), piece.size())) > 0;)
+                if (!sink(piece.constData(), read))
+                    return false;
+            return true;
+        });
+    }
+}
+BENCHMARK(BM_RawCopySameFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+ClipboardItem largeClip(int number) {
+    QByteArray bytes(8 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(1000 + number)
+        .fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return ClipboardItem::make({{0, QStringLiteral("public.png"), bytes}}, 800000000.0 + number,
+                               QStringLiteral("Viewer"), QStringLiteral("viewer"));
+}
+
+// Five distinct 8 MiB clips added to a store that saves to its folder, then deleted:
+// resident memory over the start after the adds, after the save, and after the deletes.
+void BM_FiveLargeClipsAddedAndDeleted(benchmark::State &state) {
+    QTemporaryDir folder(benchFolder().filePath(QStringLiteral("large-XXXXXX")));
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    double added = 0, saved = 0, deleted = 0;
+    for (auto _ : state) {
+        HistoryStore store(folder.path(), clock, scheduler);
+        const qint64 start = statusKiB("VmRSS");
+        for (int i = 0; i < 5; ++i)
+            store.add(largeClip(i));
+        added = double(statusKiB("VmRSS") - start) / 1024;
+        store.saveNow();
+        saved = double(statusKiB("VmRSS") - start) / 1024;
+        while (!store.items().isEmpty())
+            store.remove(store.items().first());
+        store.saveNow();
+        deleted = double(statusKiB("VmRSS") - start) / 1024;
+    }
+    state.counters["added_MiB"] = added;
+    state.counters["saved_MiB"] = saved;
+    state.counters["deleted_MiB"] = deleted;
+}
+BENCHMARK(BM_FiveLargeClipsAddedAndDeleted)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Times plistlib.load of the same file inside Python (best of five), so start-up of
 // the interpreter is not counted.
 double pythonLoadSeconds(const QString &path) {
@@ -175,6 +258,10 @@ public:
                 figures.rawSeconds = seconds;
             else if (run.benchmark_name().rfind("BM_LoadHistory", 0) == 0)
                 figures.loadSeconds = seconds;
+            else if (run.benchmark_name().rfind("BM_SaveLoadedHistory", 0) == 0)
+                figures.resaveSeconds = seconds;
+            else if (run.benchmark_name().rfind("BM_RawCopySameFile", 0) == 0)
+                figures.rawCopySeconds = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -200,6 +287,12 @@ int main(int argc, char **argv) {
         std::printf("load %.1f ms vs Python plistlib.load %.1f ms: ratio %.2f (target <= 0.5)\n",
                     figures.loadSeconds * 1e3, figures.pythonLoadSeconds * 1e3,
                     figures.loadSeconds / figures.pythonLoadSeconds);
+        if (figures.rawCopySeconds > 0)
+            std::printf("save of the loaded history %.1f ms vs raw copy of its file %.1f ms: "
+                        "ratio %.2f; resident memory of the loaded history %.1f MiB\n",
+                        figures.resaveSeconds * 1e3, figures.rawCopySeconds * 1e3,
+                        figures.resaveSeconds / figures.rawCopySeconds,
+                        double(figures.loadedKiB) / 1024);
     }
     benchmark::Shutdown();
     return 0;

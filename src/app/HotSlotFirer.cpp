@@ -33,13 +33,20 @@ QString HotSlotFirer::copiedToast(int index) {
     return slotPrefix(index) + QStringLiteral(" copied — press ") + PanelKeys::pasteChord();
 }
 
+QString HotSlotFirer::unreadableToast(int index) {
+    return slotPrefix(index) + QStringLiteral(" couldn't be read — its data is gone from the file");
+}
+
 void HotSlotFirer::fire(int index) {
     const auto &slots = m_store.slots();
     if (index < 0 || index >= slots.size() || !slots[index]) {
         m_notifications.postToast(emptyToast(index));
         return;
     }
-    m_monitor.arm(*slots[index], false);
+    if (!m_monitor.arm(*slots[index], false)) {
+        m_notifications.postToast(unreadableToast(index));
+        return;
+    }
     // No permission prompt from a hot key: the toast tells the user to paste by hand.
     if (Paster::pasteSoon(m_scheduler, m_keySender, this) == Paster::PasteOutcome::Scheduled)
         m_notifications.postToast(pastedToast(index));

@@ -25,6 +25,7 @@ public:
     static QString emptyToast(int index);
     static QString pastedToast(int index);
     static QString copiedToast(int index);
+    static QString unreadableToast(int index);
 
 private:
     HistoryStore &m_store;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <utility>
 #include <xcb/xcb.h>
 
@@ -85,6 +86,11 @@ int main(int argc, char *argv[]) {
             CommandLineActions::runBeforeStart(arguments, SingleInstance::serverNameForThisUser()))
         return *exitCode;
 
+    // Large buffers (a capture's payloads, up to 8 MiB each) get mappings of their own, so
+    // their memory goes back to the system as soon as a clip lets go of it (saved to the
+    // history file, or deleted). Left to itself glibc raises this threshold when the first
+    // such buffer is freed and serves the next ones from a heap that keeps what is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The clipboard, key grabs and synthesised keys all go through the X server.
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (!x11DisplayReachable())

@@ -43,13 +43,17 @@ QList<Representation> readableRepresentations(const QList<PasteboardItem> &items
 
 // One pasteboard item per captured item, lowest index first, each keeping the order its
 // representations have in the clip and ending with the marker. Items left empty by the
-// filter are not written.
-QList<PasteboardItem> pasteboardItemsFor(const ClipboardItem &item, bool plainTextOnly) {
+// filter are not written. Absent when a payload can no longer be read from its file.
+std::optional<QList<PasteboardItem>> pasteboardItemsFor(const ClipboardItem &item,
+                                                        bool plainTextOnly) {
     QMap<qint64, PasteboardItem> byIndex;
     for (const Representation &rep : item.reps) {
         if (plainTextOnly && rep.type != PasteboardTypes::plainText)
             continue;
-        byIndex[rep.itemIndex].entries.append({rep.type, rep.data});
+        std::optional<QByteArray> bytes = rep.data.load();
+        if (!bytes)
+            return std::nullopt;
+        byIndex[rep.itemIndex].entries.append({rep.type, std::move(bytes)});
     }
     QList<PasteboardItem> items;
     for (PasteboardItem &pasteboardItem : byIndex) {
@@ -149,25 +153,26 @@ void ClipboardMonitor::waitForRead(qint64 changeCount, int attemptsLeft) {
     });
 }
 
-void ClipboardMonitor::arm(const ClipboardItem &item, bool plainTextOnly) {
+bool ClipboardMonitor::arm(const ClipboardItem &item, bool plainTextOnly) {
     if (item.kind() == Kind::finale && m_finaleService) {
         // The service writes Finale's own clip file and reports its failures itself.
         m_finaleService->arm(item);
-        return;
+        return true;
     }
-    const QList<PasteboardItem> items = pasteboardItemsFor(item, plainTextOnly);
-    if (!items.isEmpty()) {
-        writeOwn(items);
-        return;
+    const std::optional<QList<PasteboardItem>> items = pasteboardItemsFor(item, plainTextOnly);
+    if (!items)
+        return false;
+    if (!items->isEmpty()) {
+        writeOwn(*items);
+        return true;
     }
     // A clip without plain text is armed in full rather than not at all.
-    if (plainTextOnly) {
-        arm(item, false);
-        return;
-    }
+    if (plainTextOnly)
+        return arm(item, false);
     // A clip without representations: the pasteboard is left empty, and the monitor
     // drops that change like any other that never yields a payload.
     m_pasteboard.clearContents();
+    return true;
 }
 
 void ClipboardMonitor::copyText(const QString &text) {

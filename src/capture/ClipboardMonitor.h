@@ -58,8 +58,10 @@ public:
     // Puts the clip back on the pasteboard, one pasteboard item per captured item, each
     // tagged with the marker. Plain-text-only keeps just the plain text, or arms the
     // whole clip when it has none. A Finale clip goes to the Finale service when one
-    // is set, and the pasteboard stays as it is.
-    void arm(const ClipboardItem &item, bool plainTextOnly);
+    // is set, and the pasteboard stays as it is. False, with the pasteboard untouched,
+    // when the clip's bytes can no longer be read from the history file; the caller
+    // tells the user.
+    bool arm(const ClipboardItem &item, bool plainTextOnly);
 
     // Puts the text on the pasteboard as plain text, tagged with the marker.
     void copyText(const QString &text);

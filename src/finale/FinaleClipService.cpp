@@ -233,11 +233,16 @@ std::optional<QString> FinaleClipService::locateClipFile() const {
 }
 
 bool FinaleClipService::arm(const ClipboardItem &item) {
-    auto bytes = item.data(PasteboardTypes::finaleClip);
-    if (!bytes)
-        bytes = item.data(PasteboardTypes::legacyFinaleClip);
-    if (!bytes)
+    auto payload = item.data(PasteboardTypes::finaleClip);
+    if (!payload)
+        payload = item.data(PasteboardTypes::legacyFinaleClip);
+    if (!payload)
         return false;
+    const std::optional<QByteArray> bytes = payload->load();
+    if (!bytes) {
+        m_notifications.postToast(QString(unreadableMessage));
+        return false;
+    }
 
     const auto path = m_clipFilePath ? m_clipFilePath : locateClipFile();
     if (!path) {

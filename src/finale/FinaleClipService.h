@@ -42,6 +42,8 @@ public:
     static constexpr QLatin1StringView copyFirstMessage{
         "Copy once in Finale first, then Stashwell can re-arm clips"};
     static constexpr QLatin1StringView writeFailedMessage{"Couldn't write Finale clip: "};
+    static constexpr QLatin1StringView unreadableMessage{
+        "Couldn't read this Finale clip — its data is gone from the history file"};
 
     struct FileState {
         double mtime; // seconds since 2001-01-01 UTC

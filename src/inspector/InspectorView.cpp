@@ -52,11 +52,25 @@ std::optional<Representation> InspectorView::currentRep() const {
     return m_item->reps.first();
 }
 
+std::optional<QByteArray> InspectorView::currentBytes() const {
+    const auto rep = currentRep();
+    if (!rep) {
+        m_loaded.reset();
+        return std::nullopt;
+    }
+    if (!m_loaded || !m_loaded->first.isSameAs(rep->data))
+        m_loaded.emplace(rep->data, rep->data.load());
+    return m_loaded->second;
+}
+
 Payload InspectorView::decodedPayload() const {
     const auto rep = currentRep();
     if (!rep)
         return Payload::fromText(QStringLiteral("(no data)"));
-    return PayloadDecoder::decode(rep->data, rep->type, m_mode);
+    const auto bytes = currentBytes();
+    if (!bytes)
+        return Payload::fromText(unreadableText());
+    return PayloadDecoder::decode(*bytes, rep->type, m_mode);
 }
 
 QString InspectorView::typeInfoString() const {
@@ -90,9 +104,12 @@ std::optional<QString> InspectorView::dumpText(const QLocale &locale) const {
         dump += QStringLiteral("source: ") + *m_item->sourceAppName + QLatin1Char('\n');
     dump += QStringLiteral("copied: ") +
             Fmt::full(Timestamp::toDateTime(m_item->copiedAt), locale) + QStringLiteral("\n\n");
-    const Payload payload = PayloadDecoder::autoDecode(rep->data, rep->type);
+    const auto bytes = currentBytes();
+    if (!bytes)
+        return dump + unreadableText();
+    const Payload payload = PayloadDecoder::autoDecode(*bytes, rep->type);
     dump += payload.isText() ? payload.text()
-                             : PayloadDecoder::hexDump(rep->data, PayloadDecoder::hexDumpLimit);
+                             : PayloadDecoder::hexDump(*bytes, PayloadDecoder::hexDumpLimit);
     return dump;
 }
 
@@ -120,8 +137,12 @@ void InspectorView::exportRaw() {
     const auto path = m_saveDialog.askSavePath(suggestedExportName(rep->type));
     if (!path)
         return;
+    // Bytes that can no longer be read make no file, rather than a part of one.
+    const auto bytes = currentBytes();
+    if (!bytes)
+        return;
     // A failed write shows nothing: the user sees the file missing where they saved it.
     QFile file(*path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(rep->data);
+        file.write(*bytes);
 }

@@ -40,7 +40,13 @@ public:
     void setModeIndex(int index);
 
     std::optional<Representation> currentRep() const;
+    // The bytes of currentRep(), read from the history file once per clip and chip;
+    // absent when there is no representation or its bytes can no longer be read.
+    std::optional<QByteArray> currentBytes() const;
     Payload decodedPayload() const;
+    static QString unreadableText() {
+        return QStringLiteral("(unreadable: this payload is gone from the history file)");
+    }
     QString typeInfoString() const;
     QString metaString(const QLocale &locale) const;
     QString metaStringNow() const { return metaString(QLocale()); }
@@ -63,4 +69,7 @@ private:
     std::optional<ClipboardItem> m_item;
     int m_selectedRepIndex = 0;
     DecodeMode m_mode = DecodeMode::Auto;
+    // The bytes currentBytes() read last, for the payload they were read from: switching
+    // modes or copying the dump reads nothing again.
+    mutable std::optional<std::pair<PayloadBytes, std::optional<QByteArray>>> m_loaded;
 };

@@ -12,6 +12,11 @@
 namespace {
 
 constexpr qsizetype previewLength = 240; // user-perceived characters
+// A preview shows 240 characters of the text with its white space collapsed; this much
+// of the start of a text holds them unless the text opens with pages of blank space.
+constexpr qint64 previewTextBytes = 16 * 1024;
+// An image header normally lies in the first few KB; this is where the search starts.
+constexpr qint64 imageHeaderBytes = 64 * 1024;
 
 std::optional<QString> strictUtf8(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -19,6 +24,45 @@ std::optional<QString> strictUtf8(const QByteArray &bytes) {
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> strictUtf8(const PayloadBytes &payload) {
+    const auto bytes = payload.load();
+    return bytes ? strictUtf8(*bytes) : std::nullopt;
+}
+
+// The text of the start of a UTF-8 payload. A character cut in two where the start ends
+// is left out; anything else that is not UTF-8 fails, as it fails the whole text.
+std::optional<QString> strictUtf8Start(const PayloadBytes &payload, qint64 length) {
+    const auto bytes = payload.prefix(length);
+    if (!bytes)
+        return std::nullopt;
+    if (bytes->size() == payload.size())
+        return strictUtf8(*bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8); // keeps an unfinished last character
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Image headers lie near the start: a PNG's before its first IDAT, a JPEG's before its
+// frame header. When the start is not enough (a large EXIF block, a TIFF whose directory
+// sits at its end) a larger start is read, up to the whole payload.
+std::optional<ImageHeader> headerOf(const PayloadBytes &payload) {
+    if (payload.isInMemory()) {
+        const auto bytes = payload.load();
+        return bytes ? ImageHeader::read(*bytes) : std::nullopt;
+    }
+    for (qint64 length = imageHeaderBytes;; length *= 16) {
+        const auto bytes = payload.prefix(length);
+        if (!bytes)
+            return std::nullopt;
+        if (auto header = ImageHeader::read(*bytes))
+            return header;
+        if (bytes->size() >= payload.size())
+            return std::nullopt;
+    }
 }
 
 qsizetype graphemeCount(const QString &text, qsizetype stopAt) {
@@ -123,7 +167,7 @@ Kind ClipboardItem::kind() const {
     return Kind::text;
 }
 
-std::optional<QByteArray> ClipboardItem::data(QAnyStringView type) const {
+std::optional<PayloadBytes> ClipboardItem::data(QAnyStringView type) const {
     for (const Representation &rep : reps)
         if (QAnyStringView::equal(rep.type, type))
             return rep.data;
@@ -131,14 +175,24 @@ std::optional<QByteArray> ClipboardItem::data(QAnyStringView type) const {
 }
 
 std::optional<QString> ClipboardItem::plainText() const {
-    if (const auto bytes = data(PasteboardTypes::plainText))
-        if (auto text = strictUtf8(*bytes))
+    return textOfUpTo(-1);
+}
+
+// The plain text of the clip by the rules of plainText(), from at most `length` bytes of
+// a text or HTML payload (all of them when `length` is negative).
+std::optional<QString> ClipboardItem::textOfUpTo(qint64 length) const {
+    const auto textOf = [length](const PayloadBytes &payload) {
+        return length < 0 ? strictUtf8(payload) : strictUtf8Start(payload, length);
+    };
+    if (const auto payload = data(PasteboardTypes::plainText))
+        if (auto text = textOf(*payload))
             return text;
-    if (const auto bytes = data(PasteboardTypes::rtf))
-        if (auto text = RtfTextReader::plainText(*bytes))
-            return text;
-    if (const auto bytes = data(PasteboardTypes::html))
-        if (auto text = strictUtf8(*bytes))
+    if (const auto payload = data(PasteboardTypes::rtf))
+        if (const auto bytes = payload->load())
+            if (auto text = RtfTextReader::plainText(*bytes))
+                return text;
+    if (const auto payload = data(PasteboardTypes::html))
+        if (auto text = textOf(*payload))
             return text;
     return std::nullopt;
 }
@@ -148,7 +202,10 @@ QList<QUrl> ClipboardItem::fileURLs() const {
     for (const Representation &rep : reps) {
         if (rep.type != PasteboardTypes::fileUrl || rep.data.isEmpty())
             continue;
-        const QUrl url(QString::fromUtf8(rep.data), QUrl::StrictMode);
+        const auto bytes = rep.data.load();
+        if (!bytes)
+            continue;
+        const QUrl url(QString::fromUtf8(*bytes), QUrl::StrictMode);
         if (url.isValid() && !url.isEmpty())
             urls.append(url);
     }
@@ -157,16 +214,17 @@ QList<QUrl> ClipboardItem::fileURLs() const {
 
 std::optional<QImage> ClipboardItem::image() const {
     for (const auto type : PasteboardTypes::imageTypesInOrder)
-        if (const auto bytes = data(type))
-            if (auto image = ImageDecoding::decode(*bytes))
-                return image;
+        if (const auto payload = data(type))
+            if (const auto bytes = payload->load())
+                if (auto image = ImageDecoding::decode(*bytes))
+                    return image;
     return std::nullopt;
 }
 
 std::optional<QSize> ClipboardItem::imageSize() const {
     for (const auto type : PasteboardTypes::imageTypesInOrder)
-        if (const auto bytes = data(type))
-            if (const auto header = ImageHeader::read(*bytes))
+        if (const auto payload = data(type))
+            if (const auto header = headerOf(*payload))
                 return header->displaySize();
     return std::nullopt;
 }
@@ -200,7 +258,7 @@ QString ClipboardItem::previewText() const {
     switch (kind()) {
     case Kind::text:
     case Kind::richText: {
-        const QString preview = collapsedPreview(plainText().value_or(QString()));
+        const QString preview = collapsedPreview(textOfUpTo(previewTextBytes).value_or(QString()));
         return preview.isEmpty() ? QStringLiteral("(empty text)") : preview;
     }
     case Kind::image: {

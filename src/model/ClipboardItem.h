@@ -38,7 +38,10 @@ struct ClipboardItem {
     static QSet<QString> imageTypes();
 
     Kind kind() const;
-    std::optional<QByteArray> data(QAnyStringView type) const;
+    // The payload of the first representation of that type; its bytes may still be in
+    // the history file (PayloadBytes::load reads them).
+    std::optional<PayloadBytes> data(QAnyStringView type) const;
+    // Reads the whole text payload (or RTF, or HTML). Previews read far less.
     std::optional<QString> plainText() const;
     QList<QUrl> fileURLs() const;
     // The first image payload that decodes, in the fixed image-type order. Decodes in
@@ -46,12 +49,17 @@ struct ClipboardItem {
     // use imageSize(), glyphs use a thumbnail cache.
     std::optional<QImage> image() const;
     // Size of the first image payload whose header reads, in points where the image
-    // states its resolution and in pixels otherwise. Reads only the header: cheap enough
-    // for every redraw.
+    // states its resolution and in pixels otherwise. Reads only as far as the header.
     std::optional<QSize> imageSize() const;
     std::optional<QString> interestingType() const;
     std::optional<QString> trimmedName() const;
     QString displayName() const;
+    // Reads at most a bounded start of a text or HTML payload (an RTF document is read
+    // whole: its text needs its closed groups), so a large text previews as cheaply as a
+    // short one.
     QString previewText() const;
     qint64 totalBytes() const;
+
+private:
+    std::optional<QString> textOfUpTo(qint64 length) const;
 };

@@ -23,7 +23,11 @@ QString ClipboardItem::hash(const QList<Representation> &reps) {
     for (const Representation *rep : sorted) {
         const QByteArray type = rep->type.toUtf8();
         EVP_DigestUpdate(context.get(), type.constData(), size_t(type.size()));
-        EVP_DigestUpdate(context.get(), rep->data.constData(), size_t(rep->data.size()));
+        // A payload still in its file is read piece by piece; one that cannot be read
+        // any more adds nothing, and the hash then no longer matches the clip's.
+        rep->data.stream([&context](const char *bytes, qsizetype size) {
+            return EVP_DigestUpdate(context.get(), bytes, size_t(size)) == 1;
+        });
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "model/PayloadBytes.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -8,7 +9,7 @@
 struct Representation {
     qint64 itemIndex = 0; // position of the pasteboard item that carried it
     QString type;         // uniform type identifier, e.g. "public.utf8-plain-text"
-    QByteArray data;
+    PayloadBytes data;    // in memory, or still in the history file until it is needed
 
     friend bool operator==(const Representation &, const Representation &) = default;
 };

@@ -212,14 +212,19 @@ void PanelRootView::giveUpKeyFocus() {
 }
 
 void PanelRootView::arm(const ClipboardItem &item, bool paste, bool plainOnly) {
-    m_monitor.arm(item, plainOnly);
+    const bool armed = m_monitor.arm(item, plainOnly);
     setSelectedID(item.id);
     setSearchFocused(false);
     // Decided while the panel still holds the keyboard: once it lets go, the window
     // manager hands the focus to some window, which need not be where the user worked.
     const std::optional<Paster::PasteOutcome> outcome =
-        paste ? std::optional(Paster::pasteSoon(m_scheduler, m_keySender, this)) : std::nullopt;
+        armed && paste ? std::optional(Paster::pasteSoon(m_scheduler, m_keySender, this))
+                       : std::nullopt;
     giveUpKeyFocus();
+    if (!armed) {
+        showToast(unreadableToast());
+        return;
+    }
     switch (outcome.value_or(Paster::PasteOutcome::NoTarget)) {
     case Paster::PasteOutcome::Scheduled:
         showToast(QStringLiteral("Pasting…"));

@@ -91,6 +91,10 @@ public:
 
     // Arming from the panel, optionally followed by the paste chord.
     void arm(const ClipboardItem &item, bool paste, bool plainOnly);
+    // Said when a clip's bytes can no longer be read from the history file.
+    static QString unreadableToast() {
+        return QStringLiteral("Couldn't read this clip — its data is gone from the history file");
+    }
 
     // Toasts: each stays `toastSeconds` after its last call; a new one replaces it.
     Q_INVOKABLE void showToast(const QString &text);

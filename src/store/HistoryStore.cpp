@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "store/OpenFile.h"
 #include "store/SaveQueue.h"
 #include "store/StoreFiles.h"
 #include "store/plist/BinaryPlistFile.h"
@@ -57,11 +58,26 @@ struct HistoryStore::Files {
 
 namespace {
 
+// Writes the file, then makes it the source of the large payloads just written: those
+// captured since the last save leave memory, and those still read from an earlier file
+// let it go (it was replaced, and lives on only while something reads from it).
 template<typename Encode> SaveQueue::Write writeTo(const QString &path, Encode encode) {
     return [path, encode = std::move(encode)] {
         const PlistCodec::Encoded encoded = encode();
-        StoreFiles::writeAtomically(
-            path, [&encoded](const StoreFiles::Sink &sink) { return encoded.write(sink); });
+        QList<std::pair<PayloadBytes, qint64>> placed;
+        const auto record = [&placed](const PayloadBytes &payload, qint64 offset) {
+            if (payload.size() >= BinaryPlistFile::inMemoryBelow)
+                placed.append({payload, offset});
+        };
+        const std::shared_ptr<const OpenFile> written =
+            StoreFiles::writeAtomicallyAndKeepOpen(path, [&](const StoreFiles::Sink &sink) {
+                placed.clear();
+                return encoded.write(sink, record);
+            });
+        if (!written)
+            return;
+        for (const auto &[payload, offset] : placed)
+            payload.relocate(written, offset);
     };
 }
 

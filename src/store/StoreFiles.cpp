@@ -1,5 +1,7 @@
 #include "store/StoreFiles.h"
 
+#include "store/OpenFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -59,9 +61,13 @@ void syncFolderOf(const QString &path) {
 }
 
 // Writes a complete, synced copy of `produce`'s output and moves it into place with
-// `place` (rename, or link for a copy that must not replace anything).
+// `place` (rename, or link for a copy that must not replace anything). With `keptOpen`
+// the file's descriptor is handed over there instead of being closed (-1 on failure).
 bool writeThenPlace(const QString &path,
-                    const std::function<bool(const StoreFiles::Sink &)> &produce, bool replace) {
+                    const std::function<bool(const StoreFiles::Sink &)> &produce, bool replace,
+                    int *keptOpen = nullptr) {
+    if (keptOpen)
+        *keptOpen = -1;
     QByteArray temporaryPath;
     const int fd = createTemporary(path, temporaryPath);
     if (fd < 0)
@@ -69,7 +75,10 @@ bool writeThenPlace(const QString &path,
     const bool written =
         produce([fd](const char *bytes, qsizetype size) { return writeAll(fd, bytes, size); }) &&
         ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
+    // fsync has already reported any error of the written data; a kept descriptor is
+    // closed later, with the payloads that read from it.
+    const bool keep = keptOpen && written;
+    const bool closed = keep || ::close(fd) == 0;
     bool placed = false;
     if (written && closed) {
         const QByteArray target = nativePath(path);
@@ -80,6 +89,12 @@ bool writeThenPlace(const QString &path,
         ::unlink(temporaryPath.constData());
     if (placed)
         syncFolderOf(path);
+    if (keep) {
+        if (placed)
+            *keptOpen = fd;
+        else
+            ::close(fd);
+    }
     return placed;
 }
 
@@ -235,4 +250,13 @@ int StoreFiles::openRegularFile(const QString &path) {
 bool StoreFiles::writeAtomically(const QString &path,
                                  const std::function<bool(const Sink &)> &produce) {
     return writeThenPlace(path, produce, true);
+}
+
+std::shared_ptr<const OpenFile>
+StoreFiles::writeAtomicallyAndKeepOpen(const QString &path,
+                                       const std::function<bool(const Sink &)> &produce) {
+    int fd = -1;
+    if (!writeThenPlace(path, produce, true, &fd))
+        return nullptr;
+    return std::make_shared<const OpenFile>(fd);
 }

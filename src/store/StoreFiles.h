@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class OpenFile;
 
 // File operations of the store's data folder. Nothing here reports failures to the
 // user: callers carry on with what they have in memory.
@@ -50,4 +53,9 @@ public:
     using Sink = std::function<bool(const char *bytes, qsizetype size)>;
     static bool writeAtomically(const QString &path,
                                 const std::function<bool(const Sink &)> &produce);
+    // The same, keeping the new file open for reading: what was just written can be read
+    // back from it whatever replaces the path later. Null on failure.
+    static std::shared_ptr<const OpenFile>
+    writeAtomicallyAndKeepOpen(const QString &path,
+                               const std::function<bool(const Sink &)> &produce);
 };

@@ -48,10 +48,10 @@ int ThumbCache::decodesStarted() const {
 
 ThumbCache::Lookup ThumbCache::request(const ClipboardItem &item) {
     const QString key = keyOf(item.id, item.contentHash);
-    QList<QByteArray> payloads; // shared with the clip, not copied
+    QList<PayloadBytes> payloads; // shared with the clip; read by the decoding thread
     for (const auto type : PasteboardTypes::imageTypesInOrder)
-        if (const auto bytes = item.data(type))
-            payloads.append(*bytes);
+        if (const auto payload = item.data(type))
+            payloads.append(*payload);
 
     QMutexLocker lock(&m_mutex);
     if (const Lookup known = lookupLocked(key); known.state != State::absent)
@@ -62,8 +62,11 @@ ThumbCache::Lookup ThumbCache::request(const ClipboardItem &item) {
 
     m_decoders.start([this, key, payloads, id = item.id, hash = item.contentHash] {
         QImage thumbnail;
-        for (const QByteArray &bytes : payloads) {
-            if (auto decoded = ImageDecoding::thumbnail(bytes, m_limits.edge)) {
+        for (const PayloadBytes &payload : payloads) {
+            const std::optional<QByteArray> bytes = payload.load();
+            if (!bytes)
+                continue; // unreadable: like a payload that does not decode
+            if (auto decoded = ImageDecoding::thumbnail(*bytes, m_limits.edge)) {
                 thumbnail = std::move(*decoded);
                 break;
             }

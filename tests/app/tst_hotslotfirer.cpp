@@ -1,3 +1,4 @@
+#include "PayloadInFile.h"
 #include "app/HotSlotFirer.h"
 #include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void fireWithoutPasteArmsAndSaysSo_data();
     void fireWithoutPasteArmsAndSaysSo();
     void finaleClipGoesToFinaleAndStillPastes();
+    void unreadableClipIsReportedAndNotPasted();
 };
 
 void TestHotSlotFirer::toasts_data() {
@@ -187,6 +189,27 @@ void TestHotSlotFirer::finaleClipGoesToFinaleAndStillPastes() {
     QCOMPARE(rig.pasteboard.changeCount(), changeCount);
     rig.scheduler.advance(0.12);
     QCOMPARE(rig.keySender.pastesSent(), 1);
+}
+
+// The slot's bytes were left in the history file, which someone cut short.
+void TestHotSlotFirer::unreadableClipIsReportedAndNotPasted() {
+    Rig rig;
+    rig.keySender.setTrusted(true);
+    rig.pasteboard.copyText(QStringLiteral("on the clipboard"));
+    const qint64 changeCount = rig.pasteboard.changeCount();
+    PayloadInFile file(QByteArray(50000, 'x'));
+    rig.store.setSlot(
+        1, ClipboardItem::make({{0, QStringLiteral("public.utf8-plain-text"), file.payload()}},
+                               800000000.0));
+    QVERIFY(file.cutShort());
+    QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
+
+    rig.firer.fire(1);
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts.first().first().toString(), HotSlotFirer::unreadableToast(1));
+    QCOMPARE(rig.pasteboard.changeCount(), changeCount);
+    rig.scheduler.advance(1.0);
+    QCOMPARE(rig.keySender.pastesSent(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHotSlotFirer)

@@ -15,11 +15,12 @@ Q_DECLARE_METATYPE(Representation)
 
 // Readable failure messages for the comparisons of pasteboard content and clips.
 inline char *toString(const Representation &rep) {
-    return QTest::toString(QStringLiteral("{%1, %2, %3 bytes: %4}")
-                               .arg(rep.itemIndex)
-                               .arg(rep.type)
-                               .arg(rep.data.size())
-                               .arg(QString::fromLatin1(rep.data.left(24).toHex())));
+    return QTest::toString(
+        QStringLiteral("{%1, %2, %3 bytes: %4}")
+            .arg(rep.itemIndex)
+            .arg(rep.type)
+            .arg(rep.data.size())
+            .arg(QString::fromLatin1(rep.data.prefix(24).value_or(QByteArray()).toHex())));
 }
 
 inline char *toString(const PasteboardItem &item) {

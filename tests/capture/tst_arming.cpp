@@ -1,5 +1,6 @@
 #include "CaptureRig.h"
 #include "CaptureTestSupport.h"
+#include "PayloadInFile.h"
 #include "platform/FinaleArming.h"
 
 #include <QtTest>
@@ -191,6 +192,48 @@ private Q_SLOTS:
             pasteboardItem({entry(PasteboardTypes::plainText, text.toUtf8()), markerEntry()})};
         QCOMPARE(rig.pasteboard.contents(), expected);
         QVERIFY(rig.pasteboard.contents().first().entries.first().data.has_value());
+        verifyOwnWriteIsNotCaptured(rig);
+    }
+
+    void armReadsBytesLeftInTheHistoryFile_data() {
+        QTest::addColumn<bool>("plainTextOnly");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<bool>("armed");
+        QTest::newRow("read from the file") << false << false << true;
+        QTest::newRow("file cut short: nothing armed") << false << true << false;
+        QTest::newRow("file cut short, plain text only: the text is armed") << true << true << true;
+    }
+
+    // A clip whose image is still in the history file is read from it when armed. When
+    // someone else cut the file short, arming says so and leaves the pasteboard alone.
+    void armReadsBytesLeftInTheHistoryFile() {
+        QFETCH(bool, plainTextOnly);
+        QFETCH(bool, cutShort);
+        QFETCH(bool, armed);
+        CaptureRig rig;
+        ClipboardMonitor &monitor = rig.startMonitor();
+        const QByteArray image(100000, 'i');
+        PayloadInFile file(image);
+        const ClipboardItem clip = clipOf(
+            {{0, PasteboardTypes::png, file.payload()}, rep(0, PasteboardTypes::plainText, "c")});
+        if (cutShort)
+            QVERIFY(file.cutShort());
+        const QList<PasteboardItem> contentBefore = rig.pasteboard.contents();
+        const qint64 countBefore = rig.pasteboard.changeCount();
+
+        QCOMPARE(monitor.arm(clip, plainTextOnly), armed);
+
+        if (!armed) {
+            QCOMPARE(rig.pasteboard.contents(), contentBefore);
+            QCOMPARE(rig.pasteboard.changeCount(), countBefore);
+            return;
+        }
+        const QList<PasteboardItem> expected =
+            plainTextOnly
+                ? QList{pasteboardItem({entry(PasteboardTypes::plainText, "c"), markerEntry()})}
+                : QList{pasteboardItem({entry(PasteboardTypes::png, image),
+                                        entry(PasteboardTypes::plainText, "c"), markerEntry()})};
+        QCOMPARE(rig.pasteboard.contents(), expected);
         verifyOwnWriteIsNotCaptured(rig);
     }
 

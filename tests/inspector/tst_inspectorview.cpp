@@ -1,3 +1,4 @@
+#include "PayloadInFile.h"
 #include "capture/ClipboardMonitor.h"
 #include "inspector/InspectorView.h"
 #include "inspector/PayloadDecoder.h"
@@ -217,6 +218,49 @@ private Q_SLOTS:
         view.exportRaw();
         QCOMPARE(pasteboard.changeCount(), changeCount);
         QCOMPARE(dialog.suggestions.size(), suggestionsBefore);
+    }
+
+    // A payload still in the history file is read from it for every view of the
+    // inspector; cut short behind the program's back, it says so instead, and exports
+    // nothing rather than a part.
+    void payloadsLeftInTheHistoryFile_data() {
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("read from the file") << false;
+        QTest::newRow("file cut short") << true;
+    }
+
+    void payloadsLeftInTheHistoryFile() {
+        QFETCH(bool, cutShort);
+        QTemporaryDir dir;
+        const QByteArray text = QByteArray("inspected ").repeated(1000);
+        PayloadInFile file(text);
+        const ClipboardItem item =
+            ClipboardItem::make({rep(PasteboardTypes::plainText, "short"),
+                                 Representation{0, u"public.text"_qs, file.payload()}},
+                                800000000.0);
+        if (cutShort)
+            QVERIFY(file.cutShort());
+        InspectorView view(copyText, dialog);
+        view.setItem(item);
+        view.setSelectedRepIndex(1);
+        dialog.answer = dir.filePath(u"out.bin"_qs);
+        view.exportRaw();
+        view.copyDump();
+        const Representation shown = *view.currentRep();
+        if (cutShort) {
+            QCOMPARE(view.decodedPayload().text(), InspectorView::unreadableText());
+            QCOMPARE(pasteboardText(), header(item, shown) + InspectorView::unreadableText());
+            QVERIFY(!QFile::exists(*dialog.answer));
+        } else {
+            QCOMPARE(view.decodedPayload().text(), QString::fromLatin1(text));
+            QCOMPARE(pasteboardText(), header(item, shown) + QString::fromLatin1(text));
+            QFile written(*dialog.answer);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), text);
+        }
+        // The metadata still knows the sizes; nothing needs the bytes for that.
+        QCOMPARE(view.metaString(usEnglish).count(u"representation"_qs), 1);
+        QCOMPARE(item.totalBytes(), text.size() + 5);
     }
 
     void anOutOfRangeChipFallsBackToTheFirst() {

@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "PayloadInFile.h"
 #include "panel/ClipListModel.h"
 #include "theme/PanelKeys.h"
 
@@ -187,6 +188,32 @@ private Q_SLOTS:
         QCOMPARE(f->view.selectedID(), std::optional<QUuid>(clip.id));
         QCOMPARE(f->view.toast(), std::optional<QString>(u"Plain text copied — press "_qs +
                                                          PanelKeys::pasteChord()));
+    }
+
+    // The clip's bytes were left in the history file, which someone cut short: the
+    // toast says so, the pasteboard keeps what it had and nothing is pasted.
+    void armingAnUnreadableClipSaysSo_data() {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("arm") << false;
+        QTest::newRow("arm and paste") << true;
+    }
+
+    void armingAnUnreadableClipSaysSo() {
+        QFETCH(bool, paste);
+        f->keySender.setTrusted(true);
+        PayloadInFile file(QByteArray(20000, 'u'));
+        const ClipboardItem clip = f->add({PanelFixture::rep(PasteboardTypes::plainText, {}),
+                                           Representation{0, u"public.html"_qs, file.payload()}});
+        QVERIFY(file.cutShort());
+        f->pasteboard.copyText(u"kept"_qs);
+        const qint64 changeCount = f->pasteboard.changeCount();
+
+        f->view.arm(clip, paste, false);
+        QCOMPARE(f->view.toast(), std::optional<QString>(PanelRootView::unreadableToast()));
+        QCOMPARE(f->pasteboard.changeCount(), changeCount);
+        f->scheduler.advance(1.0);
+        QCOMPARE(f->keySender.pastesSent(), 0);
+        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(clip.id));
     }
 
     void pasteChordIsNamedInThePlatformsNotation() {

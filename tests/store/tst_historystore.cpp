@@ -23,7 +23,7 @@ ClipboardItem pinned(ClipboardItem item) {
 QStringList texts(const QList<ClipboardItem> &items) {
     QStringList result;
     for (const ClipboardItem &item : items)
-        result.append(QString::fromUtf8(item.reps.value(0).data));
+        result.append(QString::fromUtf8(item.reps.value(0).data.load().value_or(QByteArray())));
     return result;
 }
 

@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(items->size(), 20000);
         QCOMPARE(items->first(), items->last());
         // The copies share one payload instead of holding 20000 of them.
-        QCOMPARE(items->first().reps[0].data.constData(), items->last().reps[0].data.constData());
+        QVERIFY(items->first().reps[0].data.isSameAs(items->last().reps[0].data));
     }
 
     void unknownKeysAreIgnored() {

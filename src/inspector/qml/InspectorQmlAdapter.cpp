@@ -65,8 +65,8 @@ QString InspectorQmlAdapter::payloadImageSizeText() const {
         return {};
     // In points where the image states its resolution, as the clip's preview measures it.
     QSize size = m_payload.image().size();
-    if (const std::optional<Representation> rep = m_inspector.currentRep())
-        if (const std::optional<ImageHeader> header = ImageHeader::read(rep->data))
+    if (const std::optional<QByteArray> bytes = m_inspector.currentBytes())
+        if (const std::optional<ImageHeader> header = ImageHeader::read(*bytes))
             size = header->displaySize();
     return QString::number(size.width()) + QStringLiteral(" × ") + QString::number(size.height()) +
            QStringLiteral(" pt");

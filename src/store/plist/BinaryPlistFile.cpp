@@ -45,37 +45,25 @@ BinaryPlistFile::Opened BinaryPlistFile::open(const QString &path) {
         return {StoreFiles::ReadStatus::unreadable, nullptr};
     }
     const auto size = qsizetype(info.st_size);
+    auto file = std::make_shared<const OpenFile>(fd);
     std::unique_ptr<char[]> image(new (std::nothrow) char[size_t(std::max<qsizetype>(size, 1))]);
-    if (!image) {
-        ::close(fd);
+    if (!image)
         return {StoreFiles::ReadStatus::unreadable, nullptr};
-    }
-    return {StoreFiles::ReadStatus::ok,
-            std::unique_ptr<BinaryPlistFile>(new BinaryPlistFile(fd, size, std::move(image)))};
+    return {StoreFiles::ReadStatus::ok, std::unique_ptr<BinaryPlistFile>(new BinaryPlistFile(
+                                            std::move(file), size, std::move(image)))};
 }
 
-BinaryPlistFile::BinaryPlistFile(int fd, qsizetype size, std::unique_ptr<char[]> image)
-    : m_fd(fd)
+BinaryPlistFile::BinaryPlistFile(std::shared_ptr<const OpenFile> file, qsizetype size,
+                                 std::unique_ptr<char[]> image)
+    : m_file(std::move(file))
     , m_size(size)
     , m_image(std::move(image))
     , m_blockRead(size_t((size + blockSize - 1) / blockSize), false) {}
 
-BinaryPlistFile::~BinaryPlistFile() {
-    ::close(m_fd);
-}
+BinaryPlistFile::~BinaryPlistFile() = default;
 
 bool BinaryPlistFile::readAt(char *into, qsizetype offset, qsizetype length) const {
-    while (length > 0) {
-        const ssize_t count = ::pread(m_fd, into, size_t(length), off_t(offset));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        into += count;
-        offset += count;
-        length -= count;
-    }
-    return true;
+    return m_file->read(into, offset, length);
 }
 
 const char *BinaryPlistFile::bytes(qsizetype offset, qsizetype length) const {
@@ -117,4 +105,16 @@ std::optional<QByteArray> BinaryPlistFile::copy(qsizetype offset, qsizetype leng
     if (!readAt(payload.data(), offset, length))
         return std::nullopt;
     return payload;
+}
+
+std::optional<PayloadBytes> BinaryPlistFile::payload(qsizetype offset, qsizetype length) const {
+    if (offset < 0 || length < 0 || offset > m_size - length)
+        return std::nullopt;
+    if (length < inMemoryBelow)
+        return BinaryPlistSource::payload(offset, length);
+    return PayloadBytes::inSource(m_file, offset, length);
+}
+
+bool BinaryPlistFile::isComplete() const {
+    return m_file->size() >= m_size;
 }

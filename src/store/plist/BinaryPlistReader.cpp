@@ -226,6 +226,13 @@ std::optional<QByteArray> BinaryPlistReader::data(quint64 object) const {
     return m_source.copy(s->payload, qsizetype(s->count));
 }
 
+std::optional<PayloadBytes> BinaryPlistReader::payload(quint64 object) const {
+    const auto s = span(object);
+    if (!s || (s->marker & 0xf0) != 0x40 || s->count > quint64(m_tableOffset - s->payload))
+        return std::nullopt;
+    return m_source.payload(s->payload, qsizetype(s->count));
+}
+
 std::optional<QByteArrayView> BinaryPlistReader::dataView(quint64 object) const {
     const auto s = span(object);
     if (!s || (s->marker & 0xf0) != 0x40 || s->count > quint64(m_tableOffset - s->payload))

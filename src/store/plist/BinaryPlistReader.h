@@ -51,6 +51,8 @@ public:
     std::optional<quint64> uid(quint64 object) const;
     std::optional<double> date(quint64 object) const; // seconds since 2001-01-01 UTC
     std::optional<QByteArray> data(quint64 object) const;
+    // The same bytes as the source hands out payloads: possibly left in its file.
+    std::optional<PayloadBytes> payload(quint64 object) const;
     // The same bytes without a copy, valid as long as the source lives.
     std::optional<QByteArrayView> dataView(quint64 object) const;
     std::optional<QString> string(quint64 object) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PayloadBytes.h"
+
 #include <QByteArray>
 #include <optional>
 
@@ -15,4 +17,15 @@ public:
     virtual const char *bytes(qsizetype offset, qsizetype length) const = 0;
     // The range as a payload of its own, copied once; absent when it cannot be read.
     virtual std::optional<QByteArray> copy(qsizetype offset, qsizetype length) const = 0;
+    // The range as a clip's payload. A source in memory copies it; a file may leave it
+    // where it is, to be read when it is needed.
+    virtual std::optional<PayloadBytes> payload(qsizetype offset, qsizetype length) const {
+        auto bytes = copy(offset, length);
+        if (!bytes)
+            return std::nullopt;
+        return PayloadBytes(std::move(*bytes));
+    }
+    // Whether every byte the source had when it was opened can still be read: checked
+    // after a decode that left payloads in place without reading them.
+    virtual bool isComplete() const { return true; }
 };

@@ -79,19 +79,19 @@ BinaryPlistWriter::Ref BinaryPlistWriter::append(Object object) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addBoolean(bool value) {
-    return append({Kind::boolean, value ? 1 : 0, 0, {}, {}});
+    return append({Kind::boolean, value ? 1 : 0, 0, {}, {}, {}});
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(qint64 value) {
-    return append({Kind::integer, value, 0, {}, {}});
+    return append({Kind::integer, value, 0, {}, {}, {}});
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addDate(double secondsSince2001) {
-    return append({Kind::date, 0, secondsSince2001, {}, {}});
+    return append({Kind::date, 0, secondsSince2001, {}, {}, {}});
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray &bytes) {
-    return append({Kind::data, 0, 0, bytes, {}});
+BinaryPlistWriter::Ref BinaryPlistWriter::addData(const PayloadBytes &payload) {
+    return append({Kind::data, 0, 0, {}, payload, {}});
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(const QString &text) {
@@ -100,7 +100,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(const QString &text) {
     bool ascii = true;
     for (QChar c : text)
         ascii = ascii && c.unicode() < 0x80;
-    Object object{ascii ? Kind::asciiString : Kind::utf16String, 0, 0, {}, {}};
+    Object object{ascii ? Kind::asciiString : Kind::utf16String, 0, 0, {}, {}, {}};
     if (ascii) {
         object.bytes = text.toLatin1();
     } else {
@@ -113,7 +113,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(const QString &text) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addArray(QList<Ref> elements) {
-    return append({Kind::array, 0, 0, {}, std::move(elements)});
+    return append({Kind::array, 0, 0, {}, {}, std::move(elements)});
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addDict(const QList<std::pair<QString, Ref>> &entries) {
@@ -123,10 +123,10 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addDict(const QList<std::pair<QString,
         refs.append(addString(entry.first));
     for (const auto &entry : entries)
         refs.append(entry.second);
-    return append({Kind::dict, 0, 0, {}, std::move(refs)});
+    return append({Kind::dict, 0, 0, {}, {}, std::move(refs)});
 }
 
-bool BinaryPlistWriter::write(Ref root, const Sink &sink) const {
+bool BinaryPlistWriter::write(Ref root, const Sink &sink, const Placed &placed) const {
     BufferedSink out(sink);
     const int refSize = bytesFor(quint64(m_objects.size()));
     QList<quint64> offsets;
@@ -155,8 +155,12 @@ bool BinaryPlistWriter::write(Ref root, const Sink &sink) const {
             break;
         }
         case Kind::data:
-            written = putMarker(out, 0x40, quint64(object.bytes.size())) &&
-                      out.put(object.bytes.constData(), object.bytes.size());
+            written = putMarker(out, 0x40, quint64(object.payload.size()));
+            if (written && placed)
+                placed(object.payload, qint64(out.position()));
+            written = written && object.payload.stream([&out](const char *bytes, qsizetype size) {
+                return out.put(bytes, size);
+            });
             break;
         case Kind::asciiString:
             written = putMarker(out, 0x50, quint64(object.bytes.size())) &&

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PayloadBytes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -7,8 +9,9 @@
 #include <functional>
 
 // Builds a binary property list ("bplist00") object by object and streams it out.
-// Payloads are held as implicitly shared QByteArrays and handed to the sink as they
-// are, so writing a history of large clips copies no payload. Dates are written as
+// Payloads are held as shared PayloadBytes: those in memory are handed to the sink as
+// they are, those still in a file are streamed from it piece by piece, so writing a
+// history of large clips copies no payload and never holds one whole. Dates are written as
 // the 8-byte floating-point seconds of the format, so a double time round-trips
 // exactly.
 class BinaryPlistWriter {
@@ -16,17 +19,20 @@ public:
     using Ref = quint64;
     // Receives the output in order; returns false to stop the writing.
     using Sink = std::function<bool(const char *bytes, qsizetype size)>;
+    // Told where in the output each data object's bytes begin.
+    using Placed = std::function<void(const PayloadBytes &payload, qint64 offset)>;
 
     Ref addBoolean(bool value);
     Ref addInteger(qint64 value);
     Ref addDate(double secondsSince2001);
-    Ref addData(const QByteArray &bytes);
+    Ref addData(const PayloadBytes &payload);
     Ref addString(const QString &text); // equal strings share one object
     Ref addArray(QList<Ref> elements);
     Ref addDict(const QList<std::pair<QString, Ref>> &entries);
 
-    // Writes the whole property list with `root` as its top object.
-    bool write(Ref root, const Sink &sink) const;
+    // Writes the whole property list with `root` as its top object. False when the sink
+    // refuses or a payload can no longer be read.
+    bool write(Ref root, const Sink &sink, const Placed &placed = {}) const;
     QByteArray toByteArray(Ref root) const;
 
 private:
@@ -44,8 +50,9 @@ private:
         Kind kind;
         qint64 integer = 0; // also the boolean
         double date = 0;
-        QByteArray bytes; // data payload or encoded string
-        QList<Ref> refs;  // array elements, or dictionary keys then values
+        QByteArray bytes;     // encoded string
+        PayloadBytes payload; // data
+        QList<Ref> refs;      // array elements, or dictionary keys then values
     };
     Ref append(Object object);
 

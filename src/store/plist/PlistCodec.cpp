@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 using Ref = BinaryPlistWriter::Ref;
@@ -31,6 +33,13 @@ Ref encodeItem(BinaryPlistWriter &writer, const ClipboardItem &item) {
     if (item.customName)
         entries.append({QStringLiteral("customName"), writer.addString(*item.customName)});
     return writer.addDict(entries);
+}
+
+// Whether every payload of the clip can still be written: one whose file was cut short
+// behind the program's back cannot.
+bool isWritable(const ClipboardItem &item) {
+    return std::all_of(item.reps.cbegin(), item.reps.cend(),
+                       [](const Representation &rep) { return rep.data.isAvailable(); });
 }
 
 Ref encodeIndexedItem(BinaryPlistWriter &writer, qint64 index, const ClipboardItem &item) {
@@ -210,13 +219,13 @@ private:
         return text;
     }
 
-    std::optional<QByteArray> payload(const Fields &fields, const char *key) {
+    std::optional<PayloadBytes> payload(const Fields &fields, const char *key) {
         const auto object = field(fields, key);
         if (!object)
             return std::nullopt;
         if (const auto found = m_payloads.constFind(*object); found != m_payloads.cend())
             return *found;
-        const auto bytes = m_reader.data(*object);
+        const auto bytes = m_reader.payload(*object);
         m_payloads.insert(*object, bytes);
         return bytes;
     }
@@ -252,7 +261,7 @@ private:
 
     const BinaryPlistReader &m_reader;
     QHash<quint64, std::optional<QString>> m_strings;
-    QHash<quint64, std::optional<QByteArray>> m_payloads;
+    QHash<quint64, std::optional<PayloadBytes>> m_payloads;
     QHash<quint64, std::optional<QList<Representation>>> m_repLists;
     QHash<quint64, std::optional<QList<SlotSet::Entry>>> m_entryLists;
     QHash<quint64, std::optional<ClipboardItem>> m_items;
@@ -268,7 +277,12 @@ std::optional<QList<Record>> decodeFile(const BinaryPlistSource &source,
     if (!reader)
         return std::nullopt;
     Decoder decoder(*reader);
-    return decoder.array<Record>(reader->root(), decodeOne);
+    auto records = decoder.array<Record>(reader->root(), decodeOne);
+    // Payloads left in the file were not read; a file cut short meanwhile is as unreadable
+    // as one whose structure broke off.
+    if (!source.isComplete())
+        return std::nullopt;
+    return records;
 }
 
 } // namespace
@@ -277,8 +291,10 @@ PlistCodec::Encoded PlistCodec::encodeHistory(const QList<ClipboardItem> &items)
     Encoded encoded;
     QList<Ref> records;
     records.reserve(items.size());
-    for (const ClipboardItem &item : items)
-        records.append(encodeItem(encoded.writer, item));
+    for (const ClipboardItem &item : items) {
+        if (isWritable(item))
+            records.append(encodeItem(encoded.writer, item));
+    }
     encoded.root = encoded.writer.addArray(std::move(records));
     return encoded;
 }
@@ -286,8 +302,10 @@ PlistCodec::Encoded PlistCodec::encodeHistory(const QList<ClipboardItem> &items)
 PlistCodec::Encoded PlistCodec::encodeSlots(const QList<StoredSlot> &slots) {
     Encoded encoded;
     QList<Ref> records;
-    for (const StoredSlot &slot : slots)
-        records.append(encodeIndexedItem(encoded.writer, slot.index, slot.item));
+    for (const StoredSlot &slot : slots) {
+        if (isWritable(slot.item))
+            records.append(encodeIndexedItem(encoded.writer, slot.index, slot.item));
+    }
     encoded.root = encoded.writer.addArray(std::move(records));
     return encoded;
 }
@@ -298,8 +316,10 @@ PlistCodec::Encoded PlistCodec::encodeSlotSets(const QList<SlotSet> &sets) {
     QList<Ref> records;
     for (const SlotSet &set : sets) {
         QList<Ref> entries;
-        for (const SlotSet::Entry &entry : set.entries)
-            entries.append(encodeIndexedItem(writer, entry.index, entry.item));
+        for (const SlotSet::Entry &entry : set.entries) {
+            if (isWritable(entry.item))
+                entries.append(encodeIndexedItem(writer, entry.index, entry.item));
+        }
         records.append(writer.addDict({{QStringLiteral("id"), writer.addString(uuidText(set.id))},
                                        {QStringLiteral("name"), writer.addString(set.name)},
                                        {QStringLiteral("savedAt"), writer.addDate(set.savedAt)},

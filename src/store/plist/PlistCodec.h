@@ -11,9 +11,11 @@
 #include <optional>
 
 // The three store files as binary property lists: a root array of records with fixed
-// keys. Encoding builds the object graph (payloads shared, not copied); decoding is
-// strict: a wrong type, a missing required key or an invalid UUID anywhere fails the
-// whole file. Unknown keys are ignored.
+// keys. Encoding builds the object graph (payloads shared, not copied); a clip whose
+// payload its file no longer holds is left out, since its bytes cannot be written and
+// the rest of the list must still reach the file. Decoding is strict: a wrong type, a
+// missing required key or an invalid UUID anywhere fails the whole file. Unknown keys
+// are ignored; a file source may leave the payloads in the file.
 //
 // The reader and writer beside this codec are the store's own rather than the system's
 // libplist, because Debian's libplist 2.2 cannot be trusted with these files: it recurses
@@ -26,7 +28,10 @@ public:
     struct Encoded {
         BinaryPlistWriter writer;
         BinaryPlistWriter::Ref root = 0;
-        bool write(const BinaryPlistWriter::Sink &sink) const { return writer.write(root, sink); }
+        bool write(const BinaryPlistWriter::Sink &sink,
+                   const BinaryPlistWriter::Placed &placed = {}) const {
+            return writer.write(root, sink, placed);
+        }
         QByteArray bytes() const { return writer.toByteArray(root); }
     };
 

@@ -163,7 +163,7 @@ private Q_SLOTS:
         const ClipboardItem &clip = store.items().first();
         QCOMPARE(clip.reps.size(), 1);
         QCOMPARE(clip.reps.first().type, QString(PasteboardTypes::png));
-        const std::optional<QByteArray> png = clip.reps.first().data;
+        const std::optional<QByteArray> png = clip.reps.first().data.load();
         QCOMPARE(QImage::fromData(*png).size(), size);
         QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("image/png")}), png);
     }

@@ -97,7 +97,7 @@ private Q_SLOTS:
         const QUuid planted(QStringLiteral("0A1B2C3D-4E5F-4061-8728-394A5B6C7D8E"));
         const QByteArray plantedObject =
             QByteArray("\x5f\x10\x24", 3) + uuidText(planted).toLatin1();
-        const qsizetype payloadOffset = bytes.indexOf(items[0].reps[0].data.left(64));
+        const qsizetype payloadOffset = bytes.indexOf(items[0].reps[0].data.prefix(64).value());
         QVERIFY(payloadOffset > 0);
         const qsizetype plantedOffset = payloadOffset + 100 * 1024 + 1;
         bytes.replace(plantedOffset, plantedObject.size(), plantedObject);
