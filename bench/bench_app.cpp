@@ -413,9 +413,9 @@ QMap<QString, long long> cpuTicksByThread(qint64 pid) {
 enum class Panel { shown, hidden };
 
 // CPU time of the running program per small text copy (20 copies, one a second), with
-// `in` as the home and the panel as after the start or hidden. Reference in the same run: the program's CPU over the same span with
-// nothing copied, which is subtracted. The share of each thread is listed on stderr
-// (threads that ended in between count in the total only).
+// `in` as the home and the panel as after the start or hidden. Reference in the same run: the
+// program's CPU over the same span with nothing copied, which is subtracted. The share of each
+// thread is listed on stderr (threads that ended in between count in the total only).
 void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel panel) {
     constexpr int copies = 20;
     constexpr double spacingSeconds = 1.0;
@@ -444,8 +444,8 @@ void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel pane
         for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
             const long long spent = thread.value() - threadsBefore.value(thread.key());
             if (spent > 0)
-                std::fprintf(stderr, "  thread %s: %.1f ms per copy\n",
-                             qPrintable(thread.key()), double(spent) * tick / copies);
+                std::fprintf(stderr, "  thread %s: %.1f ms per copy\n", qPrintable(thread.key()),
+                             double(spent) * tick / copies);
         }
     }
     state.counters["cpu_ms_per_capture"] = perCaptureMs;
