@@ -26,6 +26,10 @@ class Pasteboard {
 public:
     // No payload larger than this is ever kept; a backend may stop reading one there.
     static constexpr qsizetype maxPayloadBytes = 8 * 1024 * 1024;
+    // What all the types of one copy may hold together. An owner may offer any number of
+    // types; without this, one that offers hundreds of large ones would have them all
+    // held at once (and written to the history).
+    static constexpr qsizetype maxCopyBytes = 8 * maxPayloadBytes;
 
     virtual ~Pasteboard() = default;
 

@@ -164,9 +164,15 @@ void DataControlSession::readSelection(const Read &read) {
     publish(targets, false);
 
     const Clock::time_point deadline = Clock::now() + readDeadline;
+    qsizetype held = 0;
     for (qsizetype i = 0; i < targets.size();) {
+        const qsizetype allowed = std::min(maxTypeBytes, maxCopyBytes - held);
+        if (allowed <= 0) {
+            targets.removeAt(i);
+            continue;
+        }
         QByteArray bytes;
-        switch (receive(read.offer, targets[i].name, read.serial, deadline, bytes)) {
+        switch (receive(read.offer, targets[i].name, read.serial, deadline, allowed, bytes)) {
         case Transfer::Abandoned:
             return;
         case Transfer::OverLimit:
@@ -176,6 +182,7 @@ void DataControlSession::readSelection(const Read &read) {
             ++i;
             continue;
         case Transfer::Done:
+            held += bytes.size();
             targets[i].data = bytes;
             break;
         }
@@ -190,7 +197,7 @@ void DataControlSession::readSelection(const Read &read) {
 DataControlSession::Transfer DataControlSession::receive(wl_proxy *offer, const QString &type,
                                                          quint64 serial,
                                                          Clock::time_point readDeadline,
-                                                         QByteArray &bytes) {
+                                                         qsizetype maxBytes, QByteArray &bytes) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) < 0)
         return Transfer::Failed;
@@ -221,7 +228,7 @@ DataControlSession::Transfer DataControlSession::receive(wl_proxy *offer, const 
         const ssize_t count = ::read(readFd, buffer, sizeof buffer);
         if (count > 0) {
             // The limit holds while reading: nothing beyond it is ever kept in memory.
-            if (data.size() + count > maxTypeBytes)
+            if (data.size() + count > maxBytes)
                 return finish(Transfer::OverLimit);
             data.append(buffer, count);
             stepDeadline = Clock::now() + stepTimeout;

@@ -50,6 +50,9 @@ public:
 
     // Largest payload read of one type; a larger one is dropped while it is read.
     static constexpr qsizetype maxTypeBytes = Pasteboard::maxPayloadBytes;
+    // What all the types of one selection may hold together; a type that would pass it
+    // is dropped like an oversized one.
+    static constexpr qsizetype maxCopyBytes = Pasteboard::maxCopyBytes;
     // How long one transfer may go without a byte before its source counts as stalled.
     static constexpr std::chrono::milliseconds stepTimeout{3000};
     // How long the whole content of one selection may take to read.
@@ -83,7 +86,8 @@ private:
     void run();
     void readSelection(const Read &read);
     Transfer receive(wl_proxy *offer, const QString &type, quint64 serial,
-                     std::chrono::steady_clock::time_point readDeadline, QByteArray &bytes);
+                     std::chrono::steady_clock::time_point readDeadline, qsizetype maxBytes,
+                     QByteArray &bytes);
     // One turn of the loop: sends, waits up to `timeoutMs` (-1: no limit) for the
     // compositor, a request of the main thread, the writes owed and `readFd`, and
     // handles what came. True when `readFd` is ready.

@@ -7,6 +7,7 @@
 #include "platform/x11/XcbProperties.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -154,8 +155,8 @@ void SelectionReader::read(qint64 changeCount) {
         m_publish(changeCount, {}, true);
         return;
     }
-    const SelectionTransfer::Bounds bounds{
-        m_limits.step, SelectionTransfer::Clock::now() + m_limits.wholeRead, m_limits.payloadBytes};
+    const SelectionTransfer::Bounds bounds{m_limits.step,
+                                           SelectionTransfer::Clock::now() + m_limits.wholeRead};
     SelectionTransfer transfer(
         m_connection, m_window, m_wakeFd, bounds,
         [this, changeCount] { return isSuperseded(changeCount); },
@@ -168,9 +169,9 @@ void SelectionReader::read(qint64 changeCount) {
         return;
     }
 
-    const xcb_atom_t property = nextProperty();
+    xcb_atom_t property = nextProperty();
     const std::optional<QByteArray> targetList =
-        transfer.convert(m_clipboardAtom, m_targetsAtom, property);
+        transfer.convert(m_clipboardAtom, m_targetsAtom, property, m_limits.payloadBytes);
     if (!targetList) {
         if (!isSuperseded(changeCount))
             m_publish(changeCount, {}, true);
@@ -191,16 +192,25 @@ void SelectionReader::read(qint64 changeCount) {
         targets.append({name, std::nullopt});
     m_publish(changeCount, SelectionItems::toItems(targets), false);
 
+    qsizetype held = 0;
     for (SelectionTarget &target : targets) {
         if (isSuperseded(changeCount))
             return;
         const xcb_atom_t targetAtom = offeredAtoms.value(offered.indexOf(target.name));
+        const qsizetype allowed = std::min(m_limits.payloadBytes, m_limits.copyBytes - held);
+        if (allowed <= 0)
+            continue;
         try {
-            target.data = transfer.convert(m_clipboardAtom, targetAtom, property);
+            target.data = transfer.convert(m_clipboardAtom, targetAtom, property, allowed);
         } catch (const std::bad_alloc &) {
             // This payload could not be held; the other types still can.
             target.data.reset();
         }
+        held += target.data ? target.data->size() : 0;
+        // An owner whose transfer was cut off or timed out may still write into that
+        // property, where it would pass for the answer about the next type.
+        if (!target.data)
+            property = nextProperty();
         const bool isHint = target.name == MimeTypeTable::passwordManagerHintTarget;
         if (isHint && target.data && PasteboardTypes::isSecretHint(*target.data))
             break;

@@ -20,6 +20,9 @@ struct SelectionReadLimits {
     std::chrono::milliseconds wholeRead{30000};
     // A type whose payload grows past this is dropped there; the other types are kept.
     qsizetype payloadBytes = Pasteboard::maxPayloadBytes;
+    // What the types of one copy may hold together: a type that would carry them past it
+    // is dropped like an oversized one, and later types that still fit are read.
+    qsizetype copyBytes = Pasteboard::maxCopyBytes;
 };
 
 // Watches and reads the CLIPBOARD selection on a thread of its own, over an X connection

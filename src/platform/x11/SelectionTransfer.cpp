@@ -20,7 +20,7 @@ SelectionTransfer::SelectionTransfer(xcb_connection_t *connection, xcb_window_t 
     , m_incrAtom(XcbProperties::atom(connection, "INCR")) {}
 
 std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_atom_t target,
-                                                     xcb_atom_t property) {
+                                                     xcb_atom_t property, qsizetype maxBytes) {
     xcb_delete_property(m_connection, m_requestor, property);
     xcb_convert_selection(m_connection, m_requestor, selection, target, property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
@@ -42,7 +42,7 @@ std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_a
     if (!answered || answeredProperty == XCB_NONE)
         return std::nullopt;
 
-    std::optional<Property> first = takeProperty(answeredProperty, m_bounds.maxBytes);
+    std::optional<Property> first = takeProperty(answeredProperty, maxBytes);
     if (!first)
         return std::nullopt;
     if (first->type != m_incrAtom)
@@ -53,7 +53,7 @@ std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_a
     uint32_t declaredSize = 0;
     if (first->value.size() >= qsizetype(sizeof declaredSize))
         std::memcpy(&declaredSize, first->value.constData(), sizeof declaredSize);
-    return receiveIncrementally(answeredProperty, qsizetype(declaredSize));
+    return receiveIncrementally(answeredProperty, qsizetype(declaredSize), maxBytes);
 }
 
 std::optional<SelectionTransfer::Property> SelectionTransfer::takeProperty(xcb_atom_t property,
@@ -80,10 +80,11 @@ std::optional<SelectionTransfer::Property> SelectionTransfer::takeProperty(xcb_a
 }
 
 std::optional<QByteArray> SelectionTransfer::receiveIncrementally(xcb_atom_t property,
-                                                                  qsizetype declaredSize) {
+                                                                  qsizetype declaredSize,
+                                                                  qsizetype maxBytes) {
     QByteArray received;
     // An owner may announce any size up to 4 GiB; only what can be kept is set aside.
-    received.reserve(std::min(declaredSize, m_bounds.maxBytes));
+    received.reserve(std::min(declaredSize, maxBytes));
     for (;;) {
         const bool chunkArrived = waitFor([&](const xcb_generic_event_t *event) {
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
@@ -96,7 +97,7 @@ std::optional<QByteArray> SelectionTransfer::receiveIncrementally(xcb_atom_t pro
             return std::nullopt;
         // A chunk that would carry the payload past the limit ends the transfer: the
         // owner is left waiting for a deletion that never comes, and gives up on its own.
-        std::optional<Property> chunk = takeProperty(property, m_bounds.maxBytes - received.size());
+        std::optional<Property> chunk = takeProperty(property, maxBytes - received.size());
         if (!chunk)
             return std::nullopt;
         // A zero-length chunk ends the transfer.

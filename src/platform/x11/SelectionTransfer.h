@@ -12,7 +12,7 @@
 // protocol wants) and follows the INCR protocol for payloads too large for one
 // property. Every wait is bounded: an owner that stalls costs at most `stepTimeout` per
 // step, and nothing waits past `deadline`. `shouldAbort` is consulted whenever `wakeFd`
-// becomes readable, and no payload grows past `maxBytes`.
+// becomes readable, and no payload grows past the size its conversion allows.
 class SelectionTransfer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -20,7 +20,6 @@ public:
     struct Bounds {
         std::chrono::milliseconds stepTimeout;
         Clock::time_point deadline;
-        qsizetype maxBytes;
     };
 
     // `otherEvent` receives every event that arrives while a conversion waits and is no
@@ -31,7 +30,8 @@ public:
 
     // The selection's value for `target`, absent when the owner refuses, stalls or
     // vanishes, when the value is larger than `maxBytes`, or when the wait was aborted.
-    std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, xcb_atom_t property);
+    std::optional<QByteArray> convert(xcb_atom_t selection, xcb_atom_t target, xcb_atom_t property,
+                                      qsizetype maxBytes);
 
 private:
     struct Property {
@@ -42,7 +42,8 @@ private:
     // The property's value, read and deleted; absent when it is missing or holds more
     // than `limit` bytes, which are then not read.
     std::optional<Property> takeProperty(xcb_atom_t property, qsizetype limit);
-    std::optional<QByteArray> receiveIncrementally(xcb_atom_t property, qsizetype declaredSize);
+    std::optional<QByteArray> receiveIncrementally(xcb_atom_t property, qsizetype declaredSize,
+                                                   qsizetype maxBytes);
     // Waits for the first event that `matches`; false on timeout, abort or a broken
     // connection. Events that do not match go to `otherEvent`.
     bool waitFor(const std::function<bool(const xcb_generic_event_t *)> &matches);

@@ -167,6 +167,34 @@ private Q_SLOTS:
         QCOMPARE(pasteboard->items().value(0).entries, expected);
     }
 
+    // Together the types of one copy hold at most what one copy may: the type that would
+    // pass it is dropped, a later one that still fits is read.
+    void typesPastWhatOneCopyMayHoldAreDropped() {
+        constexpr qsizetype full = Pasteboard::maxPayloadBytes;
+        constexpr int fullTypes = int(Pasteboard::maxCopyBytes / full) - 1;
+        const QByteArray fullBytes(full, 'f');
+        const QByteArray restBytes(Pasteboard::maxCopyBytes - fullTypes * full - 16, 'r');
+        const QByteArray small("0123456789abcdef");
+        QList<std::pair<QString, QByteArray>> offers;
+        QList<Entry> expected;
+        for (int i = 0; i < fullTypes; ++i) {
+            offers.append({QStringLiteral("application/x-full-%1").arg(i), fullBytes});
+            expected.append(Entry{QStringLiteral("application/x-full-%1").arg(i), fullBytes});
+        }
+        offers.append({QStringLiteral("application/x-rest"), restBytes});
+        expected.append(Entry{QStringLiteral("application/x-rest"), restBytes});
+        offers.append({QStringLiteral("application/x-one-too-many"), fullBytes});
+        offers.append({QStringLiteral("application/x-small"), small});
+        expected.append(Entry{QStringLiteral("application/x-small"), small});
+
+        OtherClient other;
+        QVERIFY(other.isValid());
+        const qint64 before = pasteboard->changeCount();
+        other.copy(offers);
+        QVERIFY(waitForCapture(before));
+        QCOMPARE(pasteboard->items().value(0).entries, expected);
+    }
+
     void secretCopyIsNeverRead() {
         OtherClient other;
         QVERIFY(other.isValid());
@@ -224,7 +252,8 @@ private Q_SLOTS:
         pasteboard->writeItems(items);
         // Moved once, inside the write.
         QCOMPARE(pasteboard->changeCount(), before + 1);
-        QCOMPARE(wlPaste(mimeType), std::optional<QByteArray>(expected));
+        // The compositor takes the new selection from the session's thread a moment later.
+        QTRY_COMPARE(wlPaste(mimeType), std::optional<QByteArray>(expected));
         QVERIFY(wlPasteTypes().contains(PasteboardTypes::internalMarker));
         // The compositor's notice of the write is no change.
         QTest::qWait(300);

@@ -334,6 +334,46 @@ private Q_SLOTS:
                  QList<PasteboardItem>{item({{"application/octet-stream", std::nullopt}})});
     }
 
+    // An owner may offer any number of large types: together they may hold what one copy
+    // may, the type that would pass it is left out, and a later one that still fits is read.
+    void typesPastWhatOneCopyMayHoldAreLeftOut() {
+        constexpr qsizetype full = Pasteboard::maxPayloadBytes;
+        constexpr int fullTypes = int(Pasteboard::maxCopyBytes / full) - 1;
+        const qsizetype rest = Pasteboard::maxCopyBytes - fullTypes * full - 16;
+        QTemporaryDir folder;
+        const auto file = [&folder](const QString &name, const QByteArray &bytes) {
+            QFile out(folder.filePath(name));
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
+                       ? QStringLiteral("@") + out.fileName()
+                       : QString();
+        };
+        const QByteArray fullBytes(full, 'f');
+        const QByteArray restBytes(rest, 'r');
+        const QString fullFile = file(QStringLiteral("full"), fullBytes);
+        const QString restFile = file(QStringLiteral("rest"), restBytes);
+        QVERIFY(!fullFile.isEmpty() && !restFile.isEmpty());
+
+        QStringList offers;
+        QList<Entry> expected;
+        for (int i = 0; i < fullTypes; ++i) {
+            offers.append(QStringLiteral("application/x-full-%1=").arg(i) + fullFile);
+            expected.append({QStringLiteral("application/x-full-%1").arg(i), fullBytes});
+        }
+        offers.append(QStringLiteral("application/x-rest=") + restFile);
+        expected.append({QStringLiteral("application/x-rest"), restBytes});
+        offers.append(QStringLiteral("application/x-one-too-many=") + fullFile);
+        expected.append({QStringLiteral("application/x-one-too-many"), std::nullopt});
+        offers.append(QStringLiteral("application/x-small=0123456789abcdef"));
+        expected.append({QStringLiteral("application/x-small"), QByteArray("0123456789abcdef")});
+
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool(offers));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 30000);
+        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>{item(expected)});
+    }
+
     void ownerThatNeverAnswersIsGivenUpAfterOneStep() {
         const qint64 before = settledCount(*m_pasteboard);
         EventLoopWatch watch;
