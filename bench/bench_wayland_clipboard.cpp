@@ -6,6 +6,7 @@
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "store/HistoryStore.h"
+#include "support/EventLoopWaits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,18 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-template<typename Predicate> bool spinUntil(Predicate done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(200);
-    }
-    return true;
-}
 
 void startWlCopy(QProcess &copy, const QString &type, const QByteArray &bytes) {
     copy.setStandardOutputFile(QProcess::nullDevice());
