@@ -1,8 +1,8 @@
-#include "HeadlessSway.h"
 #include "HistoryFiles.h"
 #include "ProgramRun.h"
-#include "WaylandClients.h"
 #include "model/PasteboardTypes.h"
+#include "support/HeadlessSway.h"
+#include "support/WaylandClients.h"
 
 #include <QStandardPaths>
 
