@@ -10,6 +10,7 @@
 #include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
+#include "support/ProgramHome.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -41,26 +42,13 @@ constexpr int panelMinimumWidth = 200;
 class BenchHome {
 public:
     explicit BenchHome(bool withHistory) {
-        for (const char *folder : {"data", "config", "cache", "runtime"})
-            QDir(m_root.path()).mkpath(QLatin1String(folder));
-        QFile::setPermissions(path("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (withHistory)
             writeHistory();
     }
 
-    QString path(const char *folder) const { return m_root.filePath(QLatin1String(folder)); }
+    QString path(const char *folder) const { return m_home.path(folder); }
     qint64 historyBytes() const { return m_historyBytes; }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_root.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        return environment;
-    }
+    QProcessEnvironment environment() const { return m_home.environment(); }
 
 private:
     void writeHistory() {
@@ -85,7 +73,7 @@ private:
             QFileInfo(QDir(*store.directory()).filePath(StoreFiles::historyName)).size();
     }
 
-    QTemporaryDir m_root;
+    ProgramHome m_home;
     qint64 m_historyBytes = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "inspector/PayloadDecoder.h"
 #include "store/plist/BinaryPlistWriter.h"
+#include "support/PlistFixtures.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -65,22 +66,6 @@ QByteArray ordinaryPlist() {
     return writer.toByteArray(writer.addArray(records));
 }
 
-QByteArray nestedPlist(int depth) {
-    BinaryPlistWriter writer;
-    BinaryPlistWriter::Ref ref = writer.addBoolean(true);
-    for (int i = 0; i < depth; ++i)
-        ref = writer.addArray({ref});
-    return writer.toByteArray(ref);
-}
-
-QByteArray sharedReferencesPlist() {
-    BinaryPlistWriter writer;
-    BinaryPlistWriter::Ref ref = writer.addBoolean(true);
-    for (int level = 0; level < 3; ++level)
-        ref = writer.addArray(QList<BinaryPlistWriter::Ref>(1000, ref));
-    return writer.toByteArray(ref);
-}
-
 void autoDecodePlist(benchmark::State &state, const QByteArray &data) {
     qsizetype shown = 0;
     for (auto _ : state) {
@@ -111,10 +96,11 @@ BENCHMARK(autoDecodeText8MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(hexDump16KiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(autoDecodePlist, ordinary2000Records, ordinaryPlist())
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(autoDecodePlist, nested20000, nestedPlist(20000))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(autoDecodePlist, nested100000, nestedPlist(100000))
+BENCHMARK_CAPTURE(autoDecodePlist, nested20000, PlistFixtures::nestedArrays(20000))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(autoDecodePlist, sharedReferences1000x3, sharedReferencesPlist())
+BENCHMARK_CAPTURE(autoDecodePlist, nested100000, PlistFixtures::nestedArrays(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(autoDecodePlist, sharedReferences1000x3, PlistFixtures::sharedReferences(1000, 3))
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {

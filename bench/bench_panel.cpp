@@ -1,49 +1,18 @@
 // One search keystroke in the panel: setting the search text and reading both lists back,
 // over a full history of 300 mixed clips (text, RTF, HTML, images, files). Target: 2 ms.
-#include "capture/ClipboardMonitor.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "panel/PanelWindow.h"
-#include "platform/NotificationCenter.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeKeySender.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/fake/FakeScheduler.h"
-#include "store/HistoryStore.h"
+#include "panel/PanelLogic.h"
+#include "support/FakePanelWindow.h"
+#include "support/FakeServices.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
-class StillPanelWindow final : public PanelWindow {
-public:
-    bool isVisible() const override { return true; }
-    void showWithoutActivating() override {}
-    void hide() override {}
-    QRect frame() const override { return m_frame; }
-    void setFrame(const QRect &frame, bool) override { m_frame = frame; }
-    void setMinimumSize(const QSize &) override {}
-    void setMaximumSize(const QSize &) override {}
-    void setStaysOnTop(bool) override {}
-    bool isKeyWindow() const override { return false; }
-    void activate() override {}
-    std::optional<QRect> availableScreenArea() const override { return QRect(0, 0, 1600, 1000); }
-    QList<QRect> screenAreas() const override { return {QRect(0, 0, 1600, 1000)}; }
-    void setFrameObserver(std::function<void()>) override {}
-    void setScreensObserver(std::function<void()>) override {}
-
-private:
-    QRect m_frame;
-};
-
 QByteArray png(int seed) {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(QColor::fromHsv(seed % 360, 200, 200));
@@ -79,20 +48,10 @@ QList<Representation> mixedClip(int i) {
     }
 }
 
-struct Panel {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("panel.ini")), QSettings::IniFormat};
-    FakeClock clock;
-    FakeScheduler scheduler{clock};
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    FakeKeySender keySender;
-    StillPanelWindow window;
-    NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock, scheduler};
-    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-    PanelController controller{window, settings, notifications};
-    std::unique_ptr<PanelRootView> view;
+// The panel's logic as the program builds it, over a full history on the fake services.
+struct Panel : FakeServices {
+    FakePanelWindow window;
+    std::unique_ptr<PanelLogic> logic;
 
     Panel() {
         for (int i = 0; i < 300; ++i) {
@@ -103,12 +62,15 @@ struct Panel {
             if (i % 25 == 0)
                 store.togglePin(store.items().first());
         }
-        freshView();
+        freshLogic();
     }
 
-    void freshView() {
-        view = std::make_unique<PanelRootView>(store, monitor, controller, notifications, keySender,
-                                               clock, scheduler);
+    PanelRootView &view() { return logic->view(); }
+
+    // The panel as it is right after the program built it: no clip's preview worked out yet.
+    void freshLogic() {
+        logic.reset();
+        logic = std::make_unique<PanelLogic>(window, panelServices());
     }
 };
 
@@ -123,25 +85,25 @@ void BM_SearchKeystroke(benchmark::State &state) {
     qsizetype next = 0;
     qsizetype shown = 0;
     for (auto _ : state) {
-        panel.view->setSearchText(typing[next++ % typing.size()]);
-        shown = panel.view->pinnedItems().size() + panel.view->historyItems().size();
+        panel.view().setSearchText(typing[next++ % typing.size()]);
+        shown = panel.view().pinnedItems().size() + panel.view().historyItems().size();
         benchmark::DoNotOptimize(shown);
     }
     state.counters["clips"] = double(panel.store.items().size());
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);
 
-// The first keystroke after the panel's view is created: every clip's preview is worked
+// The first keystroke after the panel is built: every clip's preview is worked
 // out once (RTF read, image size probed, file names taken apart) before matching.
 void BM_FirstSearchKeystroke(benchmark::State &state) {
     Panel panel;
     for (auto _ : state) {
         state.PauseTiming();
-        panel.freshView();
+        panel.freshLogic();
         state.ResumeTiming();
-        panel.view->setSearchText(QStringLiteral("travel"));
-        benchmark::DoNotOptimize(panel.view->pinnedItems().size() +
-                                 panel.view->historyItems().size());
+        panel.view().setSearchText(QStringLiteral("travel"));
+        benchmark::DoNotOptimize(panel.view().pinnedItems().size() +
+                                 panel.view().historyItems().size());
     }
 }
 BENCHMARK(BM_FirstSearchKeystroke)->Unit(benchmark::kMicrosecond);

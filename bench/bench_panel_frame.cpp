@@ -2,23 +2,12 @@
 // of 300 clips, and the frame times of one scroll through all 300 rows. Software Qt Quick
 // rendering, as in the tests; the panel has its real window, scene and logic, while the
 // pasteboard, keys, clock and timers are the in-memory ones.
-#include "capture/ClipboardMonitor.h"
-#include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelActions.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "panel/qml/FloatingPanel.h"
-#include "panel/qml/PanelScene.h"
-#include "platform/NotificationCenter.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeKeySender.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/fake/FakeScheduler.h"
+#include "panel/qml/PanelAssembly.h"
 #include "platform/x11/X11WindowEffects.h"
-#include "store/HistoryStore.h"
-#include "theme/Theme.h"
+#include "support/FakeServices.h"
+#include "support/QuickItems.h"
+#include "support/RecordingSaveDialog.h"
 #include "views/ThumbCache.h"
 
 #include <QApplication>
@@ -27,8 +16,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QQuickItem>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -36,10 +23,6 @@
 namespace {
 constexpr int historySize = 300;
 constexpr int scrollStepPixels = 24;
-
-struct CancellingSaveDialog final : SaveDialog {
-    std::optional<QString> askSavePath(const QString &) override { return std::nullopt; }
-};
 
 QByteArray smallPng(int seed) {
     QImage image(48, 32, QImage::Format_RGB32);
@@ -53,28 +36,8 @@ QByteArray smallPng(int seed) {
 
 // A history as a busy day leaves it: mostly text, every tenth clip an image, some rich
 // text, a few pinned.
-struct Panel {
-    QTemporaryDir settingsDir;
-    QSettings settings{settingsDir.filePath(QStringLiteral("panel.ini")), QSettings::IniFormat};
-    FakeClock clock;
-    FakeScheduler scheduler{clock};
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    FakeKeySender keySender;
-    X11WindowEffects windowEffects;
-    FloatingPanel window{windowEffects};
-    NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock, scheduler};
-    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-    PanelController controller{window, settings, notifications};
-    PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
-    PanelActions actions{view};
-    Theme theme;
-    CancellingSaveDialog saveDialog;
-    ThumbCache thumbs;
-    std::unique_ptr<PanelScene> scene;
-
-    explicit Panel(bool withScene = true) {
+struct BusyDay : FakeServices {
+    BusyDay() {
         for (int i = 0; i < historySize; ++i) {
             QList<Representation> reps;
             if (i % 10 == 3) {
@@ -93,24 +56,25 @@ struct Panel {
             if (i % 50 == 0)
                 store.togglePin(store.items().first());
         }
-        if (withScene)
-            buildScene();
     }
+};
 
-    void buildScene() {
-        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, thumbs,
-                                             windowEffects);
-    }
+// The panel as the program builds it, over that history.
+struct Panel {
+    BusyDay &services;
+    X11WindowEffects windowEffects;
+    RecordingSaveDialog saveDialog;
+    ThumbCache thumbs;
+    PanelAssembly assembly{services.panelServices(), saveDialog, thumbs, windowEffects};
+    FloatingPanel &window = assembly.window();
+    PanelController &controller = assembly.controller();
+    PanelScene &scene = assembly.scene();
+
+    explicit Panel(BusyDay &history)
+        : services(history) {}
 
     QQuickItem *find(const QString &name) const {
-        QList<QQuickItem *> pending{scene->rootItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (item->objectName() == name)
-                return item;
-            pending.append(item->childItems());
-        }
-        return nullptr;
+        return QuickItems::findVisible(scene.rootItem(), name);
     }
 
     // Runs the event loop until the window has put a frame on screen.
@@ -129,7 +93,8 @@ struct Panel {
 };
 
 Panel &panel() {
-    static Panel instance;
+    static BusyDay history;
+    static Panel instance(history);
     return instance;
 }
 
@@ -152,16 +117,17 @@ void BM_ToggleToFirstFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_ToggleToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// The first show after start: the scene is built (QML loaded, 300 clips in the models)
-// and the panel shown, up to its first frame.
-void BM_BuildSceneToFirstFrame(benchmark::State &state) {
+// The first show after start: the panel is built as the program builds it (window,
+// logic, theme, the scene with its QML loaded and 300 clips in the models) and shown, up
+// to its first frame. The services and their history are built apart, untimed.
+void BM_BuildPanelToFirstFrame(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto fresh = std::make_unique<Panel>(false);
+        auto history = std::make_unique<BusyDay>();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        fresh->buildScene();
+        auto fresh = std::make_unique<Panel>(*history);
         fresh->controller.toggle();
         if (!fresh->waitForFrame()) {
             state.SkipWithError("no frame within 2 s");
@@ -170,11 +136,12 @@ void BM_BuildSceneToFirstFrame(benchmark::State &state) {
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         fresh.reset();
+        history.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildSceneToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildPanelToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScrollThroughHistory(benchmark::State &state) {
     Panel &p = panel();

@@ -6,6 +6,8 @@
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "store/HistoryStore.h"
+#include "support/EventLoopWaits.h"
+#include "support/WaylandClients.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,34 +17,9 @@
 
 namespace {
 
-template<typename Predicate> bool spinUntil(Predicate done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-void startWlCopy(QProcess &copy, const QString &type, const QByteArray &bytes) {
-    copy.setStandardOutputFile(QProcess::nullDevice());
-    copy.setStandardErrorFile(QProcess::nullDevice());
-    copy.start(QStringLiteral("wl-copy"),
-               {QStringLiteral("--foreground"), QStringLiteral("--type"), type});
-    copy.waitForStarted();
-    copy.write(bytes);
-    copy.closeWriteChannel();
-}
-
-void endProcess(QProcess &process) {
-    process.kill();
-    process.waitForFinished();
-}
-
-QByteArray wlPaste(const QString &type) {
+// One wl-paste run to its end, waited for without turning the event loop: the reference
+// time of another client reading the copy.
+QByteArray wlPasteToItsEnd(const QString &type) {
     QProcess paste;
     paste.start(QStringLiteral("wl-paste"),
                 {QStringLiteral("--no-newline"), QStringLiteral("--type"), type});
@@ -70,25 +47,23 @@ void BM_CopyToClipAtTopOfHistory(benchmark::State &state) {
     double reference = 0;
     for (auto _ : state) {
         const QString text = QStringLiteral("benchmark copy %1").arg(++copy);
-        QProcess wlCopy;
         QElapsedTimer timer;
         timer.start();
-        startWlCopy(wlCopy, QStringLiteral("text/plain"), text.toUtf8());
+        WlCopy wlCopy(QStringLiteral("text/plain"), text.toUtf8());
         const bool captured = spinUntil([&] { return store.items().value(0).plainText() == text; });
         const double ourSeconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(ourSeconds);
-        endProcess(wlCopy);
+        wlCopy.end();
         if (!captured)
             state.SkipWithError("copy was not captured");
 
         const QString again = text + QStringLiteral(" (reference)");
-        QProcess referenceCopy;
         timer.restart();
-        startWlCopy(referenceCopy, QStringLiteral("text/plain"), again.toUtf8());
-        spinUntil([&] { return wlPaste(QStringLiteral("text/plain")) == again.toUtf8(); });
+        WlCopy referenceCopy(QStringLiteral("text/plain"), again.toUtf8());
+        spinUntil([&] { return wlPasteToItsEnd(QStringLiteral("text/plain")) == again.toUtf8(); });
         reference += double(timer.nsecsElapsed()) / 1e9;
         ours += ourSeconds;
-        endProcess(referenceCopy);
+        referenceCopy.end();
         spinUntil([&] { return store.items().value(0).plainText() == again; });
     }
     state.counters["ours_ms"] = benchmark::Counter(ours * 1000, benchmark::Counter::kAvgIterations);
@@ -107,8 +82,7 @@ void BM_Read8MiBAgainstWlPaste(benchmark::State &state) {
     for (qsizetype i = 0; i < payload.size(); ++i)
         payload[i] = char((i * 31) >> 3);
     const QString type = QStringLiteral("application/octet-stream");
-    QProcess owner;
-    startWlCopy(owner, type, payload);
+    WlCopy owner(type, payload);
     // wl-copy takes the clipboard once it has read all of its input.
     spinUntil([&] {
         QProcess list;
@@ -132,7 +106,7 @@ void BM_Read8MiBAgainstWlPaste(benchmark::State &state) {
             state.SkipWithError("payload not read");
 
         timer.restart();
-        const QByteArray pasted = wlPaste(type);
+        const QByteArray pasted = wlPasteToItsEnd(type);
         const double wlPasteSeconds = double(timer.nsecsElapsed()) / 1e9;
         if (pasted != payload)
             state.SkipWithError("wl-paste did not read the payload");
@@ -140,7 +114,7 @@ void BM_Read8MiBAgainstWlPaste(benchmark::State &state) {
         ours += ourSeconds;
         reference += wlPasteSeconds;
     }
-    endProcess(owner);
+    owner.end();
     state.counters["ours_ms"] = benchmark::Counter(ours * 1000, benchmark::Counter::kAvgIterations);
     state.counters["wl_paste_ms"] =
         benchmark::Counter(reference * 1000, benchmark::Counter::kAvgIterations);

@@ -6,11 +6,14 @@
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "store/HistoryStore.h"
+#include "support/ClipboardClients.h"
+#include "support/EventLoopWaits.h"
+#include "support/ScreenshotLikeImage.h"
+#include "support/X11Capture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,30 +23,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Runs the event loop until `done` holds; false after `timeoutMs`.
-template<typename Predicate> bool spinUntil(Predicate done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-void startXclipOwner(QProcess &xclip, const QString &target, const QByteArray &bytes) {
-    xclip.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    xclip.setStandardErrorFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                 QStringLiteral("clipboard"), QStringLiteral("-t"), target, QStringLiteral("-i")});
-    xclip.waitForStarted();
-    xclip.write(bytes);
-    xclip.closeWriteChannel();
-}
 
 void endProcess(QProcess &process) {
     process.kill();
@@ -61,23 +40,18 @@ double cpuSeconds() {
 // real monitor woken by the pasteboard's change notice. Twenty copies; the median is the
 // figure to look at.
 void BM_CopyToClipAtTopOfHistory(benchmark::State &state) {
-    SystemClock clock;
-    QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock, scheduler);
-    X11Pasteboard pasteboard;
-    X11FrontmostApplication frontmost;
-    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-    monitor.start();
+    X11Capture capture;
+    HistoryStore &store = capture.store;
     int copy = 0;
     for (auto _ : state) {
         const QString text = QStringLiteral("benchmark copy %1").arg(++copy);
-        QProcess xclip;
+        ClipboardOwner xclip;
         QElapsedTimer timer;
         timer.start();
-        startXclipOwner(xclip, QStringLiteral("UTF8_STRING"), text.toUtf8());
+        xclip.startXclip(QStringLiteral("UTF8_STRING"), text.toUtf8());
         const bool captured = spinUntil([&] { return store.items().value(0).plainText() == text; });
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        endProcess(xclip);
+        xclip.end();
         if (!captured)
             state.SkipWithError("copy was not captured");
     }
@@ -95,8 +69,8 @@ void BM_Read8MiBAgainstXclip(benchmark::State &state) {
     for (qsizetype i = 0; i < payload.size(); ++i)
         payload[i] = char((i * 31) >> 3);
     const QString target = QStringLiteral("application/octet-stream");
-    QProcess owner;
-    startXclipOwner(owner, target, payload);
+    ClipboardOwner owner;
+    owner.startXclip(target, payload);
     QThread::msleep(300);
     double ours = 0;
     double reference = 0;
@@ -125,7 +99,7 @@ void BM_Read8MiBAgainstXclip(benchmark::State &state) {
         ours += ourSeconds;
         reference += xclipSeconds;
     }
-    endProcess(owner);
+    owner.end();
     state.counters["ours_ms"] = benchmark::Counter(ours * 1000, benchmark::Counter::kAvgIterations);
     state.counters["xclip_ms"] =
         benchmark::Counter(reference * 1000, benchmark::Counter::kAvgIterations);
@@ -134,26 +108,6 @@ void BM_Read8MiBAgainstXclip(benchmark::State &state) {
 BENCHMARK(BM_Read8MiBAgainstXclip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 #ifdef STASHWELL_SELECTION_OWNER
-// Something like a screenshot: a gradient, panels and lines of text.
-QImage screenshotLikeImage(const QSize &size) {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient background(0, 0, 0, size.height());
-    background.setColorAt(0, QColor(32, 64, 96));
-    background.setColorAt(1, QColor(200, 220, 240));
-    painter.fillRect(image.rect(), background);
-    for (int panel = 0; panel < 12; ++panel) {
-        const QRect frame(panel * size.width() / 12 + 8, size.height() / 8 + (panel % 3) * 40,
-                          size.width() / 14, size.height() / 2);
-        painter.fillRect(frame, QColor::fromHsv(panel * 30, 60, 250));
-        painter.setPen(Qt::black);
-        for (int line = 0; line < frame.height() / 20; ++line)
-            painter.drawText(frame.x() + 4, frame.y() + 16 + line * 20,
-                             QStringLiteral("line %1 of panel %2").arg(line).arg(panel));
-    }
-    return image;
-}
-
 // An image copied by a Qt program (setImage) or a GTK program (gtk_clipboard_set_image):
 // from the moment the pasteboard learns of the copy until the clip is at the top of the
 // history, against `xclip -o -t image/png` of the same image from the same owner, measured
@@ -166,13 +120,9 @@ void BM_ImageCopyToClip(benchmark::State &state) {
     const QString imageFile = folder.filePath(QStringLiteral("screenshot.png"));
     screenshotLikeImage(size).save(imageFile);
 
-    SystemClock clock;
-    QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock, scheduler);
-    X11Pasteboard pasteboard;
-    X11FrontmostApplication frontmost;
-    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-    monitor.start();
+    X11Capture capture;
+    HistoryStore &store = capture.store;
+    X11Pasteboard &pasteboard = capture.pasteboard;
     double ours = 0;
     double reference = 0;
     qsizetype pngBytes = 0;
@@ -241,13 +191,7 @@ BENCHMARK(BM_ImageCopyToClip)
 
 // CPU time the running monitor costs while nothing is copied, as a share of one core.
 void BM_IdlePollingCost(benchmark::State &state) {
-    SystemClock clock;
-    QtScheduler scheduler;
-    HistoryStore store(std::nullopt, clock, scheduler);
-    X11Pasteboard pasteboard;
-    X11FrontmostApplication frontmost;
-    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-    monitor.start();
+    X11Capture capture;
     const int seconds = int(state.range(0));
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();

@@ -2,6 +2,8 @@
 
 #include "platform/GlobalHotKeys.h"
 
+#include <QtGlobal>
+
 namespace {
 
 // Stands in when the program runs without a hot-key backend: every grab is refused.
@@ -11,16 +13,27 @@ public:
 };
 
 GlobalHotKeys *sharedBackend = nullptr;
+bool sharedCenterBuilt = false;
 
 } // namespace
 
 HotKeyCenter &HotKeyCenter::shared() {
     static NoGlobalHotKeys noHotKeys;
     static HotKeyCenter center(sharedBackend ? *sharedBackend : noHotKeys);
+    sharedCenterBuilt = true;
     return center;
 }
 
 void HotKeyCenter::useSharedBackend(GlobalHotKeys &hotKeys) {
+    // The shared center keeps the backend it was built over: a backend given later would
+    // be taken for granted by the caller while every grab still went to the first one.
+    Q_ASSERT_X(!sharedCenterBuilt, "HotKeyCenter::useSharedBackend",
+               "the shared center is already in use");
+    if (sharedCenterBuilt) {
+        qCritical("HotKeyCenter: a hot-key backend given after the shared center was first "
+                  "used is refused; the center keeps the backend it was built over");
+        return;
+    }
     sharedBackend = &hotKeys;
 }
 

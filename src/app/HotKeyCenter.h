@@ -25,6 +25,8 @@ public:
     // useSharedBackend(); without one it refuses every registration.
     static HotKeyCenter &shared();
     // Chooses the backend of the shared center; call once, before the first shared().
+    // A backend given after that is refused (an assertion in debug builds, a logged
+    // refusal otherwise) and the center keeps the one it was built over.
     static void useSharedBackend(GlobalHotKeys &hotKeys);
 
     explicit HotKeyCenter(GlobalHotKeys &hotKeys, QObject *parent = nullptr);

@@ -127,6 +127,7 @@ int main(int argc, char *argv[]) {
     if (!platform)
         return needsX11();
     HotKeyCenter::useSharedBackend(platform->globalHotKeys());
+    HotKeyCenter &hotKeys = HotKeyCenter::shared();
 
     SystemClock clock;
     QtScheduler scheduler;
@@ -143,7 +144,7 @@ int main(int argc, char *argv[]) {
         .clock = clock,
         .scheduler = scheduler,
         .notifications = notifications,
-        .hotKeys = HotKeyCenter::shared(),
+        .hotKeys = hotKeys,
         .loginItem = loginItem,
         .settings = settings,
         .windowEffects = platform->windowEffects(),

@@ -1,6 +1,6 @@
-#include "WindowManagerProbe.h"
 #include "app/FrontDialog.h"
 #include "platform/x11/X11WindowEffects.h"
+#include "support/WindowManagerProbe.h"
 
 #include <QMessageBox>
 #include <QTest>

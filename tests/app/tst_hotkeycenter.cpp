@@ -2,6 +2,7 @@
 #include "platform/fake/FakeGlobalHotKeys.h"
 
 #include <QList>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void refusedGrabKeepsTheActionWithoutRegistrationOrLog();
     void pressDispatchesById_data();
     void pressDispatchesById();
+    void sharedCenterTakesItsBackendOnlyBeforeFirstUse_data();
+    void sharedCenterTakesItsBackendOnlyBeforeFirstUse();
 };
 
 void TestHotKeyCenter::sixRegistrationsAreKeptInOrderAndEachPressRunsOnce() {
@@ -127,6 +130,41 @@ void TestHotKeyCenter::pressDispatchesById() {
         &center, [&drained] { drained = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(drained);
     QCOMPARE(runs, expectedRuns);
+}
+
+void TestHotKeyCenter::sharedCenterTakesItsBackendOnlyBeforeFirstUse_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("backend given before first use") << QStringLiteral("before") << true;
+    QTest::newRow("backend given after first use") << QStringLiteral("after") << false;
+}
+
+// The shared center lives for the whole process, so each case runs in a process of its own.
+void TestHotKeyCenter::sharedCenterTakesItsBackendOnlyBeforeFirstUse() {
+    QFETCH(QString, given);
+    QFETCH(bool, taken);
+
+    QProcess probe;
+    probe.start(QStringLiteral(STASHWELL_HOT_KEY_CENTER_PROBE), {given});
+    QVERIFY(probe.waitForFinished(20000));
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+    if (taken) {
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(output, QStringLiteral("grabbed"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        return;
+    }
+#ifdef QT_NO_DEBUG
+    // Refused and said so; the grab still goes to the backend the center was built over.
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(output, QStringLiteral("not grabbed"));
+    QVERIFY2(errors.contains(QStringLiteral("refused")), qPrintable(errors));
+#else
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(errors.contains(QStringLiteral("already in use")), qPrintable(errors));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHotKeyCenter)

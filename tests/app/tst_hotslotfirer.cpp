@@ -1,15 +1,8 @@
-#include "PayloadInFile.h"
 #include "app/HotSlotFirer.h"
-#include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
 #include "platform/FinaleArming.h"
-#include "platform/NotificationCenter.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeKeySender.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/fake/FakeScheduler.h"
-#include "store/HistoryStore.h"
+#include "support/FakeServices.h"
+#include "support/PayloadInFile.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,31 +29,13 @@ ClipboardItem finaleClip() {
         800000000.0, QStringLiteral("Finale"));
 }
 
-// The services a hot-slot key works with, on fakes.
-struct Rig {
-    FakeClock clock;
-    FakeScheduler scheduler{clock};
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    FakeKeySender keySender;
-    NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock, scheduler};
-    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
+// The hot-slot keys over the program's services, on fakes.
+struct Rig : FakeServices {
     RecordingFinale finale;
     HotSlotFirer firer{store, monitor, keySender, scheduler, notifications};
 
     Rig() { monitor.setFinaleService(&finale); }
 };
-
-QString pasteboardText(const FakePasteboard &pasteboard) {
-    for (const PasteboardItem &item : pasteboard.contents()) {
-        for (const PasteboardItem::Entry &entry : item.entries) {
-            if (entry.type == QLatin1StringView("public.utf8-plain-text") && entry.data)
-                return QString::fromUtf8(*entry.data);
-        }
-    }
-    return {};
-}
 
 } // namespace
 
@@ -138,7 +113,7 @@ void TestHotSlotFirer::trustedFireArmsAndPastesAfterTheDelay() {
     QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
 
     rig.firer.fire(2);
-    QCOMPARE(pasteboardText(rig.pasteboard), QStringLiteral("third"));
+    QCOMPARE(rig.pasteboardText(), QStringLiteral("third"));
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first().first().toString(), QStringLiteral("Slot 3 pasted"));
 
@@ -166,7 +141,7 @@ void TestHotSlotFirer::fireWithoutPasteArmsAndSaysSo() {
     QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
 
     rig.firer.fire(2);
-    QCOMPARE(pasteboardText(rig.pasteboard), QStringLiteral("third"));
+    QCOMPARE(rig.pasteboardText(), QStringLiteral("third"));
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first().first().toString(), QStringLiteral("Slot 3 copied — press Ctrl+V"));
     rig.scheduler.advance(1.0);

@@ -1,23 +1,12 @@
-#include "FakePanelWindow.h"
 #include "app/LoginItem.h"
 #include "app/StatusBarController.h"
-#include "capture/ClipboardMonitor.h"
-#include "panel/PanelController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeKeySender.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/fake/FakeScheduler.h"
-#include "store/HistoryStore.h"
+#include "support/PanelLogicRig.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -38,22 +27,11 @@ private Q_SLOTS:
 };
 
 void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
-    QTemporaryDir folder;
-    QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    FakeClock clock;
-    FakeScheduler scheduler(clock);
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    FakeKeySender keySender;
-    NotificationCenter notifications;
-    HistoryStore store(std::nullopt, clock, scheduler);
-    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-    FakePanelWindow window;
-    PanelController panelController(window, settings, notifications);
+    PanelLogicRig rig;
     FixedLoginItem loginItem;
 
     // No tray host on this platform: the controller is built all the same.
-    StatusBarController statusBar(store, monitor, panelController, keySender, loginItem);
+    StatusBarController statusBar(rig.store, rig.monitor, rig.controller, rig.keySender, loginItem);
     const QList<QAction *> actions = statusBar.menu()->actions();
     QCOMPARE(actions.size(), 10);
     QCOMPARE(actions[0]->text(), QStringLiteral("Show Stashwell"));
@@ -64,8 +42,8 @@ void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
     QCOMPARE(actions[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     QCOMPARE(statusBar.trayIcon()->contextMenu(), statusBar.menu());
 
-    monitor.setPaused(true);
-    window.showWithoutActivating();
+    rig.monitor.setPaused(true);
+    rig.window.showWithoutActivating();
     Q_EMIT statusBar.menu()->aboutToShow();
     QCOMPARE(actions[0]->text(), QStringLiteral("Hide Stashwell  (Meta+Ctrl+V)"));
     QVERIFY(actions[1]->isChecked());
@@ -73,9 +51,9 @@ void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
     QVERIFY(actions[6]->isChecked());
 
     actions[1]->trigger();
-    QVERIFY(!monitor.isPaused());
+    QVERIFY(!rig.monitor.isPaused());
     actions[0]->trigger();
-    QVERIFY(!window.isVisible());
+    QVERIFY(!rig.window.isVisible());
 }
 
 void TestStatusBarController::clearAlertTexts() {
@@ -99,20 +77,9 @@ void TestStatusBarController::iconIsDrawable() {
 }
 
 void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
-    QTemporaryDir folder;
-    QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    FakeClock clock;
-    FakeScheduler scheduler(clock);
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    FakeKeySender keySender;
-    NotificationCenter notifications;
-    HistoryStore store(std::nullopt, clock, scheduler);
-    ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-    FakePanelWindow window;
-    PanelController panelController(window, settings, notifications);
+    PanelLogicRig rig;
     FixedLoginItem loginItem;
-    StatusBarController statusBar(store, monitor, panelController, keySender, loginItem);
+    StatusBarController statusBar(rig.store, rig.monitor, rig.controller, rig.keySender, loginItem);
     const auto titles = [&] {
         QStringList texts;
         for (const QAction *action : statusBar.menu()->actions())
@@ -126,7 +93,7 @@ void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
     QCOMPARE(titles().indexOf(StatusBarController::hotKeySetupTitle()),
              titles().indexOf(QStringLiteral("About Stashwell")) - 1);
     // The entries of the menu are still refreshed in their places.
-    window.showWithoutActivating();
+    rig.window.showWithoutActivating();
     Q_EMIT statusBar.menu()->aboutToShow();
     QCOMPARE(titles().first(), QStringLiteral("Hide Stashwell  (Meta+Ctrl+V)"));
     QCOMPARE(titles().last(), QStringLiteral("Quit Stashwell"));

@@ -1,19 +1,8 @@
-#include "FakePanelWindow.h"
 #include "app/LoginItem.h"
 #include "app/StatusMenu.h"
 #include "app/StatusMenuHost.h"
-#include "capture/ClipboardMonitor.h"
-#include "panel/PanelController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeKeySender.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/fake/FakeScheduler.h"
-#include "store/HistoryStore.h"
+#include "support/PanelLogicRig.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Action = StatusMenu::Action;
@@ -53,22 +42,11 @@ ClipboardItem textClip(const QString &text, double copiedAt) {
                                copiedAt);
 }
 
-struct Rig {
-    QTemporaryDir folder;
-    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    FakeClock clock;
-    FakeScheduler scheduler{clock};
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    FakeKeySender keySender;
-    NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock, scheduler};
-    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-    FakePanelWindow window;
-    PanelController panelController{window, settings, notifications};
+// The tray menu over the panel as the program builds it.
+struct Rig : PanelLogicRig {
     FakeLoginItem loginItem;
     FakeHost host;
-    StatusMenu menu{store, monitor, panelController, keySender, loginItem, host};
+    StatusMenu menu{store, monitor, controller, keySender, loginItem, host};
 };
 
 Entry entryOf(const QList<Entry> &entries, Action action) {

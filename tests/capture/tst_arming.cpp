@@ -1,7 +1,7 @@
 #include "CaptureRig.h"
-#include "CaptureTestSupport.h"
-#include "PayloadInFile.h"
+#include "PasteboardContent.h"
 #include "platform/FinaleArming.h"
+#include "support/PayloadInFile.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "CaptureRig.h"
-#include "CaptureTestSupport.h"
+#include "PasteboardContent.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,53 +1,15 @@
 #pragma once
 
-// The real program, started as a user would start it, in a home folder of its own: its
-// data, settings, caches and runtime folders are temporary, so no run touches the
-// user's files and every run begins from nothing. It is observed from outside, through
-// the X server (xdotool, xwininfo) and through the files it leaves behind.
+// The real program, started as a user would start it, in a home folder of its own
+// (support/ProgramHome.h). It is observed from outside, through the X server (xdotool,
+// xwininfo) and through the files it leaves behind.
 
 #include "XClients.h"
+#include "support/ProgramHome.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-
-class ProgramHome {
-public:
-    ProgramHome() {
-        for (const char *folder : {"data", "config", "cache", "runtime"})
-            QDir(m_root.path()).mkpath(QLatin1String(folder));
-        // The runtime folder must be private, or Qt refuses it.
-        QFile::setPermissions(path("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    bool isValid() const { return m_root.isValid(); }
-    QString path(const char *folder) const { return m_root.filePath(QLatin1String(folder)); }
-    QString dataRoot() const { return path("data"); }
-    // Runs the program in a Wayland session on this compositor (socket path or name).
-    void setWaylandDisplay(const QString &display) { m_waylandDisplay = display; }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_root.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        // An X11 session unless a test gives a Wayland compositor (the tests may run
-        // inside a Wayland desktop).
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        if (!m_waylandDisplay.isEmpty())
-            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandDisplay);
-        return environment;
-    }
-
-private:
-    QTemporaryDir m_root;
-    QString m_waylandDisplay;
-};
 
 // One run of the program's command line (`stashwell --hide`, …) to its end.
 struct CommandRun {

@@ -1,6 +1,3 @@
-#include "ClipboardClients.h"
-#include "EventLoopWatch.h"
-#include "TextFieldProcess.h"
 #include "XClients.h"
 #include "app/AppDelegate.h"
 #include "app/HotKeyCenter.h"
@@ -19,6 +16,10 @@
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
+#include "support/ClipboardClients.h"
+#include "support/EventLoopWatch.h"
+#include "support/QuickItems.h"
+#include "support/TextFieldProcess.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -146,14 +147,8 @@ class TestAppDelegateX11 : public QObject {
         }
 
         QQuickItem *searchField() const {
-            QList<QQuickItem *> pending{delegate.panelWindow()->contentItem()};
-            while (!pending.isEmpty()) {
-                QQuickItem *item = pending.takeFirst();
-                if (item->objectName() == QLatin1String("searchField") && item->isVisible())
-                    return item;
-                pending.append(item->childItems());
-            }
-            return nullptr;
+            return QuickItems::findVisible(delegate.panelWindow()->contentItem(),
+                                           QStringLiteral("searchField"));
         }
 
         // The plain text of the clipboard as the program has read it.
@@ -177,8 +172,7 @@ class TestAppDelegateX11 : public QObject {
             QQuickItem *field = searchField();
             if (!field)
                 return false;
-            const QPoint centre = delegate.panelWindow()->mapToGlobal(
-                field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+            const QPoint centre = QuickItems::screenCentreOf(field);
             runTool(QStringLiteral("xdotool"),
                     {QStringLiteral("mousemove"), QString::number(centre.x()),
                      QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});

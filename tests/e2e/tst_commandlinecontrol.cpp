@@ -1,40 +1,9 @@
-#include "ClipboardClients.h"
+#include "HistoryFiles.h"
 #include "ProgramRun.h"
-#include "model/PasteboardTypes.h"
-#include "platform/Clock.h"
-#include "platform/QtScheduler.h"
-#include "store/HistoryStore.h"
+#include "support/ClipboardClients.h"
+#include "support/TextFieldProcess.h"
 
 #include <QStandardPaths>
-
-namespace {
-
-QStringList historyTexts(const QString &dataRoot) {
-    SystemClock clock;
-    QtScheduler scheduler;
-    const HistoryStore store(dataRoot, clock, scheduler);
-    QStringList texts;
-    for (const ClipboardItem &item : store.items())
-        texts << item.plainText().value_or(QString());
-    return texts;
-}
-
-void putInSlot(const QString &dataRoot, int index, const QString &text) {
-    SystemClock clock;
-    QtScheduler scheduler;
-    HistoryStore store(dataRoot, clock, scheduler);
-    store.add(ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
-                                  clock.now(), QStringLiteral("Editor")));
-    store.setSlot(index, store.items().first());
-    store.saveNow();
-}
-
-std::optional<QString> clipboardText() {
-    const std::optional<QByteArray> bytes = readWithXclip({});
-    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
-}
-
-} // namespace
 
 // `stashwell --toggle`, `--show`, `--hide`, `--slot N` and `--quit`: the real binary
 // controlling the real program through its socket, under a real X server.
@@ -129,31 +98,25 @@ private Q_SLOTS:
 
     void slotArmsAndPastesIntoTheFocusedField() {
         const QString slotText = QStringLiteral("fired from the command line");
-        putInSlot(home->dataRoot(), 0, slotText);
+        HistoryFiles::putInSlot(home->dataRoot(), 0, slotText);
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true));
 
-        QProcess field;
-        QString fieldOutput;
-        connect(&field, &QProcess::readyReadStandardOutput, this,
-                [&] { fieldOutput += QString::fromUtf8(field.readAllStandardOutput()); });
-        field.start(QStringLiteral(STASHWELL_TEXT_FIELD_PROBE), {});
-        QVERIFY(field.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("probe-field"), 10000);
+        TextFieldProcess field;
+        QVERIFY(field.start(QStringLiteral("probe-field")));
 
         // An empty slot arms nothing and types nothing, and is still no error.
         QCOMPARE(runCommand(*home, {QStringLiteral("--slot"), QStringLiteral("2")}).exitCode, 0);
         QTest::qWait(500);
-        QVERIFY(!fieldOutput.contains(QLatin1String("text:")));
+        QVERIFY(!field.receivedAnything());
 
         QCOMPARE(runCommand(*home, {QStringLiteral("--slot"), QStringLiteral("1")}).exitCode, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), std::optional<QString>(slotText), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(fieldOutput.contains(QStringLiteral("text:") + slotText), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardTextByXclip(), std::optional<QString>(slotText), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(field.received(slotText), 5000);
         QCOMPARE(activeWindowName(), QStringLiteral("probe-field"));
 
-        field.kill();
-        field.waitForFinished();
+        field.close();
         QVERIFY(program.endBySignal(SIGTERM));
     }
 
@@ -166,13 +129,13 @@ private Q_SLOTS:
         const QString text = QStringLiteral("copied just before --quit");
         ClipboardOwner owner;
         owner.startXclip(QStringLiteral("UTF8_STRING"), text.toUtf8());
-        QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), std::optional<QString>(text), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardTextByXclip(), std::optional<QString>(text), 10000);
         // Inside the history's 1 s save delay: only the termination path writes it.
         QTest::qWait(500);
         const CommandRun quit = runCommand(*home, {QStringLiteral("--quit")});
         QCOMPARE(quit.exitCode, 0);
         // The command returns once the program is at its end, its files written.
-        QCOMPARE(historyTexts(home->dataRoot()), QStringList{text});
+        QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{text});
         QVERIFY(program.waitForCleanExit());
         owner.end();
     }

@@ -1,11 +1,9 @@
-#include "ClipboardClients.h"
+#include "HistoryFiles.h"
 #include "PrivateXServer.h"
 #include "ProgramRun.h"
-#include "model/PasteboardTypes.h"
-#include "platform/Clock.h"
-#include "platform/QtScheduler.h"
-#include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
+#include "support/ClipboardClients.h"
+#include "support/TextFieldProcess.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -46,25 +44,10 @@ bool superIsMod4() {
     return found;
 }
 
-QStringList historyTexts(const QString &dataRoot) {
-    SystemClock clock;
-    QtScheduler scheduler;
-    const HistoryStore store(dataRoot, clock, scheduler);
-    QStringList texts;
-    for (const ClipboardItem &item : store.items())
-        texts << item.plainText().value_or(QString());
-    return texts;
-}
-
-std::optional<QString> clipboardText() {
-    const std::optional<QByteArray> bytes = readWithXclip({});
-    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
-}
-
 // Owns the clipboard with `text` through xclip, and waits until a reader gets it.
 bool copyWithXclip(ClipboardOwner &owner, const QString &text) {
     owner.startXclip(QStringLiteral("UTF8_STRING"), text.toUtf8());
-    return QTest::qWaitFor([&] { return clipboardText() == text; }, 10000);
+    return QTest::qWaitFor([&] { return clipboardTextByXclip() == text; }, 10000);
 }
 
 } // namespace
@@ -104,40 +87,25 @@ private Q_SLOTS:
 
     void slotKeyPastesIntoTheFocusedField() {
         const QString slotText = QStringLiteral("kept in the third slot");
-        {
-            SystemClock clock;
-            QtScheduler scheduler;
-            HistoryStore store(home->dataRoot(), clock, scheduler);
-            store.add(ClipboardItem::make(
-                {Representation{0, PasteboardTypes::plainText, slotText.toUtf8()}}, clock.now(),
-                QStringLiteral("Editor")));
-            store.setSlot(2, store.items().first());
-            store.saveNow();
-        }
+        HistoryFiles::putInSlot(home->dataRoot(), 2, slotText);
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true));
 
-        QProcess field;
-        QString fieldOutput;
-        connect(&field, &QProcess::readyReadStandardOutput, this,
-                [&] { fieldOutput += QString::fromUtf8(field.readAllStandardOutput()); });
-        field.start(QStringLiteral(STASHWELL_TEXT_FIELD_PROBE), {});
-        QVERIFY(field.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("probe-field"), 10000);
+        TextFieldProcess field;
+        QVERIFY(field.start(QStringLiteral("probe-field")));
 
         // Slot 1 is empty: nothing is armed, nothing is typed.
         pressKeys(QStringLiteral("ctrl+super+1"));
         QTest::qWait(500);
-        QVERIFY(!fieldOutput.contains(QLatin1String("text:")));
+        QVERIFY(!field.receivedAnything());
 
         pressKeys(QStringLiteral("ctrl+super+3"));
-        QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), std::optional<QString>(slotText), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(fieldOutput.contains(QStringLiteral("text:") + slotText), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardTextByXclip(), std::optional<QString>(slotText), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(field.received(slotText), 5000);
         QCOMPARE(activeWindowName(), QStringLiteral("probe-field"));
 
-        field.kill();
-        field.waitForFinished();
+        field.close();
         QVERIFY(program.endBySignal(SIGTERM));
     }
 
@@ -169,7 +137,7 @@ private Q_SLOTS:
         for (const QString &name :
              {StoreFiles::historyName, StoreFiles::slotsName, StoreFiles::slotSetsName})
             QVERIFY2(folder.exists(name), qPrintable(name));
-        QCOMPARE(historyTexts(home->dataRoot()), QStringList{text});
+        QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{text});
     }
 
     // Without a session manager the end of a session is the X server going away: Qt then
@@ -198,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(program.waitForEnd(10000));
         owner.end();
 
-        QCOMPARE(historyTexts(home->dataRoot()), QStringList{text});
+        QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{text});
     }
 
     void clipboardAtStartIsNotCaptured() {
@@ -215,7 +183,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         QVERIFY(program.endBySignal(SIGTERM));
         after.end();
-        QCOMPARE(historyTexts(home->dataRoot()),
+        QCOMPARE(HistoryFiles::texts(home->dataRoot()),
                  QStringList{QStringLiteral("copied while running")});
     }
 

@@ -1,34 +1,12 @@
-#include "HeadlessSway.h"
+#include "HistoryFiles.h"
 #include "ProgramRun.h"
-#include "WaylandClients.h"
 #include "model/PasteboardTypes.h"
-#include "platform/Clock.h"
-#include "platform/QtScheduler.h"
-#include "store/HistoryStore.h"
+#include "support/HeadlessSway.h"
+#include "support/WaylandClients.h"
 
 #include <QStandardPaths>
 
 namespace {
-
-QStringList historyTexts(const QString &dataRoot) {
-    SystemClock clock;
-    QtScheduler scheduler;
-    const HistoryStore store(dataRoot, clock, scheduler);
-    QStringList texts;
-    for (const ClipboardItem &item : store.items())
-        texts << item.plainText().value_or(QString());
-    return texts;
-}
-
-void putInSlot(const QString &dataRoot, int index, const QString &text) {
-    SystemClock clock;
-    QtScheduler scheduler;
-    HistoryStore store(dataRoot, clock, scheduler);
-    store.add(ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
-                                  clock.now(), QStringLiteral("Editor")));
-    store.setSlot(index, store.items().first());
-    store.saveNow();
-}
 
 // A text field of a native Wayland client (Qt's Wayland platform) in the compositor.
 class WaylandTextField {
@@ -94,14 +72,14 @@ private Q_SLOTS:
         QTest::qWait(800);
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
         QVERIFY(program.waitForCleanExit());
-        QCOMPARE(historyTexts(home->dataRoot()),
+        QCOMPARE(HistoryFiles::texts(home->dataRoot()),
                  (QStringList{QStringLiteral("<b>and some HTML</b>"),
                               QStringLiteral("copied in a Wayland client")}));
     }
 
     void slotIsArmedAndPastedIntoAWaylandTextField() {
         const QString slotText = QStringLiteral("typed by the virtual keyboard");
-        putInSlot(home->dataRoot(), 0, slotText);
+        HistoryFiles::putInSlot(home->dataRoot(), 0, slotText);
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true));
@@ -121,7 +99,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
         QVERIFY(program.waitForCleanExit());
-        QCOMPARE(historyTexts(home->dataRoot()), QStringList{slotText});
+        QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{slotText});
     }
 };
 

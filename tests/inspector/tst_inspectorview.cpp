@@ -1,4 +1,3 @@
-#include "PayloadInFile.h"
 #include "capture/ClipboardMonitor.h"
 #include "inspector/InspectorView.h"
 #include "inspector/PayloadDecoder.h"
@@ -10,6 +9,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
+#include "support/PayloadInFile.h"
 #include "theme/Fmt.h"
 
 #include <QBuffer>

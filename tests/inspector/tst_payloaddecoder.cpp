@@ -1,6 +1,7 @@
 #include "inspector/PayloadDecoder.h"
 #include "inspector/Utf8Decoder.h"
 #include "store/plist/BinaryPlistWriter.h"
+#include "support/PlistFixtures.h"
 #include "theme/Fmt.h"
 
 #include <QBuffer>
@@ -92,49 +93,16 @@ QHash<QString, QString> topDictionary(const QByteArray &xml) {
     return reader.hasError() ? QHash<QString, QString>() : entries;
 }
 
-// Arrays nested `depth` deep, the innermost holding one string.
-QByteArray nestedArrays(int depth) {
-    BinaryPlistWriter writer;
-    BinaryPlistWriter::Ref ref = writer.addString(u"innermost"_s);
-    for (int i = 0; i < depth; ++i)
-        ref = writer.addArray({ref});
-    return writer.toByteArray(ref);
-}
-
-// Arrays of `width` references to one array of the level below, `levels` deep: a few KB
-// that describe width^levels values.
-QByteArray sharedReferences(int width, int levels) {
-    BinaryPlistWriter writer;
-    BinaryPlistWriter::Ref ref = writer.addBoolean(true);
-    for (int i = 0; i < levels; ++i)
-        ref = writer.addArray(QList<BinaryPlistWriter::Ref>(width, ref));
-    return writer.toByteArray(ref);
-}
-
 QByteArray dataPlist(qsizetype size) {
     BinaryPlistWriter writer;
     return writer.toByteArray(writer.addData(QByteArray(size, 'x')));
 }
 
-// A binary property list from encoded objects, the first being the top object, with
-// one-byte offsets and references: for values the store's writer never makes.
-QByteArray rawPlist(const QList<QByteArray> &objects) {
-    QByteArray bytes("bplist00");
-    QByteArray table;
-    for (const QByteArray &object : objects) {
-        table.append(char(bytes.size()));
-        bytes.append(object);
-    }
-    const qsizetype tableOffset = bytes.size();
-    bytes.append(table);
-    QByteArray trailer(32, '\0');
-    trailer[6] = 1;
-    trailer[7] = 1;
-    qToBigEndian(quint64(objects.size()), trailer.data() + 8);
-    qToBigEndian(quint64(tableOffset), trailer.data() + 24);
-    return bytes + trailer;
-}
 } // namespace
+
+using PlistFixtures::nestedArrays;
+using PlistFixtures::rawPlist;
+using PlistFixtures::sharedReferences;
 
 class TestPayloadDecoder : public QObject {
     Q_OBJECT

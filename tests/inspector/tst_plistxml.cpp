@@ -1,5 +1,6 @@
 #include "inspector/PlistXml.h"
 #include "store/plist/BinaryPlistWriter.h"
+#include "support/PlistFixtures.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -8,30 +9,13 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PlistXml::Truncation)
 
+using PlistFixtures::rawPlist;
+
 namespace {
 const QString header = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        u"<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                        u"\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                        u"<plist version=\"1.0\">\n"_s;
-
-// A binary property list from encoded objects, the first being the top object, with
-// one-byte offsets and references.
-QByteArray rawPlist(const QList<QByteArray> &objects) {
-    QByteArray bytes("bplist00");
-    QByteArray table;
-    for (const QByteArray &object : objects) {
-        table.append(char(bytes.size()));
-        bytes.append(object);
-    }
-    const qsizetype tableOffset = bytes.size();
-    bytes.append(table);
-    QByteArray trailer(32, '\0');
-    trailer[6] = 1;
-    trailer[7] = 1;
-    qToBigEndian(quint64(objects.size()), trailer.data() + 8);
-    qToBigEndian(quint64(tableOffset), trailer.data() + 24);
-    return bytes + trailer;
-}
 
 // The list holding one object of the given encoding.
 QByteArray onlyObject(const QByteArray &object) {

@@ -1,6 +1,7 @@
 #include "model/ClipboardItem.h"
 #include "model/PayloadBytes.h"
 #include "model/PayloadSource.h"
+#include "support/RandomBytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -39,14 +40,6 @@ private:
     mutable std::atomic<qint64> m_bytesRead = 0;
     mutable std::atomic<int> m_reads = 0;
 };
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
 
 // `payload` placed at `offset` in a file with other bytes around it.
 struct Placed {

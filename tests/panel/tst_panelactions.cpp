@@ -1,5 +1,5 @@
-#include "PanelFixture.h"
 #include "panel/PanelActions.h"
+#include "support/PanelLogicRig.h"
 #include "theme/PanelKeys.h"
 
 #include <QSignalSpy>
@@ -27,8 +27,9 @@ class PanelActionsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PanelFixture> f;
-    std::unique_ptr<PanelActions> actions;
+    std::unique_ptr<PanelLogicRig> f;
+    // The panel's own actions, as its rows, tiles and menus reach them.
+    PanelActions *actions = nullptr;
 
     QString toast() const { return f->view.toast().value_or(u"(none)"_qs); }
     std::optional<QUuid> inspectedId() const {
@@ -38,11 +39,11 @@ private:
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
-        f = std::make_unique<PanelFixture>();
-        actions = std::make_unique<PanelActions>(f->view);
+        f = std::make_unique<PanelLogicRig>();
+        actions = &f->actions;
     }
     void cleanup() {
-        actions.reset();
+        actions = nullptr;
         f.reset();
     }
 
@@ -176,8 +177,8 @@ private Q_SLOTS:
 
     void rowArmingNamingAndPinning() {
         const ClipboardItem clip =
-            f->add({PanelFixture::text(u"plain"_qs),
-                    PanelFixture::rep(PasteboardTypes::html, "<b>plain</b>")});
+            f->add({PanelLogicRig::text(u"plain"_qs),
+                    PanelLogicRig::rep(PasteboardTypes::html, "<b>plain</b>")});
         actions->rowArmPlain(idText(clip.id));
         QCOMPARE(toast(), u"Plain text copied — press "_qs + PanelKeys::pasteChord());
         QCOMPARE(f->pasteboard.contents().size(), 1);
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(f->keySender.trustRequests(), 1);
         actions->hidePanel();
         QVERIFY(!f->window.isVisible());
-        QSignalSpy quit(actions.get(), &PanelActions::quitRequested);
+        QSignalSpy quit(actions, &PanelActions::quitRequested);
         actions->quit();
         QCOMPARE(quit.count(), 1);
     }

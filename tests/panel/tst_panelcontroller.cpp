@@ -1,8 +1,8 @@
-#include "FakePanelWindow.h"
 #include "panel/PanelController.h"
 #include "panel/PanelGeometry.h"
 #include "panel/PanelSettings.h"
 #include "platform/NotificationCenter.h"
+#include "support/FakePanelWindow.h"
 
 #include <QSettings>
 #include <QSignalSpy>

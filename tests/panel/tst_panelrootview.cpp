@@ -1,6 +1,6 @@
-#include "PanelFixture.h"
-#include "PayloadInFile.h"
 #include "panel/ClipListModel.h"
+#include "support/PanelLogicRig.h"
+#include "support/PayloadInFile.h"
 #include "theme/PanelKeys.h"
 
 #include <QSignalSpy>
@@ -12,7 +12,7 @@ class PanelRootViewTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PanelFixture> f;
+    std::unique_ptr<PanelLogicRig> f;
 
     QStringList visiblePreviews() {
         QStringList previews;
@@ -25,7 +25,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { f = std::make_unique<PanelFixture>(); }
+    void init() { f = std::make_unique<PanelLogicRig>(); }
     void cleanup() { f.reset(); }
 
     void searchMatchesPreviewSourceAndTypes_data() {
@@ -51,7 +51,7 @@ private Q_SLOTS:
         const ClipboardItem named = f->addText(u"alpha text"_qs);
         f->store.setName(u"Secret Label"_qs, named.id);
         f->addText(u"grocery list"_qs, u"Notes"_qs);
-        f->add({PanelFixture::rep(PasteboardTypes::png, "not an image")}, u"Browser"_qs);
+        f->add({PanelLogicRig::rep(PasteboardTypes::png, "not an image")}, u"Browser"_qs);
         f->pin(f->addText(u"Pinned note"_qs, std::nullopt));
 
         f->view.setSearchText(query);
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QFETCH(bool, paste);
         f->keySender.setTrusted(true);
         PayloadInFile file(QByteArray(20000, 'u'));
-        const ClipboardItem clip = f->add({PanelFixture::rep(PasteboardTypes::plainText, {}),
+        const ClipboardItem clip = f->add({PanelLogicRig::rep(PasteboardTypes::plainText, {}),
                                            Representation{0, u"public.html"_qs, file.payload()}});
         QVERIFY(file.cutShort());
         f->pasteboard.copyText(u"kept"_qs);
@@ -243,7 +243,7 @@ private Q_SLOTS:
     void clockRefreshesAgesEveryThirtySecondsWhileShown() {
         f->controller.toggle();
         const double start = f->view.now();
-        f->store.add(ClipboardItem::make({PanelFixture::text(u"first"_qs)}, start));
+        f->store.add(ClipboardItem::make({PanelLogicRig::text(u"first"_qs)}, start));
         const QModelIndex row = f->view.historyModel()->index(0);
         QVERIFY(row.data(ClipListModel::MetaLineRole).toString().contains(u"just now"_qs));
         QSignalSpy changed(f->view.historyModel(), &QAbstractItemModel::dataChanged);

@@ -2,6 +2,7 @@
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,6 @@ int modeOf(const QString &path) {
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Opens the FIFO's writing end if the store is still stuck opening it after a long
@@ -135,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(folder));
         const QString path = QDir(folder).filePath(name);
         // A whole history's worth of bytes, as a kill during a save leaves them.
-        QVERIFY(writeFile(path, QByteArray(64 * 1024, 'x')));
+        QVERIFY(FileBytes::write(path, QByteArray(64 * 1024, 'x')));
         FakeClock clock;
         FakeScheduler scheduler{clock};
         HistoryStore store(root.path(), clock, scheduler);
@@ -149,17 +145,17 @@ private Q_SLOTS:
         // A link named like a temporary and what it points to; a folder so named; the
         // same name beside the data folder and in the legacy folder.
         const QString target = root.filePath(u"keep.bin"_s);
-        QVERIFY(writeFile(target, "target"));
+        QVERIFY(FileBytes::write(target, "target"));
         const QString link = QDir(folder).filePath(u".history.plist.LiNk01"_s);
         QVERIFY(QFile::link(target, link));
         const QString subfolder = QDir(folder).filePath(u".slots.plist.F0lder"_s);
         QVERIFY(QDir().mkdir(subfolder));
         const QString outside = root.filePath(u".history.plist.Out001"_s);
-        QVERIFY(writeFile(outside, "outside"));
+        QVERIFY(FileBytes::write(outside, "outside"));
         const QString legacy = root.filePath(StoreFiles::legacyFolderName);
         QVERIFY(QDir().mkdir(legacy));
         const QString inLegacy = QDir(legacy).filePath(u".history.plist.Leg001"_s);
-        QVERIFY(writeFile(inLegacy, "legacy"));
+        QVERIFY(FileBytes::write(inLegacy, "legacy"));
 
         FakeClock clock;
 

@@ -4,6 +4,8 @@
 #include "store/StoreFiles.h"
 #include "store/plist/BinaryPlistFile.h"
 #include "store/plist/PlistCodec.h"
+#include "support/FileBytes.h"
+#include "support/RandomBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +19,6 @@
 namespace {
 
 const QString fixtures = QStringLiteral(STASHWELL_TEST_DATA "/store");
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
 
 bool isLarge(const Representation &rep) {
     return rep.data.size() >= BinaryPlistFile::inMemoryBelow;
@@ -43,24 +39,13 @@ QList<ClipboardItem> history() {
     };
 }
 
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 // A data folder whose history file holds `items`, written by the store's own writer
 // from memory.
 class DataFolder {
 public:
     explicit DataFolder(const QList<ClipboardItem> &items) {
         QDir().mkpath(folder());
-        writeFile(historyPath(), PlistCodec::encodeHistory(items).bytes());
+        FileBytes::write(historyPath(), PlistCodec::encodeHistory(items).bytes());
     }
     QString root() const { return m_root.path(); }
     QString folder() const { return QDir(root()).filePath(StoreFiles::folderName); }
@@ -113,7 +98,7 @@ private Q_SLOTS:
         store.saveNow();
         items[1].isPinned = true;
         items[0].customName = QStringLiteral("Wide");
-        QCOMPARE(readAll(data.historyPath()), PlistCodec::encodeHistory(items).bytes());
+        QCOMPARE(FileBytes::read(data.historyPath()), PlistCodec::encodeHistory(items).bytes());
     }
 
     void savedFixturesMatchTheWriterFromMemory_data() {
@@ -128,17 +113,17 @@ private Q_SLOTS:
 
     void savedFixturesMatchTheWriterFromMemory() {
         QFETCH(QString, fixture);
-        const QByteArray bytes = readAll(QDir(fixtures).filePath(fixture));
+        const QByteArray bytes = FileBytes::read(QDir(fixtures).filePath(fixture));
         const auto decoded = PlistCodec::decodeHistory(bytes);
         QVERIFY(decoded);
         DataFolder data({});
-        QVERIFY(writeFile(data.historyPath(), bytes));
+        QVERIFY(FileBytes::write(data.historyPath(), bytes));
         FakeClock clock;
         FakeScheduler scheduler{clock};
         HistoryStore store(data.root(), clock, scheduler);
         QCOMPARE(store.items(), *decoded);
         store.saveNow();
-        QCOMPARE(readAll(data.historyPath()), PlistCodec::encodeHistory(*decoded).bytes());
+        QCOMPARE(FileBytes::read(data.historyPath()), PlistCodec::encodeHistory(*decoded).bytes());
     }
 
     // The loaded file stays reachable under a second name, so the test can cut it short
@@ -212,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(store.items()[0].totalBytes(), items[0].totalBytes());
 
         store.saveNow();
-        const auto saved = PlistCodec::decodeHistory(readAll(data.historyPath()));
+        const auto saved = PlistCodec::decodeHistory(FileBytes::read(data.historyPath()));
         QVERIFY(saved);
         QCOMPARE(*saved, QList<ClipboardItem>{items[2]});
         QCOMPARE(store.items().size(), 3); // still listed while the program runs

@@ -3,6 +3,7 @@
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 #include "store/plist/PlistCodec.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,11 +50,6 @@ int modeOf(const QString &path) {
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void copyFixture(const QString &fixture, const QString &target) {
@@ -135,7 +131,8 @@ private Q_SLOTS:
         QVERIFY(store.slots()[1]);
         QCOMPARE(store.slotSets().size(), 2);
         for (const QString name : {"history.plist", "slots.plist", "slotsets.plist"}) {
-            QCOMPARE(readAll(*store.directory() + "/" + name), readAll(legacy + "/" + name));
+            QCOMPARE(FileBytes::read(*store.directory() + "/" + name),
+                     FileBytes::read(legacy + "/" + name));
             QVERIFY(QFileInfo::exists(legacy + "/" + name));
             QCOMPARE(modeOf(*store.directory() + "/" + name), 0600);
         }
@@ -154,8 +151,8 @@ private Q_SLOTS:
         HistoryStore store(root.path(), clock, scheduler);
 
         QCOMPARE(store.items().size(), 1);
-        QCOMPARE(readAll(folder + "/history.plist"),
-                 readAll(fixtures + "/history-optional-keys-absent.plist"));
+        QCOMPARE(FileBytes::read(folder + "/history.plist"),
+                 FileBytes::read(fixtures + "/history-optional-keys-absent.plist"));
         QVERIFY(QFileInfo::exists(folder + "/slots.plist"));
         QVERIFY(!QFileInfo::exists(folder + "/slotsets.plist"));
     }
@@ -180,8 +177,8 @@ private Q_SLOTS:
     }
 
     void optionalKeysMayBeAbsent() {
-        const auto items =
-            PlistCodec::decodeHistory(readAll(fixtures + "/history-optional-keys-absent.plist"));
+        const auto items = PlistCodec::decodeHistory(
+            FileBytes::read(fixtures + "/history-optional-keys-absent.plist"));
         QVERIFY(items);
         QCOMPARE(items->size(), 1);
         QCOMPARE(items->at(0).sourceAppName, std::nullopt);
@@ -226,19 +223,19 @@ private Q_SLOTS:
 
     void badInput() {
         QFETCH(QString, fixture);
-        const QByteArray bytes = readAll(QDir(fixtures).filePath(fixture));
+        const QByteArray bytes = FileBytes::read(QDir(fixtures).filePath(fixture));
         QVERIFY(QFileInfo::exists(QDir(fixtures).filePath(fixture)));
         QVERIFY(!PlistCodec::decodeHistory(bytes));
 
         // Every truncation of a good file fails cleanly too.
-        const QByteArray good = readAll(fixtures + "/history-three-clips.plist");
+        const QByteArray good = FileBytes::read(fixtures + "/history-three-clips.plist");
         for (qsizetype length = 0; length < good.size(); ++length)
             QVERIFY(!PlistCodec::decodeHistory(good.left(length)));
     }
 
     void sharedReferencesAreDecodedOnce() {
         const auto items = PlistCodec::decodeHistory(
-            readAll(fixtures + "/history-one-clip-referenced-20000-times.plist"));
+            FileBytes::read(fixtures + "/history-one-clip-referenced-20000-times.plist"));
         QVERIFY(items);
         QCOMPARE(items->size(), 20000);
         QCOMPARE(items->first(), items->last());
@@ -248,7 +245,7 @@ private Q_SLOTS:
 
     void unknownKeysAreIgnored() {
         const auto items =
-            PlistCodec::decodeHistory(readAll(fixtures + "/history-unknown-keys.plist"));
+            PlistCodec::decodeHistory(FileBytes::read(fixtures + "/history-unknown-keys.plist"));
         QVERIFY(items);
         QCOMPARE(items->size(), 1);
     }
@@ -270,8 +267,8 @@ private Q_SLOTS:
                         QStringLiteral(R"(^history\.plist\.unreadable-\d{8}T\d{6}Z(-\d+)?$)"))
                         .match(aside[0])
                         .hasMatch());
-            QCOMPARE(readAll(folder + "/" + aside[0]),
-                     readAll(fixtures + "/history-truncated.plist"));
+            QCOMPARE(FileBytes::read(folder + "/" + aside[0]),
+                     FileBytes::read(fixtures + "/history-truncated.plist"));
             QCOMPARE(unreadableCopies(folder, QStringLiteral("slotsets.plist")).size(), 1);
             QVERIFY(unreadableCopies(folder, QStringLiteral("slots.plist")).isEmpty());
             store.add(clip("new", 5));
@@ -282,7 +279,8 @@ private Q_SLOTS:
         HistoryStore again(root.path(), clock, scheduler);
         QCOMPARE(unreadableCopies(folder, QStringLiteral("history.plist")).size(), 2);
         for (const QString &name : unreadableCopies(folder, QStringLiteral("history.plist")))
-            QCOMPARE(readAll(folder + "/" + name), readAll(fixtures + "/history-truncated.plist"));
+            QCOMPARE(FileBytes::read(folder + "/" + name),
+                     FileBytes::read(fixtures + "/history-truncated.plist"));
     }
 
     void writeReadRoundTripKeepsEveryField() {
@@ -346,7 +344,7 @@ private Q_SLOTS:
             store.saveNow();
         }
         const QString folder = root.filePath(QStringLiteral("Pastehold"));
-        QVERIFY(readAll(folder + "/history.plist").startsWith("bplist00"));
+        QVERIFY(FileBytes::read(folder + "/history.plist").startsWith("bplist00"));
         const QJsonArray history =
             QJsonDocument::fromJson(
                 runPlistTool({"read", folder + "/history.plist"}).value_or(QByteArray()))
@@ -434,7 +432,7 @@ private Q_SLOTS:
         scheduler.advance(HistoryStore::historySaveDelaySeconds / 2);
         QCOMPARE(scheduler.pendingOneShots(), 0);
         QTRY_VERIFY(QFileInfo::exists(path));
-        const auto written = PlistCodec::decodeHistory(readAll(path));
+        const auto written = PlistCodec::decodeHistory(FileBytes::read(path));
         QVERIFY(written);
         QCOMPARE(*written, store.items());
         QCOMPARE(written->size(), 10);
@@ -457,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(scheduler.pendingOneShots(), 1);
         store.saveNow();
         const auto written =
-            PlistCodec::decodeHistory(readAll(*store.directory() + "/history.plist"));
+            PlistCodec::decodeHistory(FileBytes::read(*store.directory() + "/history.plist"));
         QVERIFY(written);
         QVERIFY(written->at(0).isPinned);
         // The delayed save was cancelled: it does not come back later.
@@ -490,9 +488,9 @@ private Q_SLOTS:
         const QString folder = *store.directory();
         QTRY_VERIFY(QFileInfo::exists(folder + "/slots.plist"));
         QTRY_VERIFY(QFileInfo::exists(folder + "/slotsets.plist"));
-        QCOMPARE(*PlistCodec::decodeSlots(readAll(folder + "/slots.plist")),
+        QCOMPARE(*PlistCodec::decodeSlots(FileBytes::read(folder + "/slots.plist")),
                  QList<StoredSlot>({{3, item}}));
-        QCOMPARE(*PlistCodec::decodeSlotSets(readAll(folder + "/slotsets.plist")),
+        QCOMPARE(*PlistCodec::decodeSlotSets(FileBytes::read(folder + "/slotsets.plist")),
                  store.slotSets());
         QVERIFY(!QFileInfo::exists(folder + "/history.plist"));
     }
@@ -534,7 +532,7 @@ private Q_SLOTS:
             path, [](const StoreFiles::Sink &sink) { return sink("old", 3); }));
         QVERIFY(!StoreFiles::writeAtomically(
             path, [](const StoreFiles::Sink &sink) { return sink("partial", 7) && false; }));
-        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(FileBytes::read(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"history.plist"});
         QCOMPARE(modeOf(path), 0600);

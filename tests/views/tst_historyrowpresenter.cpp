@@ -1,3 +1,4 @@
+#include "MenuTitles.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
 #include "theme/PanelKeys.h"
@@ -10,13 +11,6 @@ constexpr double now = 800000000.0;
 
 Representation rep(const QString &type, const QByteArray &data) {
     return Representation{0, type, data};
-}
-
-QStringList titles(const QList<MenuEntry> &menu) {
-    QStringList result;
-    for (const MenuEntry &entry : menu)
-        result.append(entry.separator ? u"—"_qs : entry.title);
-    return result;
 }
 } // namespace
 
@@ -110,7 +104,7 @@ private Q_SLOTS:
             item.customName = name.toString();
         item.isPinned = pinned;
         const QList<MenuEntry> menu = HistoryRowPresenter::contextMenu(item);
-        QCOMPARE(titles(menu), expected);
+        QCOMPARE(menuTitles(menu), expected);
         QVERIFY(menu.last().destructive);
         QCOMPARE(menu.last().action, u"delete"_qs);
     }

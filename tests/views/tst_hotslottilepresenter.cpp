@@ -1,3 +1,4 @@
+#include "MenuTitles.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
 #include "views/HotSlotTilePresenter.h"
@@ -8,13 +9,6 @@ namespace {
 ClipboardItem textClip(const QString &text) {
     return ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
                                800000000.0);
-}
-
-QStringList titles(const QList<MenuEntry> &menu) {
-    QStringList result;
-    for (const MenuEntry &entry : menu)
-        result.append(entry.separator ? u"—"_qs : entry.title);
-    return result;
 }
 } // namespace
 
@@ -67,7 +61,7 @@ private Q_SLOTS:
                 item->customName = name.toString();
         }
         const auto menu = HotSlotTilePresenter::contextMenu(item);
-        QCOMPARE(titles(menu), expected);
+        QCOMPARE(menuTitles(menu), expected);
         QCOMPARE(menu.last().destructive, filled);
     }
 

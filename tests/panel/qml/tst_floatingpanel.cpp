@@ -1,12 +1,10 @@
-#include "WindowManagerProbe.h"
+#include "OnScreenPanel.h"
 #include "capture/ClipboardMonitor.h"
-#include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
 #include "panel/PanelSettings.h"
 #include "panel/qml/DestructiveMenuStyle.h"
-#include "panel/qml/PanelAssembly.h"
 #include "panel/qml/PanelScene.h"
 #include "panel/qml/PopupMenu.h"
 #include "platform/NotificationCenter.h"
@@ -15,9 +13,8 @@
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
 #include "platform/fake/FakePasteboard.h"
-#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
-#include "views/ThumbCache.h"
+#include "support/WindowManagerProbe.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -30,10 +27,6 @@
 #include <QTest>
 
 namespace {
-struct CancellingSaveDialog final : SaveDialog {
-    std::optional<QString> askSavePath(const QString &) override { return std::nullopt; }
-};
-
 const QString screenshots = QStringLiteral(STASHWELL_SCREENSHOT_DIR);
 } // namespace
 
@@ -55,34 +48,18 @@ class TestFloatingPanel : public QObject {
         NotificationCenter notifications;
         HistoryStore store{std::nullopt, clock, scheduler};
         ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-        CancellingSaveDialog saveDialog;
-        X11WindowEffects windowEffects;
-        ThumbCache thumbs;
-        PanelAssembly panel{
-            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler},
-            saveDialog, thumbs, windowEffects};
+        OnScreenPanel onScreen{
+            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler}};
+        PanelAssembly &panel = onScreen.assembly;
         FloatingPanel &window = panel.window();
         PanelController &controller = panel.controller();
         PanelScene &scene = panel.scene();
 
         xcb_window_t id() const { return xcb_window_t(window.winId()); }
 
-        QQuickItem *find(const QString &name) const {
-            QList<QQuickItem *> pending{scene.rootItem()};
-            while (!pending.isEmpty()) {
-                QQuickItem *item = pending.takeFirst();
-                if (item->objectName() == name && item->isVisible())
-                    return item;
-                pending.append(item->childItems());
-            }
-            return nullptr;
-        }
+        QQuickItem *find(const QString &name) const { return onScreen.find(name); }
 
-        QRect globalRectOf(const QQuickItem *item) const {
-            const QPointF topLeft = item->mapToScene(QPointF(0, 0));
-            return QRect(window.mapToGlobal(topLeft.toPoint()),
-                         QSize(int(item->width()), int(item->height())));
-        }
+        static QRect globalRectOf(const QQuickItem *item) { return QuickItems::screenRectOf(item); }
 
         void addText(const QString &text) {
             store.add(

@@ -1,22 +1,14 @@
-#include "TextFieldProcess.h"
+#include "OnScreenPanel.h"
 #include "capture/ClipboardMonitor.h"
-#include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelActions.h"
-#include "panel/PanelController.h"
-#include "panel/PanelRootView.h"
-#include "panel/qml/PanelAssembly.h"
-#include "panel/qml/PanelScene.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
-#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
-#include "theme/Theme.h"
-#include "views/ThumbCache.h"
+#include "support/TextFieldProcess.h"
 
 #include <QProcess>
 #include <QQuickItem>
@@ -27,10 +19,6 @@
 #include <QTest>
 
 namespace {
-struct CancellingSaveDialog final : SaveDialog {
-    std::optional<QString> askSavePath(const QString &) override { return std::nullopt; }
-};
-
 QString runXdotool(const QStringList &arguments) {
     return TextFieldProcess::xdotool(arguments);
 }
@@ -59,46 +47,25 @@ class TestPanelFocus : public QObject {
         NotificationCenter notifications;
         HistoryStore store{std::nullopt, clock, scheduler};
         ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-        CancellingSaveDialog saveDialog;
-        X11WindowEffects windowEffects;
-        ThumbCache thumbs;
-        // The panel as the program builds it.
-        PanelAssembly panel{
-            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler},
-            saveDialog, thumbs, windowEffects};
-        FloatingPanel &window = panel.window();
-        PanelController &controller = panel.controller();
-        PanelRootView &view = panel.view();
-        PanelActions &actions = panel.actions();
-        Theme &theme = panel.theme();
-        PanelScene &scene = panel.scene();
+        OnScreenPanel onScreen{
+            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler}};
+        FloatingPanel &window = onScreen.assembly.window();
+        PanelController &controller = onScreen.assembly.controller();
+        PanelRootView &view = onScreen.assembly.view();
+        PanelScene &scene = onScreen.assembly.scene();
 
-        QQuickItem *find(const QString &name) const {
-            QList<QQuickItem *> pending{scene.rootItem()};
-            while (!pending.isEmpty()) {
-                QQuickItem *item = pending.takeFirst();
-                if (item->objectName() == name && item->isVisible())
-                    return item;
-                pending.append(item->childItems());
-            }
-            return nullptr;
-        }
+        QQuickItem *find(const QString &name) const { return onScreen.find(name); }
 
         QQuickItem *rowShowing(const QString &clipId) const {
-            QList<QQuickItem *> pending{scene.rootItem()};
-            while (!pending.isEmpty()) {
-                QQuickItem *item = pending.takeFirst();
-                if (item->objectName() == QLatin1String("historyRow") && item->isVisible() &&
-                    item->property("clipId").toString() == clipId)
-                    return item;
-                pending.append(item->childItems());
-            }
+            for (QQuickItem *row :
+                 QuickItems::findAll(scene.rootItem(), QStringLiteral("historyRow")))
+                if (row->isVisible() && row->property("clipId").toString() == clipId)
+                    return row;
             return nullptr;
         }
 
-        QPoint screenCentreOf(const QQuickItem *item) const {
-            return window.mapToGlobal(
-                item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        static QPoint screenCentreOf(const QQuickItem *item) {
+            return QuickItems::screenCentreOf(item);
         }
     };
 

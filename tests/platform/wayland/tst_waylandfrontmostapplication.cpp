@@ -1,7 +1,7 @@
-#include "HeadlessSway.h"
 #include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandFrontmostApplication.h"
+#include "support/HeadlessSway.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "HeadlessSway.h"
-#include "WaylandClients.h"
 #include "model/PasteboardTypes.h"
 #include "platform/wayland/DataControlSession.h"
 #include "platform/wayland/WaylandPasteboard.h"
+#include "support/HeadlessSway.h"
+#include "support/WaylandClients.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ClipboardClients.h"
 #include "model/PasteboardTypes.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "support/ClipboardClients.h"
 
 #include <QApplication>
 #include <QClipboard>

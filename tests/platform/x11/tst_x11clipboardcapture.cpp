@@ -1,4 +1,3 @@
-#include "ClipboardClients.h"
 #include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
@@ -6,38 +5,14 @@
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "store/HistoryStore.h"
+#include "support/ClipboardClients.h"
+#include "support/ScreenshotLikeImage.h"
+#include "support/X11Capture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Something like a screenshot: a gradient, panels and lines of text. Its PNG stays well
-// under the payload limit also at 3840×2160, as real screenshots of that size do.
-QImage screenshotLikeImage(const QSize &size) {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient background(0, 0, 0, size.height());
-    background.setColorAt(0, QColor(32, 64, 96));
-    background.setColorAt(1, QColor(200, 220, 240));
-    painter.fillRect(image.rect(), background);
-    for (int panel = 0; panel < 12; ++panel) {
-        const QRect frame(panel * size.width() / 12 + 8, size.height() / 8 + (panel % 3) * 40,
-                          size.width() / 14, size.height() / 2);
-        painter.fillRect(frame, QColor::fromHsv(panel * 30, 60, 250));
-        painter.setPen(Qt::black);
-        for (int line = 0; line < frame.height() / 20; ++line)
-            painter.drawText(frame.x() + 4, frame.y() + 16 + line * 20,
-                             QStringLiteral("line %1 of panel %2").arg(line).arg(panel));
-    }
-    return image;
-}
-
-} // namespace
 
 // The real monitor on the real clipboard: copies by other X clients become clips, and
 // armed clips are what other clients paste.
@@ -45,13 +20,9 @@ class TestX11ClipboardCapture : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void copiesBecomeClipsAndArmedClipsArePasted() {
-        SystemClock clock;
-        QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock, scheduler);
-        X11Pasteboard pasteboard;
-        X11FrontmostApplication frontmost;
-        ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-        monitor.start();
+        X11Capture capture;
+        HistoryStore &store = capture.store;
+        ClipboardMonitor &monitor = capture.monitor;
 
         ClipboardOwner first;
         first.startXclip(QStringLiteral("UTF8_STRING"), "first copy");
@@ -71,13 +42,8 @@ private Q_SLOTS:
     }
 
     void secretCopiesAreNeverCaptured() {
-        SystemClock clock;
-        QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock, scheduler);
-        X11Pasteboard pasteboard;
-        X11FrontmostApplication frontmost;
-        ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-        monitor.start();
+        X11Capture capture;
+        HistoryStore &store = capture.store;
 
         ClipboardOwner secret;
         QVERIFY(secret.startTool({QStringLiteral("x-kde-passwordManagerHint=secret"),
@@ -101,13 +67,8 @@ private Q_SLOTS:
     // answers, however long the attempts of a copy without bytes would last.
     void ownerStoppedWhileAskedIsCapturedWhenItContinues() {
         QFETCH(int, stoppedMs);
-        SystemClock clock;
-        QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock, scheduler);
-        X11Pasteboard pasteboard;
-        X11FrontmostApplication frontmost;
-        ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-        monitor.start();
+        X11Capture capture;
+        HistoryStore &store = capture.store;
 
         ClipboardOwner owner;
         QVERIFY(owner.startTool({QStringLiteral("--stop-on-content-request"),
@@ -146,13 +107,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString imageFile = folder.filePath(QStringLiteral("screenshot.png"));
         QVERIFY(screenshotLikeImage(size).save(imageFile));
-        SystemClock clock;
-        QtScheduler scheduler;
-        HistoryStore store(std::nullopt, clock, scheduler);
-        X11Pasteboard pasteboard;
-        X11FrontmostApplication frontmost;
-        ClipboardMonitor monitor(pasteboard, frontmost, store, clock, scheduler);
-        monitor.start();
+        X11Capture capture;
+        HistoryStore &store = capture.store;
 
         ClipboardOwner owner;
         QVERIFY(toolkit == QLatin1String("Qt")

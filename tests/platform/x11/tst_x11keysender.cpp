@@ -1,7 +1,7 @@
-#include "TextFieldProcess.h"
 #include "model/PasteboardTypes.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "support/TextFieldProcess.h"
 
 #include <QApplication>
 #include <QLineEdit>

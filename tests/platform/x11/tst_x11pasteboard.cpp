@@ -1,8 +1,8 @@
-#include "ClipboardClients.h"
-#include "EventLoopWatch.h"
 #include "model/PasteboardTypes.h"
 #include "platform/x11/SelectionReader.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "support/ClipboardClients.h"
+#include "support/EventLoopWatch.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,8 @@
 #include "model/UuidText.h"
 #include "store/plist/BinaryPlistFile.h"
 #include "store/plist/PlistCodec.h"
+#include "support/FileBytes.h"
+#include "support/RandomBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,25 +15,6 @@
 namespace {
 
 const QString fixtures = QStringLiteral(STASHWELL_TEST_DATA "/store");
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
 
 // Two clips whose image payloads are large enough to be read straight from the file and
 // do not start or end on a block boundary, plus small payloads read through the blocks.
@@ -72,14 +55,14 @@ private Q_SLOTS:
 
     void decodesLikeTheWholeFile() {
         QFETCH(QString, path);
-        QCOMPARE(decodeFile(path), PlistCodec::decodeHistory(readAll(path)));
+        QCOMPARE(decodeFile(path), PlistCodec::decodeHistory(FileBytes::read(path)));
     }
 
     void largePayloadsRoundTrip() {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("history.plist"));
         const QList<ClipboardItem> items = largeHistory();
-        QVERIFY(writeFile(path, PlistCodec::encodeHistory(items).bytes()));
+        QVERIFY(FileBytes::write(path, PlistCodec::encodeHistory(items).bytes()));
         const auto decoded = decodeFile(path);
         QVERIFY(decoded);
         QCOMPARE(*decoded, items);
@@ -120,7 +103,7 @@ private Q_SLOTS:
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("history.plist"));
-        QVERIFY(writeFile(path, bytes));
+        QVERIFY(FileBytes::write(path, bytes));
         const auto decoded = decodeFile(path);
         QVERIFY(decoded);
         QCOMPARE(decoded->at(0).id, planted);
@@ -142,7 +125,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("history.plist"));
         const QByteArray bytes = PlistCodec::encodeHistory(largeHistory()).bytes();
-        QVERIFY(writeFile(path, bytes));
+        QVERIFY(FileBytes::write(path, bytes));
         const BinaryPlistFile::Opened opened = BinaryPlistFile::open(path);
         QVERIFY(opened.file);
         QCOMPARE(opened.file->size(), bytes.size());

@@ -13,7 +13,8 @@
 Q_DECLARE_METATYPE(PasteboardItem)
 Q_DECLARE_METATYPE(Representation)
 
-// Readable failure messages for the comparisons of pasteboard content and clips.
+// Pasteboard content and clips as the capture tests write them, below; first the
+// readable failure messages for their comparisons.
 inline char *toString(const Representation &rep) {
     return QTest::toString(
         QStringLiteral("{%1, %2, %3 bytes: %4}")

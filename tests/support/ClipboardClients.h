@@ -30,12 +30,14 @@ public:
         m_process.closeWriteChannel();
     }
 
+#ifdef STASHWELL_SELECTION_OWNER
     // The selection-owner tool (Qt) with TARGET=TEXT or TARGET=@FILE arguments.
     bool startTool(const QStringList &arguments) {
         m_process.start(QStringLiteral(STASHWELL_SELECTION_OWNER), arguments);
         return QTest::qWaitFor(
             [this] { return m_process.readAllStandardOutput().contains("owned"); }, 10000);
     }
+#endif
 
 #ifdef STASHWELL_GTK_IMAGE_OWNER
     // The GTK program copying the image in `imageFile`. Debian's python3-gi belongs to
@@ -91,4 +93,10 @@ inline std::optional<QByteArray> readWithXclip(const QStringList &arguments) {
     if (!finished || xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
         return std::nullopt;
     return output;
+}
+
+// The clipboard's text as another application pastes it; absent when xclip fails.
+inline std::optional<QString> clipboardTextByXclip() {
+    const std::optional<QByteArray> bytes = readWithXclip({});
+    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/PasteboardTypes.h"
+#include "platform/Clock.h"
+#include "platform/QtScheduler.h"
+#include "store/HistoryStore.h"
+
+#include <QStringList>
+
+// The program's files in a data folder, read and written from outside the program with
+// the store's own code: what a run left behind, or what the next run starts from.
+namespace HistoryFiles {
+
+// The plain text of every clip of the saved history, newest first.
+inline QStringList texts(const QString &dataRoot) {
+    SystemClock clock;
+    QtScheduler scheduler;
+    const HistoryStore store(dataRoot, clock, scheduler);
+    QStringList texts;
+    for (const ClipboardItem &item : store.items())
+        texts << item.plainText().value_or(QString());
+    return texts;
+}
+
+// Saves a text clip into hot slot `index` (0-based).
+inline void putInSlot(const QString &dataRoot, int index, const QString &text) {
+    SystemClock clock;
+    QtScheduler scheduler;
+    HistoryStore store(dataRoot, clock, scheduler);
+    store.add(ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
+                                  clock.now(), QStringLiteral("Editor")));
+    store.setSlot(index, store.items().first());
+    store.saveNow();
+}
+
+} // namespace HistoryFiles
