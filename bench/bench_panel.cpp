@@ -5,6 +5,7 @@
 #include "model/PasteboardTypes.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
+#include "panel/PanelSearch.h"
 #include "panel/PanelWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/fake/FakeClock.h"
@@ -107,7 +108,7 @@ struct Panel {
     }
 
     void freshView() {
-        view = std::make_unique<PanelRootView>(store, monitor, controller, notifications, keySender,
+        view = std::make_unique<PanelRootView>(store, monitor, window, notifications, keySender,
                                                clock, scheduler);
     }
 };
@@ -123,8 +124,9 @@ void BM_SearchKeystroke(benchmark::State &state) {
     qsizetype next = 0;
     qsizetype shown = 0;
     for (auto _ : state) {
-        panel.view->setSearchText(typing[next++ % typing.size()]);
-        shown = panel.view->pinnedItems().size() + panel.view->historyItems().size();
+        panel.view->search().setText(typing[next++ % typing.size()]);
+        shown =
+            panel.view->search().pinnedItems().size() + panel.view->search().historyItems().size();
         benchmark::DoNotOptimize(shown);
     }
     state.counters["clips"] = double(panel.store.items().size());
@@ -139,9 +141,9 @@ void BM_FirstSearchKeystroke(benchmark::State &state) {
         state.PauseTiming();
         panel.freshView();
         state.ResumeTiming();
-        panel.view->setSearchText(QStringLiteral("travel"));
-        benchmark::DoNotOptimize(panel.view->pinnedItems().size() +
-                                 panel.view->historyItems().size());
+        panel.view->search().setText(QStringLiteral("travel"));
+        benchmark::DoNotOptimize(panel.view->search().pinnedItems().size() +
+                                 panel.view->search().historyItems().size());
     }
 }
 BENCHMARK(BM_FirstSearchKeystroke)->Unit(benchmark::kMicrosecond);

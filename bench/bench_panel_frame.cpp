@@ -5,8 +5,8 @@
 #include "capture/ClipboardMonitor.h"
 #include "inspector/SaveDialog.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelActions.h"
 #include "panel/PanelController.h"
+#include "panel/PanelLogic.h"
 #include "panel/PanelRootView.h"
 #include "panel/qml/FloatingPanel.h"
 #include "panel/qml/PanelScene.h"
@@ -66,9 +66,9 @@ struct Panel {
     NotificationCenter notifications;
     HistoryStore store{std::nullopt, clock, scheduler};
     ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-    PanelController controller{window, settings, notifications};
-    PanelRootView view{store, monitor, controller, notifications, keySender, clock, scheduler};
-    PanelActions actions{view};
+    PanelServices services{store, monitor, settings, notifications, keySender, clock, scheduler};
+    PanelLogic logic{window, services};
+    PanelController &controller = logic.controller();
     Theme theme;
     CancellingSaveDialog saveDialog;
     ThumbCache thumbs;
@@ -98,7 +98,7 @@ struct Panel {
     }
 
     void buildScene() {
-        scene = std::make_unique<PanelScene>(window, view, actions, theme, saveDialog, thumbs,
+        scene = std::make_unique<PanelScene>(window, services, logic, theme, saveDialog, thumbs,
                                              windowEffects);
     }
 

@@ -36,6 +36,7 @@ struct PanelFixture {
                                            clock, scheduler}};
     PanelController &controller = logic.controller();
     PanelRootView &view = logic.view();
+    PanelActions &actions = logic.actions();
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {
         return Representation{item, type, data};

@@ -28,9 +28,9 @@ class PanelActionsTest : public QObject {
 
 private:
     std::unique_ptr<PanelFixture> f;
-    std::unique_ptr<PanelActions> actions;
+    PanelActions *actions = nullptr;
 
-    QString toast() const { return f->view.toast().value_or(u"(none)"_qs); }
+    QString toast() const { return f->view.toast().message().value_or(u"(none)"_qs); }
     std::optional<QUuid> inspectedId() const {
         return f->view.inspecting() ? std::optional<QUuid>(f->view.inspecting()->id) : std::nullopt;
     }
@@ -39,17 +39,17 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         f = std::make_unique<PanelFixture>();
-        actions = std::make_unique<PanelActions>(f->view);
+        actions = &f->actions;
     }
     void cleanup() {
-        actions.reset();
+        actions = nullptr;
         f.reset();
     }
 
     void rowAndTileSaveToastsDiffer() {
         const ClipboardItem older = f->addText(u"older"_qs);
         const ClipboardItem newest = f->addText(u"newest"_qs);
-        f->view.setSearchText(u"older"_qs); // the tile saves the newest clip all the same
+        f->view.search().setText(u"older"_qs); // the tile saves the newest clip all the same
         actions->rowSaveToSlot(idText(older.id), 2);
         QCOMPARE(toast(), u"SAVED TO SLOT 3"_qs);
         QCOMPARE(f->store.slots()[2]->id, older.id);
@@ -68,12 +68,12 @@ private Q_SLOTS:
         const ClipboardItem first = f->addText(u"first"_qs);
         const ClipboardItem second = f->addText(u"second"_qs);
         f->store.setSlot(4, first);
-        f->view.resetSelection();
+        f->view.search().resetSelection();
         actions->tileInspect(4);
         QCOMPARE(inspectedId(), std::optional<QUuid>(first.id));
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(second.id));
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(second.id));
         actions->rowInspect(idText(first.id));
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(first.id));
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(first.id));
         actions->closeInspector();
         QVERIFY(!f->view.isInspecting());
     }
@@ -85,7 +85,7 @@ private Q_SLOTS:
         actions->rowDelete(idText(clip.id));
         QVERIFY(!f->view.isInspecting());
         QVERIFY(f->store.items().isEmpty());
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.toast().isVisible());
     }
 
     void clearingHistoryClosesTheInspectorUnlessTheClipIsSlotted_data() {
@@ -145,7 +145,7 @@ private Q_SLOTS:
         const ClipboardItem clip = f->addText(u"first"_qs);
         actions->tileDropItem(0, QUuid::createUuid());
         QVERIFY(!f->store.hasFilledSlots());
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.toast().isVisible());
         actions->tileDropItem(4, clip.id);
         QCOMPARE(f->store.slots()[4]->id, clip.id);
         QCOMPARE(toast(), u"Dropped into slot 5"_qs);
@@ -157,8 +157,8 @@ private Q_SLOTS:
         actions->tileRename(0);
         QVERIFY(f->pasteboard.contents().isEmpty());
         QVERIFY(!f->view.isInspecting());
-        QVERIFY(!f->view.isPromptVisible());
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.prompt().isVisible());
+        QVERIFY(!f->view.toast().isVisible());
     }
 
     void filledTileArmsAndPastes() {
@@ -171,7 +171,7 @@ private Q_SLOTS:
         f->scheduler.advance(0.2);
         QCOMPARE(f->keySender.pastesSent(), 1);
         actions->tileRename(2);
-        QCOMPARE(f->view.promptTitle(), std::optional<QString>(u"Name this clip"_qs));
+        QCOMPARE(f->view.prompt().title(), std::optional<QString>(u"Name this clip"_qs));
     }
 
     void rowArmingNamingAndPinning() {
@@ -186,20 +186,20 @@ private Q_SLOTS:
 
         f->store.setName(u"Label"_qs, clip.id);
         actions->rowRename(idText(clip.id));
-        QCOMPARE(f->view.promptTitle(), std::optional<QString>(u"Rename clip"_qs));
+        QCOMPARE(f->view.prompt().title(), std::optional<QString>(u"Rename clip"_qs));
         actions->rowClearName(idText(clip.id));
         QCOMPARE(toast(), u"Name cleared"_qs);
         QCOMPARE(f->store.item(clip.id)->customName, std::nullopt);
 
         actions->rowPin(idText(clip.id));
         QVERIFY(f->store.item(clip.id)->isPinned);
-        QCOMPARE(f->view.pinnedItems().size(), 1);
+        QCOMPARE(f->view.search().pinnedItems().size(), 1);
     }
 
     void slotSetMenu() {
         QVERIFY(!actions->canSaveSlotSet());
         actions->saveSlotSet();
-        QVERIFY(!f->view.isPromptVisible());
+        QVERIFY(!f->view.prompt().isVisible());
 
         const ClipboardItem a = f->addText(u"a"_qs);
         const ClipboardItem b = f->addText(u"b"_qs);
@@ -207,8 +207,8 @@ private Q_SLOTS:
         f->store.setSlot(3, b);
         QVERIFY(actions->canSaveSlotSet());
         actions->saveSlotSet();
-        f->view.setPromptText(u"Morning"_qs);
-        f->view.commitPrompt();
+        f->view.prompt().setText(u"Morning"_qs);
+        f->view.prompt().commit();
         const QVariantList entries = actions->slotSetEntries();
         QCOMPARE(titles(entries), QStringList{u"Morning  (2)"_qs});
         const QString setId = entries.first().toMap().value(u"setId"_qs).toString();
@@ -224,12 +224,93 @@ private Q_SLOTS:
         QCOMPARE(titles(actions->slotSetEntries()), QStringList{u"Morning  (1)"_qs});
 
         actions->renameSlotSet(setId);
-        QCOMPARE(f->view.promptText(), u"Morning"_qs);
-        f->view.dismissPrompt();
+        QCOMPARE(f->view.prompt().text(), u"Morning"_qs);
+        f->view.prompt().dismiss();
 
         actions->deleteSlotSet(setId);
         QCOMPARE(toast(), u"Deleted “Morning”"_qs);
         QVERIFY(actions->slotSetEntries().isEmpty());
+    }
+
+    void promptsNameClipsAndSets_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("name a clip") << u"rename unnamed"_qs << u"Name this clip"_qs << QString()
+                                     << u"Clip name"_qs << u"Named “Fresh”"_qs;
+        QTest::newRow("rename a clip") << u"rename named"_qs << u"Rename clip"_qs << u"Old"_qs
+                                       << u"Clip name"_qs << u"Named “Fresh”"_qs;
+        QTest::newRow("rename a slotted clip")
+            << u"rename tile"_qs << u"Rename clip"_qs << u"Old"_qs << u"Clip name"_qs
+            << u"Named “Fresh”"_qs;
+        QTest::newRow("save slots as set")
+            << u"save set"_qs << u"Save current slots as a set"_qs << QString() << u"Set name"_qs
+            << u"Saved set “Fresh”"_qs;
+        QTest::newRow("rename set") << u"rename set"_qs << u"Rename set"_qs << u"Morning"_qs
+                                    << u"Set name"_qs << u"Renamed to “Fresh”"_qs;
+    }
+
+    void promptsNameClipsAndSets() {
+        QFETCH(QString, which);
+        QFETCH(QString, title);
+        QFETCH(QString, initial);
+        QFETCH(QString, placeholder);
+        QFETCH(QString, toast);
+        ClipboardItem clip = f->addText(u"body"_qs);
+        f->store.setSlot(0, clip);
+        f->store.saveCurrentSlotsAsSet(u"Morning"_qs);
+        if (which == u"rename unnamed"_qs) {
+            actions->rowRename(idText(clip.id));
+        } else if (which == u"rename named"_qs) {
+            f->store.setName(u"  Old "_qs, clip.id);
+            actions->rowRename(idText(clip.id));
+        } else if (which == u"rename tile"_qs) {
+            f->store.setName(u"  Old "_qs, clip.id);
+            f->store.setSlot(0, *f->store.item(clip.id));
+            actions->tileRename(0);
+        } else if (which == u"save set"_qs) {
+            actions->saveSlotSet();
+        } else {
+            actions->renameSlotSet(idText(f->store.slotSets().first().id));
+        }
+        NamePrompt &prompt = f->view.prompt();
+        QCOMPARE(prompt.title(), std::optional<QString>(title));
+        QCOMPARE(prompt.text(), initial);
+        QCOMPARE(prompt.placeholder(), placeholder);
+        QVERIFY(f->window.isKeyWindow());
+        f->scheduler.advance(0);
+        QVERIFY(prompt.isFocused());
+
+        prompt.setText(u" \t Fresh \n"_qs);
+        prompt.commit();
+        QVERIFY(!prompt.isVisible());
+        QVERIFY(!f->window.isKeyWindow());
+        QCOMPARE(this->toast(), toast);
+        if (which.startsWith(u"rename"_qs) && which != u"rename set"_qs)
+            QCOMPARE(f->store.item(clip.id)->customName, std::optional<QString>(u"Fresh"_qs));
+        else
+            QCOMPARE(f->store.slotSets().first().name, u"Fresh"_qs);
+    }
+
+    void aBlankOrDismissedNameChangesNothing_data() {
+        QTest::addColumn<bool>("dismiss");
+        QTest::newRow("blank name") << false;
+        QTest::newRow("dismissed") << true;
+    }
+
+    void aBlankOrDismissedNameChangesNothing() {
+        QFETCH(bool, dismiss);
+        const ClipboardItem clip = f->addText(u"body"_qs);
+        actions->rowRename(idText(clip.id));
+        f->view.prompt().setText(dismiss ? u"Kept?"_qs : u"  \n "_qs);
+        if (dismiss)
+            f->view.prompt().dismiss();
+        f->view.prompt().commit();
+        QVERIFY(!f->view.prompt().isVisible());
+        QVERIFY(!f->view.toast().isVisible());
+        QCOMPARE(f->store.item(clip.id)->customName, std::nullopt);
     }
 
     void pinButtonTogglesTheLevelWithAToast() {
@@ -254,7 +335,7 @@ private Q_SLOTS:
         actions->togglePause();
         QVERIFY(!f->monitor.isPaused());
         QCOMPARE(paused.count(), 2);
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.toast().isVisible());
     }
 
     void headerMenuOffersAutoPasteOnlyWithoutTrust_data() {
@@ -292,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(f->keySender.trustRequests(), 1);
         actions->hidePanel();
         QVERIFY(!f->window.isVisible());
-        QSignalSpy quit(actions.get(), &PanelActions::quitRequested);
+        QSignalSpy quit(actions, &PanelActions::quitRequested);
         actions->quit();
         QCOMPARE(quit.count(), 1);
     }

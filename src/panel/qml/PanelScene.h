@@ -9,11 +9,15 @@
 #include <QVariantMap>
 #include <memory>
 
+class HistoryStore;
 class HotSlotListModel;
 class InspectorQmlAdapter;
 class InspectorView;
 class PanelActions;
+class PanelController;
+class PanelLogic;
 class PanelRootView;
+struct PanelServices;
 class PopupMenu;
 class QAbstractItemModel;
 class QQmlEngine;
@@ -39,7 +43,7 @@ class PanelScene : public QObject {
 public:
     // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
     // rows and tiles; `windowEffects` blurs the backdrop.
-    PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
+    PanelScene(QQuickWindow &window, const PanelServices &services, PanelLogic &logic, Theme &theme,
                SaveDialog &saveDialog, ThumbCache &thumbs, WindowEffects &windowEffects,
                QObject *parent = nullptr);
     ~PanelScene() override;
@@ -98,6 +102,8 @@ Q_SIGNALS:
 
 private:
     QQuickWindow &m_window;
+    HistoryStore &m_store;
+    PanelController &m_controller;
     PanelRootView &m_view;
     PanelActions &m_actions;
     WindowEffects &m_windowEffects;
