@@ -74,6 +74,50 @@ bool PanelActions::isInspected(const QUuid &id) const {
     return m_view.inspecting() && m_view.inspecting()->id == id;
 }
 
+void PanelActions::runRowCommand(ClipCommand::Row command, const QString &clipId, int argument) {
+    using ClipCommand::Row;
+    switch (command) {
+    case Row::Copy:
+        return rowArm(clipId, false);
+    case Row::PasteNow:
+        return rowArm(clipId, true);
+    case Row::CopyPlain:
+        return rowArmPlain(clipId);
+    case Row::Rename:
+        return rowRename(clipId);
+    case Row::ClearName:
+        return rowClearName(clipId);
+    case Row::SaveToSlot:
+        return rowSaveToSlot(clipId, argument);
+    case Row::Pin:
+        return rowPin(clipId);
+    case Row::Inspect:
+        return rowInspect(clipId);
+    case Row::Delete:
+        return rowDelete(clipId);
+    }
+    qWarning("PanelActions: no row command has the value %d", int(command));
+}
+
+void PanelActions::runTileCommand(ClipCommand::Tile command, int slotIndex) {
+    using ClipCommand::Tile;
+    switch (command) {
+    case Tile::SaveLatest:
+        return tileSaveLatest(slotIndex);
+    case Tile::Copy:
+        return tileActivate(slotIndex, false);
+    case Tile::PasteNow:
+        return tileActivate(slotIndex, true);
+    case Tile::Rename:
+        return tileRename(slotIndex);
+    case Tile::Inspect:
+        return tileInspect(slotIndex);
+    case Tile::Clear:
+        return tileClear(slotIndex);
+    }
+    qWarning("PanelActions: no tile command has the value %d", int(command));
+}
+
 void PanelActions::rowArm(const QString &clipId, bool paste) {
     if (const auto clip = listedClip(clipId))
         m_view.arm(*clip, paste, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ClipboardItem.h"
+#include "theme/ClipCommand.h"
 
 #include <QObject>
 #include <QString>
@@ -29,6 +30,13 @@ public:
                  PanelController &controller, PanelWindow &window, PanelRootView &view,
                  PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
                  QObject *parent = nullptr);
+
+    // The one entry point of the rows' menus and hover buttons and of the tiles' menus. A
+    // value outside the enumeration is reported, never silently dropped. `argument` is the
+    // slot index of Row::SaveToSlot.
+    Q_INVOKABLE void runRowCommand(ClipCommand::Row command, const QString &clipId,
+                                   int argument = -1);
+    Q_INVOKABLE void runTileCommand(ClipCommand::Tile command, int slotIndex);
 
     // History rows.
     Q_INVOKABLE void rowArm(const QString &clipId, bool paste);

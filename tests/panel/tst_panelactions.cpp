@@ -35,7 +35,98 @@ private:
         return f->view.inspecting() ? std::optional<QUuid>(f->view.inspecting()->id) : std::nullopt;
     }
 
+    // What a command left behind, in one line: the toast, then each effect that shows.
+    QString outcome(const ClipboardItem &clip) const {
+        QStringList parts{toast()};
+        const auto stored = f->store.item(clip.id);
+        if (!stored)
+            parts.append(u"deleted"_qs);
+        if (stored && stored->isPinned)
+            parts.append(u"pinned"_qs);
+        if (f->view.isInspecting())
+            parts.append(u"inspecting"_qs);
+        if (f->view.prompt().isVisible())
+            parts.append(u"prompt"_qs);
+        for (int i = 0; i < HistoryStore::slotCount; ++i)
+            if (f->store.slots()[i] && f->store.slots()[i]->id == clip.id)
+                parts.append(u"slot "_qs + QString::number(i + 1));
+        if (f->keySender.pastesSent() > 0)
+            parts.append(u"pasted"_qs);
+        return parts.join(u" | "_qs);
+    }
+
 private Q_SLOTS:
+    void rowCommandsRunTheirAction_data() {
+        using ClipCommand::Row;
+        QTest::addColumn<Row>("command");
+        QTest::addColumn<int>("argument");
+        QTest::addColumn<QString>("expected");
+        const QString copied = u"Copied — press "_qs + PanelKeys::pasteChord();
+        QTest::newRow("copy") << Row::Copy << -1 << copied;
+        QTest::newRow("paste now") << Row::PasteNow << -1 << u"Pasting… | pasted"_qs;
+        QTest::newRow("copy plain")
+            << Row::CopyPlain << -1 << u"Plain text copied — press "_qs + PanelKeys::pasteChord();
+        QTest::newRow("rename") << Row::Rename << -1 << u"(none) | prompt"_qs;
+        QTest::newRow("clear name") << Row::ClearName << -1 << u"Name cleared"_qs;
+        QTest::newRow("save to slot") << Row::SaveToSlot << 3 << u"SAVED TO SLOT 4 | slot 4"_qs;
+        QTest::newRow("pin") << Row::Pin << -1 << u"(none) | pinned"_qs;
+        QTest::newRow("inspect") << Row::Inspect << -1 << u"(none) | inspecting"_qs;
+        QTest::newRow("delete") << Row::Delete << -1 << u"(none) | deleted"_qs;
+    }
+
+    void rowCommandsRunTheirAction() {
+        QFETCH(ClipCommand::Row, command);
+        QFETCH(int, argument);
+        QFETCH(QString, expected);
+        f->keySender.setTrusted(true);
+        const ClipboardItem clip =
+            f->add({PanelFixture::text(u"body"_qs),
+                    PanelFixture::rep(PasteboardTypes::html, "<i>body</i>")});
+        actions->runRowCommand(command, idText(clip.id), argument);
+        f->scheduler.advance(0.2);
+        QCOMPARE(outcome(clip), expected);
+    }
+
+    void tileCommandsRunTheirAction_data() {
+        using ClipCommand::Tile;
+        QTest::addColumn<Tile>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("save latest") << Tile::SaveLatest << u"Saved to slot 2 | slot 2"_qs;
+        QTest::newRow("copy") << Tile::Copy
+                              << u"Copied — press "_qs + PanelKeys::pasteChord() + u" | slot 2"_qs;
+        QTest::newRow("paste now") << Tile::PasteNow << u"Pasting… | slot 2 | pasted"_qs;
+        QTest::newRow("rename") << Tile::Rename << u"(none) | prompt | slot 2"_qs;
+        QTest::newRow("inspect") << Tile::Inspect << u"(none) | inspecting | slot 2"_qs;
+        QTest::newRow("clear") << Tile::Clear << u"Slot 2 cleared"_qs;
+    }
+
+    void tileCommandsRunTheirAction() {
+        QFETCH(ClipCommand::Tile, command);
+        QFETCH(QString, expected);
+        f->keySender.setTrusted(true);
+        const ClipboardItem clip = f->addText(u"body"_qs);
+        f->store.setSlot(1, clip);
+        actions->runTileCommand(command, 1);
+        f->scheduler.advance(0.2);
+        QCOMPARE(outcome(clip), expected);
+    }
+
+    void anUnknownCommandIsReported() {
+        const ClipboardItem clip = f->addText(u"body"_qs);
+        f->store.setSlot(0, clip);
+        QTest::ignoreMessage(QtWarningMsg, "PanelActions: no row command has the value 42");
+        actions->runRowCommand(ClipCommand::Row(42), idText(clip.id), -1);
+        QTest::ignoreMessage(QtWarningMsg, "PanelActions: no tile command has the value -1");
+        actions->runTileCommand(ClipCommand::Tile(-1), 0);
+        QCOMPARE(outcome(clip), u"(none) | slot 1"_qs);
+    }
+
+    void commandNamesAreTheEntriesIdentifiers() {
+        QCOMPARE(ClipCommand::name(ClipCommand::Row::PasteNow), u"pasteNow"_qs);
+        QCOMPARE(ClipCommand::name(ClipCommand::Row::Delete), u"delete"_qs);
+        QCOMPARE(ClipCommand::name(ClipCommand::Tile::SaveLatest), u"saveLatest"_qs);
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         f = std::make_unique<PanelFixture>();

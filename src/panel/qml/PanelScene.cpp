@@ -202,7 +202,8 @@ QVariantList PanelScene::hoverButtons(const QString &clipId) const {
         return {};
     QVariantList buttons;
     for (const HistoryRowPresenter::HoverButton &button : HistoryRowPresenter::hoverButtons(*item))
-        buttons.append(QVariantMap{{QStringLiteral("action"), button.action},
+        buttons.append(QVariantMap{{QStringLiteral("action"), ClipCommand::name(button.command)},
+                                   {QStringLiteral("command"), int(button.command)},
                                    {QStringLiteral("symbol"), button.symbol},
                                    {QStringLiteral("tooltip"), button.tooltip},
                                    {QStringLiteral("tint"), button.tint}});

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import "RowCommands.js" as RowCommands
 import Stashwell.Theme
 
 // One clip of the pinned list or the history. A click arms it, a Control-click also
@@ -176,7 +175,7 @@ Item {
                     symbol: modelData.symbol
                     tint: theme[modelData.tint]
                     help: modelData.tooltip
-                    onClicked: RowCommands.run(actions, row.clipId, modelData.action, -1)
+                    onClicked: actions.runRowCommand(modelData.command, row.clipId, -1)
                 }
             }
         }
@@ -186,6 +185,6 @@ Item {
         const id = clipId
         const commands = actions
         menus.open(scene.rowMenu(id),
-                   (action, argument) => RowCommands.run(commands, id, action, argument))
+                   (action, argument, command) => commands.runRowCommand(command, id, argument))
     }
 }
