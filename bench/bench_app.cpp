@@ -196,6 +196,13 @@ public:
         m_process.waitForStarted();
     }
     qint64 pid() const { return m_process.processId(); }
+    // Runs a control command (--hide, --show, ...) against this program and waits for it.
+    void control(const QString &option) const {
+        QProcess command;
+        command.setProcessEnvironment(m_process.processEnvironment());
+        command.start(programPath(), {option});
+        command.waitForFinished(10000);
+    }
 
 private:
     QProcess m_process;
@@ -384,34 +391,82 @@ void copyWithXclip(const QString &text, double seconds) {
     xclip.waitForFinished();
 }
 
-// CPU time of the running program per small text copy (20 copies, one a second), over
-// the full history. Reference in the same run: the program's CPU over the same span
-// with nothing copied, which is subtracted.
-void BM_CpuPerSmallCapture(benchmark::State &state) {
-    home();
+// utime + stime of each thread of a process, in clock ticks, summed by thread name (a
+// pool's threads share one name).
+QMap<QString, long long> cpuTicksByThread(qint64 pid) {
+    QMap<QString, long long> ticks;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        const QString name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        ticks[name] += fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    return ticks;
+}
+
+enum class Panel { shown, hidden };
+
+// CPU time of the running program per small text copy (20 copies, one a second), with
+// `in` as the home and the panel as after the start or hidden. Reference in the same run: the
+// program's CPU over the same span with nothing copied, which is subtracted. The share of each
+// thread is listed on stderr (threads that ended in between count in the total only).
+void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel panel) {
     constexpr int copies = 20;
     constexpr double spacingSeconds = 1.0;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     double perCaptureMs = 0;
     double idleMsPerSecond = 0;
     for (auto _ : state) {
-        RunningProgram program;
+        RunningProgram program(in);
         program.start();
         settle();
-        const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+        if (panel == Panel::hidden)
+            program.control(QStringLiteral("--hide"));
         const long long idleBefore = cpuTicks(program.pid());
         QThread::msleep(static_cast<unsigned long>(copies * spacingSeconds * 1000));
         const long long idleAfter = cpuTicks(program.pid());
         const long long busyBefore = cpuTicks(program.pid());
+        const QMap<QString, long long> threadsBefore = cpuTicksByThread(program.pid());
         for (int copy = 0; copy < copies; ++copy)
             copyWithXclip(QStringLiteral("small text %1").arg(copy), spacingSeconds);
+        const QMap<QString, long long> threadsAfter = cpuTicksByThread(program.pid());
         const long long busyAfter = cpuTicks(program.pid());
         const double idleMs = double(idleAfter - idleBefore) * tick;
         const double busyMs = double(busyAfter - busyBefore) * tick;
         perCaptureMs = (busyMs - idleMs) / copies;
         idleMsPerSecond = idleMs / (copies * spacingSeconds);
+        for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
+            const long long spent = thread.value() - threadsBefore.value(thread.key());
+            if (spent > 0)
+                std::fprintf(stderr, "  thread %s: %.1f ms per copy\n", qPrintable(thread.key()),
+                             double(spent) * tick / copies);
+        }
     }
     state.counters["cpu_ms_per_capture"] = perCaptureMs;
     state.counters["idle_cpu_ms_per_s"] = idleMsPerSecond;
+}
+
+// The capture alone: a short history, nothing on screen to redraw.
+void BM_CpuPerSmallCaptureEmptyHidden(benchmark::State &state) {
+    cpuPerSmallCapture(state, *freshHome(), Panel::hidden);
+}
+BENCHMARK(BM_CpuPerSmallCaptureEmptyHidden)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The capture and the panel's redraw.
+void BM_CpuPerSmallCaptureEmpty(benchmark::State &state) {
+    cpuPerSmallCapture(state, *freshHome(), Panel::shown);
+}
+BENCHMARK(BM_CpuPerSmallCaptureEmpty)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The capture, the redraw and the save of the whole ~100 MB history after each copy.
+void BM_CpuPerSmallCapture(benchmark::State &state) {
+    cpuPerSmallCapture(state, home(), Panel::shown);
 }
 BENCHMARK(BM_CpuPerSmallCapture)->Iterations(1)->Unit(benchmark::kSecond);
 
