@@ -15,7 +15,6 @@
 #include "panel/qml/VisibleClipModel.h"
 #include "platform/WindowEffects.h"
 #include "store/HistoryStore.h"
-#include "theme/KindGlyph.h"
 #include "theme/PanelKeys.h"
 #include "theme/Theme.h"
 #include "views/HistoryRowPresenter.h"
@@ -72,7 +71,6 @@ PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, Pane
     , m_view(logic.view())
     , m_actions(logic.actions())
     , m_windowEffects(windowEffects)
-    , m_thumbs(thumbs)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_menus(new PopupMenu(this))
     , m_hotSlots(new HotSlotListModel(services.store, thumbs, this))
@@ -86,8 +84,8 @@ PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, Pane
         format.setAlphaBufferSize(8);
         m_window.setFormat(format);
     }
-    m_visibleClips =
-        new VisibleClipModel(*m_view.search().pinnedModel(), *m_view.search().historyModel(), this);
+    m_visibleClips = new VisibleClipModel(*m_view.search().pinnedModel(),
+                                          *m_view.search().historyModel(), thumbs, this);
     // A row that goes or moves takes its help text along: the pooled delegate that showed
     // it may draw another clip by now, under a pointer that never left.
     const auto hideRowToolTip = [this] { hideToolTip(m_toolTipOwner); };
@@ -179,12 +177,6 @@ int PanelScene::visibleIndexOf(const QString &clipId) const {
     return -1;
 }
 
-bool PanelScene::hasThumbnail(const QString &clipId) const {
-    const auto item = findClip(m_store, m_view, QUuid(clipId));
-    return item && item->kind() == Kind::image &&
-           m_thumbs.request(*item).state != ThumbCache::State::failed;
-}
-
 QVariantList PanelScene::rowMenu(const QString &clipId) const {
     const auto item = findClip(m_store, m_view, QUuid(clipId));
     return item ? toVariants(HistoryRowPresenter::contextMenu(*item)) : QVariantList();
@@ -194,36 +186,6 @@ QVariantList PanelScene::tileMenu(int slotIndex) const {
     if (slotIndex < 0 || slotIndex >= m_store.slots().size())
         return {};
     return toVariants(HotSlotTilePresenter::contextMenu(m_store.slots().at(slotIndex)));
-}
-
-QVariantList PanelScene::hoverButtons(const QString &clipId) const {
-    const auto item = findClip(m_store, m_view, QUuid(clipId));
-    if (!item)
-        return {};
-    QVariantList buttons;
-    for (const HistoryRowPresenter::HoverButton &button : HistoryRowPresenter::hoverButtons(*item))
-        buttons.append(QVariantMap{{QStringLiteral("action"), ClipCommand::name(button.command)},
-                                   {QStringLiteral("command"), int(button.command)},
-                                   {QStringLiteral("symbol"), button.symbol},
-                                   {QStringLiteral("tooltip"), button.tooltip},
-                                   {QStringLiteral("tint"), button.tint}});
-    return buttons;
-}
-
-QVariantMap PanelScene::kindGlyph(const QString &kind) const {
-    for (Kind candidate :
-         {Kind::text, Kind::richText, Kind::image, Kind::file, Kind::finale, Kind::other}) {
-        if (KindGlyph::name(candidate) == kind)
-            return {{QStringLiteral("symbol"), KindGlyph::symbol(candidate)},
-                    {QStringLiteral("rowTint"), KindGlyph::rowTint(candidate)},
-                    {QStringLiteral("tileTint"), KindGlyph::tileTint(candidate)}};
-    }
-    return {};
-}
-
-QString PanelScene::dragLabel(const QString &clipId) const {
-    const auto item = findClip(m_store, m_view, QUuid(clipId));
-    return item ? HistoryRowPresenter::dragLabel(*item) : QString();
 }
 
 void PanelScene::startRowDrag(const QString &clipId, const QVariant &preview) {
