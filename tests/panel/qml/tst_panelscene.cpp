@@ -205,6 +205,8 @@ private Q_SLOTS:
         QVERIFY(content && payloadText);
         const QString shown = payloadText->property("text").toString();
         QVERIFY2(shown.endsWith(lastLine), qPrintable(shown.right(80)));
+        // A dump keeps its columns; text wraps (TextEdit.NoWrap is 0, TextEdit.Wrap 4).
+        QCOMPARE(payloadText->property("wrapMode").toInt(), hex ? 0 : 4);
         QTRY_VERIFY(content->property("contentHeight").toDouble() > content->height());
         QVERIFY(rig->find(QStringLiteral("inspectorVerticalBar"))->isVisible());
         QCOMPARE(rig->find(QStringLiteral("inspectorHorizontalBar"))->isVisible(),
