@@ -85,8 +85,9 @@ void BM_SearchKeystroke(benchmark::State &state) {
     qsizetype next = 0;
     qsizetype shown = 0;
     for (auto _ : state) {
-        panel.view().setSearchText(typing[next++ % typing.size()]);
-        shown = panel.view().pinnedItems().size() + panel.view().historyItems().size();
+        panel.view().search().setText(typing[next++ % typing.size()]);
+        shown = panel.view().search().pinnedItems().size() +
+                panel.view().search().historyItems().size();
         benchmark::DoNotOptimize(shown);
     }
     state.counters["clips"] = double(panel.store.items().size());
@@ -101,9 +102,9 @@ void BM_FirstSearchKeystroke(benchmark::State &state) {
         state.PauseTiming();
         panel.freshLogic();
         state.ResumeTiming();
-        panel.view().setSearchText(QStringLiteral("travel"));
-        benchmark::DoNotOptimize(panel.view().pinnedItems().size() +
-                                 panel.view().historyItems().size());
+        panel.view().search().setText(QStringLiteral("travel"));
+        benchmark::DoNotOptimize(panel.view().search().pinnedItems().size() +
+                                 panel.view().search().historyItems().size());
     }
 }
 BENCHMARK(BM_FirstSearchKeystroke)->Unit(benchmark::kMicrosecond);

@@ -122,7 +122,10 @@ Payload autoDecode(const QByteArray &data, QStringView type) {
         return Payload::fromText(std::move(*plistText));
     if (auto text = Utf8Decoder::decodeStrict(data); text && isMostlyPrintable(*text))
         return Payload::fromText(std::move(*text));
-    return Payload::fromText(hexDump(data, hexDumpLimit));
+    // No bytes: nothing to lay out in columns.
+    if (data.isEmpty())
+        return Payload::fromText(QString());
+    return Payload::fromDump(hexDump(data, hexDumpLimit));
 }
 
 Payload decode(const QByteArray &data, QStringView type, DecodeMode mode) {
@@ -132,7 +135,7 @@ Payload decode(const QByteArray &data, QStringView type, DecodeMode mode) {
     case DecodeMode::Text:
         return Payload::fromText(Utf8Decoder::decodeLenient(data));
     case DecodeMode::Hex:
-        return Payload::fromText(hexDump(data, hexDumpLimit));
+        return Payload::fromDump(hexDump(data, hexDumpLimit));
     }
     return autoDecode(data, type);
 }

@@ -2,8 +2,11 @@
 
 #include "capture/ClipboardMonitor.h"
 #include "model/UuidText.h"
+#include "panel/NamePrompt.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
+#include "panel/PanelSearch.h"
+#include "panel/PanelToast.h"
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
@@ -39,25 +42,80 @@ QVariantMap separator() {
 }
 } // namespace
 
-PanelActions::PanelActions(PanelRootView &view, QObject *parent)
+PanelActions::PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
+                           PanelController &controller, PanelWindow &window, PanelRootView &view,
+                           PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
+                           QObject *parent)
     : QObject(parent)
-    , m_view(view) {
-    connect(&m_view.store(), &HistoryStore::itemsChanged, this,
+    , m_store(store)
+    , m_monitor(monitor)
+    , m_keySender(keySender)
+    , m_controller(controller)
+    , m_window(window)
+    , m_view(view)
+    , m_search(search)
+    , m_toast(toast)
+    , m_prompt(prompt) {
+    connect(&m_store, &HistoryStore::itemsChanged, this,
             &PanelActions::closeInspectorWhenClipIsGone);
 }
 
 std::optional<ClipboardItem> PanelActions::listedClip(const QString &clipId) const {
-    return m_view.store().item(QUuid(clipId));
+    return m_store.item(QUuid(clipId));
 }
 
 std::optional<ClipboardItem> PanelActions::slotClip(int slotIndex) const {
     if (!validSlot(slotIndex))
         return std::nullopt;
-    return m_view.store().slots().at(slotIndex);
+    return m_store.slots().at(slotIndex);
 }
 
 bool PanelActions::isInspected(const QUuid &id) const {
     return m_view.inspecting() && m_view.inspecting()->id == id;
+}
+
+void PanelActions::runRowCommand(ClipCommand::Row command, const QString &clipId, int argument) {
+    using ClipCommand::Row;
+    switch (command) {
+    case Row::Copy:
+        return rowArm(clipId, false);
+    case Row::PasteNow:
+        return rowArm(clipId, true);
+    case Row::CopyPlain:
+        return rowArmPlain(clipId);
+    case Row::Rename:
+        return rowRename(clipId);
+    case Row::ClearName:
+        return rowClearName(clipId);
+    case Row::SaveToSlot:
+        return rowSaveToSlot(clipId, argument);
+    case Row::Pin:
+        return rowPin(clipId);
+    case Row::Inspect:
+        return rowInspect(clipId);
+    case Row::Delete:
+        return rowDelete(clipId);
+    }
+    qWarning("PanelActions: no row command has the value %d", int(command));
+}
+
+void PanelActions::runTileCommand(ClipCommand::Tile command, int slotIndex) {
+    using ClipCommand::Tile;
+    switch (command) {
+    case Tile::SaveLatest:
+        return tileSaveLatest(slotIndex);
+    case Tile::Copy:
+        return tileActivate(slotIndex, false);
+    case Tile::PasteNow:
+        return tileActivate(slotIndex, true);
+    case Tile::Rename:
+        return tileRename(slotIndex);
+    case Tile::Inspect:
+        return tileInspect(slotIndex);
+    case Tile::Clear:
+        return tileClear(slotIndex);
+    }
+    qWarning("PanelActions: no tile command has the value %d", int(command));
 }
 
 void PanelActions::rowArm(const QString &clipId, bool paste) {
@@ -72,14 +130,14 @@ void PanelActions::rowArmPlain(const QString &clipId) {
 
 void PanelActions::rowInspect(const QString &clipId) {
     if (const auto clip = listedClip(clipId)) {
-        m_view.setSelectedID(clip->id);
+        m_search.setSelectedID(clip->id);
         m_view.setInspecting(clip);
     }
 }
 
 void PanelActions::rowPin(const QString &clipId) {
     if (const auto clip = listedClip(clipId))
-        m_view.store().togglePin(*clip);
+        m_store.togglePin(*clip);
 }
 
 void PanelActions::rowDelete(const QString &clipId) {
@@ -88,28 +146,39 @@ void PanelActions::rowDelete(const QString &clipId) {
         return;
     if (isInspected(clip->id))
         m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
-    m_view.store().remove(*clip);
+    m_store.remove(*clip);
 }
 
 void PanelActions::rowSaveToSlot(const QString &clipId, int slotIndex) {
     const auto clip = listedClip(clipId);
     if (!clip || !validSlot(slotIndex))
         return;
-    m_view.store().setSlot(slotIndex, clip);
-    m_view.showToast(QStringLiteral("SAVED TO SLOT ") + QString::number(slotIndex + 1));
+    m_store.setSlot(slotIndex, clip);
+    m_toast.show(QStringLiteral("SAVED TO SLOT ") + QString::number(slotIndex + 1));
 }
 
 void PanelActions::rowRename(const QString &clipId) {
     if (const auto clip = listedClip(clipId))
-        m_view.promptRename(*clip);
+        promptRename(*clip);
 }
 
 void PanelActions::rowClearName(const QString &clipId) {
     const auto clip = listedClip(clipId);
     if (!clip)
         return;
-    m_view.store().setName(std::nullopt, clip->id);
-    m_view.showToast(QStringLiteral("Name cleared"));
+    m_store.setName(std::nullopt, clip->id);
+    m_toast.show(QStringLiteral("Name cleared"));
+}
+
+void PanelActions::promptRename(const ClipboardItem &item) {
+    const auto name = item.trimmedName();
+    const QUuid id = item.id;
+    m_prompt.ask(name ? QStringLiteral("Rename clip") : QStringLiteral("Name this clip"),
+                 name.value_or(QString()), QStringLiteral("Clip name"),
+                 [this, id](const QString &newName) {
+                     m_store.setName(newName, id);
+                     m_toast.show(quoted(QStringLiteral("Named "), newName));
+                 });
 }
 
 void PanelActions::tileActivate(int slotIndex, bool paste) {
@@ -120,13 +189,13 @@ void PanelActions::tileActivate(int slotIndex, bool paste) {
 void PanelActions::tileSaveLatest(int slotIndex) {
     if (!validSlot(slotIndex))
         return;
-    const QList<ClipboardItem> &items = m_view.store().items();
+    const QList<ClipboardItem> &items = m_store.items();
     if (items.isEmpty()) {
-        m_view.showToast(QStringLiteral("Nothing to save yet"));
+        m_toast.show(QStringLiteral("Nothing to save yet"));
         return;
     }
-    m_view.store().setSlot(slotIndex, items.first());
-    m_view.showToast(QStringLiteral("Saved to slot ") + QString::number(slotIndex + 1));
+    m_store.setSlot(slotIndex, items.first());
+    m_toast.show(QStringLiteral("Saved to slot ") + QString::number(slotIndex + 1));
 }
 
 void PanelActions::tileInspect(int slotIndex) {
@@ -139,33 +208,33 @@ void PanelActions::tileClear(int slotIndex) {
         return;
     if (const auto clip = slotClip(slotIndex); clip && isInspected(clip->id))
         m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
-    m_view.store().setSlot(slotIndex, std::nullopt);
-    m_view.showToast(QStringLiteral("Slot ") + QString::number(slotIndex + 1) +
-                     QStringLiteral(" cleared"));
+    m_store.setSlot(slotIndex, std::nullopt);
+    m_toast.show(QStringLiteral("Slot ") + QString::number(slotIndex + 1) +
+                 QStringLiteral(" cleared"));
 }
 
 void PanelActions::tileRename(int slotIndex) {
     if (const auto clip = slotClip(slotIndex))
-        m_view.promptRename(*clip);
+        promptRename(*clip);
 }
 
 void PanelActions::tileDropItem(int slotIndex, const QUuid &clipId) {
     if (!validSlot(slotIndex))
         return;
-    const auto clip = m_view.store().item(clipId);
+    const auto clip = m_store.item(clipId);
     if (!clip)
         return;
-    m_view.store().setSlot(slotIndex, clip);
-    m_view.showToast(QStringLiteral("Dropped into slot ") + QString::number(slotIndex + 1));
+    m_store.setSlot(slotIndex, clip);
+    m_toast.show(QStringLiteral("Dropped into slot ") + QString::number(slotIndex + 1));
 }
 
 bool PanelActions::canSaveSlotSet() const {
-    return m_view.store().hasFilledSlots();
+    return m_store.hasFilledSlots();
 }
 
 QVariantList PanelActions::slotSetEntries() const {
     QVariantList entries;
-    for (const SlotSet &set : m_view.store().slotSets()) {
+    for (const SlotSet &set : m_store.slotSets()) {
         entries.append(QVariantMap{
             {QStringLiteral("setId"), uuidText(set.id)},
             {QStringLiteral("title"), set.name + QStringLiteral("  (") +
@@ -176,52 +245,69 @@ QVariantList PanelActions::slotSetEntries() const {
 
 void PanelActions::saveSlotSet() {
     if (canSaveSlotSet())
-        m_view.promptSaveSlotSet();
+        promptSaveSlotSet();
+}
+
+void PanelActions::promptSaveSlotSet() {
+    m_prompt.ask(QStringLiteral("Save current slots as a set"), QString(),
+                 QStringLiteral("Set name"), [this](const QString &name) {
+                     m_store.saveCurrentSlotsAsSet(name);
+                     m_toast.show(quoted(QStringLiteral("Saved set "), name));
+                 });
+}
+
+void PanelActions::promptRenameSlotSet(const SlotSet &set) {
+    const QUuid id = set.id;
+    m_prompt.ask(QStringLiteral("Rename set"), set.name, QStringLiteral("Set name"),
+                 [this, id](const QString &name) {
+                     m_store.renameSlotSet(id, name);
+                     m_toast.show(quoted(QStringLiteral("Renamed to "), name));
+                 });
 }
 
 void PanelActions::loadSlotSet(const QString &setId) {
-    if (const auto set = findSet(m_view.store(), setId)) {
-        m_view.store().applySlotSet(set->id);
-        m_view.showToast(quoted(QStringLiteral("Loaded "), set->name));
+    if (const auto set = findSet(m_store, setId)) {
+        m_store.applySlotSet(set->id);
+        m_toast.show(quoted(QStringLiteral("Loaded "), set->name));
     }
 }
 
 void PanelActions::updateSlotSet(const QString &setId) {
-    if (const auto set = findSet(m_view.store(), setId)) {
-        m_view.store().updateSlotSet(set->id);
-        m_view.showToast(quoted(QStringLiteral("Updated "), set->name));
+    if (const auto set = findSet(m_store, setId)) {
+        m_store.updateSlotSet(set->id);
+        m_toast.show(quoted(QStringLiteral("Updated "), set->name));
     }
 }
 
 void PanelActions::renameSlotSet(const QString &setId) {
-    if (const auto set = findSet(m_view.store(), setId))
-        m_view.promptRenameSlotSet(*set);
+    if (const auto set = findSet(m_store, setId))
+        promptRenameSlotSet(*set);
 }
 
 void PanelActions::deleteSlotSet(const QString &setId) {
-    if (const auto set = findSet(m_view.store(), setId)) {
-        m_view.store().deleteSlotSet(set->id);
-        m_view.showToast(quoted(QStringLiteral("Deleted "), set->name));
+    if (const auto set = findSet(m_store, setId)) {
+        m_store.deleteSlotSet(set->id);
+        m_toast.show(quoted(QStringLiteral("Deleted "), set->name));
     }
 }
 
 void PanelActions::togglePin() {
-    PanelController &controller = m_view.controller();
+    PanelController &controller = m_controller;
     controller.setAlwaysOnTop(!controller.alwaysOnTop());
-    m_view.showToast(controller.alwaysOnTop() ? QStringLiteral("Staying on top")
-                                              : QStringLiteral("Normal window"));
+    m_toast.show(controller.alwaysOnTop() ? QStringLiteral("Staying on top")
+                                          : QStringLiteral("Normal window"));
 }
 
 void PanelActions::collapse() {
-    m_view.controller().setCollapsed(true);
+    m_controller.setCollapsed(true);
 }
 
 void PanelActions::expand() {
-    m_view.controller().setCollapsed(false);
+    m_controller.setCollapsed(false);
 }
 
 void PanelActions::togglePause() {
-    ClipboardMonitor &monitor = m_view.monitor();
+    ClipboardMonitor &monitor = m_monitor;
     monitor.setPaused(!monitor.isPaused());
 }
 
@@ -231,7 +317,7 @@ QVariantList PanelActions::headerMenuEntries() const {
         menuEntry(QStringLiteral("clearEverything"), QStringLiteral("Clear Everything"), true),
         separator(),
     };
-    if (!m_view.keySender().isTrusted())
+    if (!m_keySender.isTrusted())
         entries.append(menuEntry(QStringLiteral("enableAutoPaste"),
                                  QStringLiteral("Enable Auto-Paste (Accessibility)…")));
     entries.append(menuEntry(QStringLiteral("hidePanel"),
@@ -242,22 +328,22 @@ QVariantList PanelActions::headerMenuEntries() const {
 }
 
 void PanelActions::clearHistory() {
-    m_view.store().clearUnpinned();
-    m_view.showToast(QStringLiteral("History cleared"));
+    m_store.clearUnpinned();
+    m_toast.show(QStringLiteral("History cleared"));
 }
 
 void PanelActions::clearEverything() {
-    m_view.store().clearAll();
+    m_store.clearAll();
     m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
-    m_view.showToast(QStringLiteral("Everything cleared"));
+    m_toast.show(QStringLiteral("Everything cleared"));
 }
 
 void PanelActions::enableAutoPaste() {
-    m_view.keySender().requestTrust();
+    m_keySender.requestTrust();
 }
 
 void PanelActions::hidePanel() {
-    m_view.controller().panel().hide();
+    m_window.hide();
 }
 
 void PanelActions::quit() {
@@ -273,9 +359,9 @@ void PanelActions::closeInspectorWhenClipIsGone() {
     if (!inspected)
         return;
     const QUuid id = inspected->id;
-    if (m_view.store().item(id))
+    if (m_store.item(id))
         return;
-    for (const auto &slot : m_view.store().slots())
+    for (const auto &slot : m_store.slots())
         if (slot && slot->id == id)
             return;
     m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ClipboardItem.h"
+#include "theme/ClipCommand.h"
 
 #include <QObject>
 #include <QString>
@@ -8,7 +9,16 @@
 #include <QVariantList>
 #include <optional>
 
+class ClipboardMonitor;
+class HistoryStore;
+class KeySender;
+class NamePrompt;
+class PanelController;
 class PanelRootView;
+class PanelSearch;
+class PanelToast;
+class PanelWindow;
+struct SlotSet;
 
 // What the panel does behind its rows, hot-slot tiles, slot-set menu and header, and
 // when the inspector closes because its clip went away. QML calls these with the
@@ -16,7 +26,17 @@ class PanelRootView;
 class PanelActions : public QObject {
     Q_OBJECT
 public:
-    explicit PanelActions(PanelRootView &view, QObject *parent = nullptr);
+    PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
+                 PanelController &controller, PanelWindow &window, PanelRootView &view,
+                 PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
+                 QObject *parent = nullptr);
+
+    // The one entry point of the rows' menus and hover buttons and of the tiles' menus. A
+    // value outside the enumeration is reported, never silently dropped. `argument` is the
+    // slot index of Row::SaveToSlot.
+    Q_INVOKABLE void runRowCommand(ClipCommand::Row command, const QString &clipId,
+                                   int argument = -1);
+    Q_INVOKABLE void runTileCommand(ClipCommand::Tile command, int slotIndex);
 
     // History rows.
     Q_INVOKABLE void rowArm(const QString &clipId, bool paste);
@@ -71,6 +91,18 @@ private:
     std::optional<ClipboardItem> slotClip(int slotIndex) const;
     bool isInspected(const QUuid &id) const;
     void closeInspectorWhenClipIsGone();
+    // The name prompts behind renaming a clip and saving or renaming a slot set.
+    void promptRename(const ClipboardItem &item);
+    void promptSaveSlotSet();
+    void promptRenameSlotSet(const SlotSet &set);
 
+    HistoryStore &m_store;
+    ClipboardMonitor &m_monitor;
+    KeySender &m_keySender;
+    PanelController &m_controller;
+    PanelWindow &m_window;
     PanelRootView &m_view;
+    PanelSearch &m_search;
+    PanelToast &m_toast;
+    NamePrompt &m_prompt;
 };

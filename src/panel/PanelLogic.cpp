@@ -2,6 +2,7 @@
 
 PanelLogic::PanelLogic(PanelWindow &window, const PanelServices &services)
     : m_controller(window, services.settings, services.notifications)
-    , m_view(services.store, services.monitor, m_controller, services.notifications,
-             services.keySender, services.clock, services.scheduler)
-    , m_actions(m_view) {}
+    , m_view(services.store, services.monitor, window, services.notifications, services.keySender,
+             services.clock, services.scheduler)
+    , m_actions(services.store, services.monitor, services.keySender, m_controller, window, m_view,
+                m_view.search(), m_view.toast(), m_view.prompt()) {}

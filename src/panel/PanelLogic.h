@@ -1,9 +1,12 @@
 #pragma once
 
+#include "panel/NamePrompt.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
+#include "panel/PanelSearch.h"
 #include "panel/PanelServices.h"
+#include "panel/PanelToast.h"
 
 class PanelWindow;
 

@@ -30,6 +30,14 @@ public:
     virtual bool isKeyWindow() const = 0;
     // Makes the panel the focused window and brings it to the front (a text field needs it).
     virtual void activate() = 0;
+    // Hides the panel and shows it again without activating, so that the focus goes back
+    // to the application the user works in.
+    void giveUpKeyFocus() {
+        if (!isKeyWindow())
+            return;
+        hide();
+        showWithoutActivating();
+    }
 
     // The usable area of the primary screen (without panels and docks); absent without one.
     virtual std::optional<QRect> availableScreenArea() const = 0;

@@ -14,7 +14,7 @@ namespace HistoryRowPresenter {
 inline constexpr qsizetype dragLabelLength = 28;
 
 struct HoverButton {
-    QString action; // "pin", "inspect", "delete"
+    ClipCommand::Row command; // Pin, Inspect or Delete
     QString symbol;
     QString tooltip;
     QString tint; // theme colour name
@@ -22,8 +22,7 @@ struct HoverButton {
 
 QString metaString(const ClipboardItem &item, double now, const QLocale &locale = QLocale());
 QList<HoverButton> hoverButtons(const ClipboardItem &item);
-// Actions: "copy", "pasteNow", "copyPlain", "rename", "clearName", "saveToSlot" (argument:
-// slot index 0 to 4), "pin", "inspect", "delete".
+// Row commands; the argument of SaveToSlot is the slot index 0 to 4.
 QList<MenuEntry> contextMenu(const ClipboardItem &item);
 // The dragged plain text: the clip's identifier, upper-case with hyphens.
 QString dragPayload(const ClipboardItem &item);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 namespace HotSlotTilePresenter {
+using ClipCommand::Tile;
 
 QString label(const ClipboardItem &item) {
     return leadingCharacters(item.displayName(), labelLength);
@@ -23,19 +24,18 @@ QString tooltip(int index, const std::optional<ClipboardItem> &item) {
 
 QList<MenuEntry> contextMenu(const std::optional<ClipboardItem> &item) {
     if (!item)
-        return {
-            MenuEntry::item(QStringLiteral("saveLatest"), QStringLiteral("Save Latest Copy Here"))};
+        return {MenuEntry::item(Tile::SaveLatest, QStringLiteral("Save Latest Copy Here"))};
     const bool named = item->trimmedName().has_value();
     return {
-        MenuEntry::item(QStringLiteral("copy"), QStringLiteral("Copy")),
-        MenuEntry::item(QStringLiteral("pasteNow"), QStringLiteral("Paste Now")),
+        MenuEntry::item(Tile::Copy, QStringLiteral("Copy")),
+        MenuEntry::item(Tile::PasteNow, QStringLiteral("Paste Now")),
         MenuEntry::divider(),
-        MenuEntry::item(QStringLiteral("rename"),
+        MenuEntry::item(Tile::Rename,
                         named ? QStringLiteral("Rename…") : QStringLiteral("Name This Clip…")),
-        MenuEntry::item(QStringLiteral("saveLatest"), QStringLiteral("Replace with Latest Copy")),
-        MenuEntry::item(QStringLiteral("inspect"), QStringLiteral("Inspect Payload")),
+        MenuEntry::item(Tile::SaveLatest, QStringLiteral("Replace with Latest Copy")),
+        MenuEntry::item(Tile::Inspect, QStringLiteral("Inspect Payload")),
         MenuEntry::divider(),
-        MenuEntry::item(QStringLiteral("clear"), QStringLiteral("Clear Slot"), true),
+        MenuEntry::item(Tile::Clear, QStringLiteral("Clear Slot"), true),
     };
 }
 

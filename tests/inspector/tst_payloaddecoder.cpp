@@ -366,6 +366,8 @@ void TestPayloadDecoder::autoChoosesTextOrHexDump_data() {
     QTest::newRow("21 scalars, one NUL")
         << twentyWithNul + 'x' << QString::fromUtf8(twentyWithNul + 'x');
     QTest::newRow("control bytes") << "\x01\x02\x03\x04"_ba << QString();
+    QTest::newRow("text that reads like a dump")
+        << "00000000  41 42  AB"_ba << u"00000000  41 42  AB"_s;
 }
 
 void TestPayloadDecoder::autoChoosesTextOrHexDump() {
@@ -375,6 +377,8 @@ void TestPayloadDecoder::autoChoosesTextOrHexDump() {
     const Payload payload = PayloadDecoder::autoDecode(data, u"public.utf8-plain-text"_s);
     QVERIFY(payload.isText());
     QCOMPARE(payload.text(), text.isNull() ? PayloadDecoder::hexDump(data, 16384) : text);
+    // Only a dump keeps its columns; text is wrapped whatever it starts with.
+    QCOMPARE(payload.isDump(), text.isNull());
 }
 
 void TestPayloadDecoder::decodeByMode_data() {
@@ -405,6 +409,8 @@ void TestPayloadDecoder::decodeByMode() {
     const Payload payload = PayloadDecoder::decode(data, u"public.utf8-plain-text"_s, mode);
     QVERIFY(payload.isText());
     QCOMPARE(payload.text(), text);
+    QCOMPARE(payload.isDump(), mode == DecodeMode::Hex ||
+                                   (mode == DecodeMode::Auto && text.startsWith(u"00000000  "_s)));
 }
 
 void TestPayloadDecoder::printability_data() {

@@ -31,12 +31,103 @@ private:
     // The panel's own actions, as its rows, tiles and menus reach them.
     PanelActions *actions = nullptr;
 
-    QString toast() const { return f->view.toast().value_or(u"(none)"_qs); }
+    QString toast() const { return f->view.toast().message().value_or(u"(none)"_qs); }
     std::optional<QUuid> inspectedId() const {
         return f->view.inspecting() ? std::optional<QUuid>(f->view.inspecting()->id) : std::nullopt;
     }
 
+    // What a command left behind, in one line: the toast, then each effect that shows.
+    QString outcome(const ClipboardItem &clip) const {
+        QStringList parts{toast()};
+        const auto stored = f->store.item(clip.id);
+        if (!stored)
+            parts.append(u"deleted"_qs);
+        if (stored && stored->isPinned)
+            parts.append(u"pinned"_qs);
+        if (f->view.isInspecting())
+            parts.append(u"inspecting"_qs);
+        if (f->view.prompt().isVisible())
+            parts.append(u"prompt"_qs);
+        for (int i = 0; i < HistoryStore::slotCount; ++i)
+            if (f->store.slots()[i] && f->store.slots()[i]->id == clip.id)
+                parts.append(u"slot "_qs + QString::number(i + 1));
+        if (f->keySender.pastesSent() > 0)
+            parts.append(u"pasted"_qs);
+        return parts.join(u" | "_qs);
+    }
+
 private Q_SLOTS:
+    void rowCommandsRunTheirAction_data() {
+        using ClipCommand::Row;
+        QTest::addColumn<Row>("command");
+        QTest::addColumn<int>("argument");
+        QTest::addColumn<QString>("expected");
+        const QString copied = u"Copied — press "_qs + PanelKeys::pasteChord();
+        QTest::newRow("copy") << Row::Copy << -1 << copied;
+        QTest::newRow("paste now") << Row::PasteNow << -1 << u"Pasting… | pasted"_qs;
+        QTest::newRow("copy plain")
+            << Row::CopyPlain << -1 << u"Plain text copied — press "_qs + PanelKeys::pasteChord();
+        QTest::newRow("rename") << Row::Rename << -1 << u"(none) | prompt"_qs;
+        QTest::newRow("clear name") << Row::ClearName << -1 << u"Name cleared"_qs;
+        QTest::newRow("save to slot") << Row::SaveToSlot << 3 << u"SAVED TO SLOT 4 | slot 4"_qs;
+        QTest::newRow("pin") << Row::Pin << -1 << u"(none) | pinned"_qs;
+        QTest::newRow("inspect") << Row::Inspect << -1 << u"(none) | inspecting"_qs;
+        QTest::newRow("delete") << Row::Delete << -1 << u"(none) | deleted"_qs;
+    }
+
+    void rowCommandsRunTheirAction() {
+        QFETCH(ClipCommand::Row, command);
+        QFETCH(int, argument);
+        QFETCH(QString, expected);
+        f->keySender.setTrusted(true);
+        const ClipboardItem clip =
+            f->add({PanelLogicRig::text(u"body"_qs),
+                    PanelLogicRig::rep(PasteboardTypes::html, "<i>body</i>")});
+        actions->runRowCommand(command, idText(clip.id), argument);
+        f->scheduler.advance(0.2);
+        QCOMPARE(outcome(clip), expected);
+    }
+
+    void tileCommandsRunTheirAction_data() {
+        using ClipCommand::Tile;
+        QTest::addColumn<Tile>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("save latest") << Tile::SaveLatest << u"Saved to slot 2 | slot 2"_qs;
+        QTest::newRow("copy") << Tile::Copy
+                              << u"Copied — press "_qs + PanelKeys::pasteChord() + u" | slot 2"_qs;
+        QTest::newRow("paste now") << Tile::PasteNow << u"Pasting… | slot 2 | pasted"_qs;
+        QTest::newRow("rename") << Tile::Rename << u"(none) | prompt | slot 2"_qs;
+        QTest::newRow("inspect") << Tile::Inspect << u"(none) | inspecting | slot 2"_qs;
+        QTest::newRow("clear") << Tile::Clear << u"Slot 2 cleared"_qs;
+    }
+
+    void tileCommandsRunTheirAction() {
+        QFETCH(ClipCommand::Tile, command);
+        QFETCH(QString, expected);
+        f->keySender.setTrusted(true);
+        const ClipboardItem clip = f->addText(u"body"_qs);
+        f->store.setSlot(1, clip);
+        actions->runTileCommand(command, 1);
+        f->scheduler.advance(0.2);
+        QCOMPARE(outcome(clip), expected);
+    }
+
+    void anUnknownCommandIsReported() {
+        const ClipboardItem clip = f->addText(u"body"_qs);
+        f->store.setSlot(0, clip);
+        QTest::ignoreMessage(QtWarningMsg, "PanelActions: no row command has the value 42");
+        actions->runRowCommand(ClipCommand::Row(42), idText(clip.id), -1);
+        QTest::ignoreMessage(QtWarningMsg, "PanelActions: no tile command has the value -1");
+        actions->runTileCommand(ClipCommand::Tile(-1), 0);
+        QCOMPARE(outcome(clip), u"(none) | slot 1"_qs);
+    }
+
+    void commandNamesAreTheEntriesIdentifiers() {
+        QCOMPARE(ClipCommand::name(ClipCommand::Row::PasteNow), u"pasteNow"_qs);
+        QCOMPARE(ClipCommand::name(ClipCommand::Row::Delete), u"delete"_qs);
+        QCOMPARE(ClipCommand::name(ClipCommand::Tile::SaveLatest), u"saveLatest"_qs);
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         f = std::make_unique<PanelLogicRig>();
@@ -50,7 +141,7 @@ private Q_SLOTS:
     void rowAndTileSaveToastsDiffer() {
         const ClipboardItem older = f->addText(u"older"_qs);
         const ClipboardItem newest = f->addText(u"newest"_qs);
-        f->view.setSearchText(u"older"_qs); // the tile saves the newest clip all the same
+        f->view.search().setText(u"older"_qs); // the tile saves the newest clip all the same
         actions->rowSaveToSlot(idText(older.id), 2);
         QCOMPARE(toast(), u"SAVED TO SLOT 3"_qs);
         QCOMPARE(f->store.slots()[2]->id, older.id);
@@ -69,12 +160,12 @@ private Q_SLOTS:
         const ClipboardItem first = f->addText(u"first"_qs);
         const ClipboardItem second = f->addText(u"second"_qs);
         f->store.setSlot(4, first);
-        f->view.resetSelection();
+        f->view.search().resetSelection();
         actions->tileInspect(4);
         QCOMPARE(inspectedId(), std::optional<QUuid>(first.id));
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(second.id));
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(second.id));
         actions->rowInspect(idText(first.id));
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(first.id));
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(first.id));
         actions->closeInspector();
         QVERIFY(!f->view.isInspecting());
     }
@@ -86,7 +177,7 @@ private Q_SLOTS:
         actions->rowDelete(idText(clip.id));
         QVERIFY(!f->view.isInspecting());
         QVERIFY(f->store.items().isEmpty());
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.toast().isVisible());
     }
 
     void clearingHistoryClosesTheInspectorUnlessTheClipIsSlotted_data() {
@@ -146,7 +237,7 @@ private Q_SLOTS:
         const ClipboardItem clip = f->addText(u"first"_qs);
         actions->tileDropItem(0, QUuid::createUuid());
         QVERIFY(!f->store.hasFilledSlots());
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.toast().isVisible());
         actions->tileDropItem(4, clip.id);
         QCOMPARE(f->store.slots()[4]->id, clip.id);
         QCOMPARE(toast(), u"Dropped into slot 5"_qs);
@@ -158,8 +249,8 @@ private Q_SLOTS:
         actions->tileRename(0);
         QVERIFY(f->pasteboard.contents().isEmpty());
         QVERIFY(!f->view.isInspecting());
-        QVERIFY(!f->view.isPromptVisible());
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.prompt().isVisible());
+        QVERIFY(!f->view.toast().isVisible());
     }
 
     void filledTileArmsAndPastes() {
@@ -172,7 +263,7 @@ private Q_SLOTS:
         f->scheduler.advance(0.2);
         QCOMPARE(f->keySender.pastesSent(), 1);
         actions->tileRename(2);
-        QCOMPARE(f->view.promptTitle(), std::optional<QString>(u"Name this clip"_qs));
+        QCOMPARE(f->view.prompt().title(), std::optional<QString>(u"Name this clip"_qs));
     }
 
     void rowArmingNamingAndPinning() {
@@ -187,20 +278,20 @@ private Q_SLOTS:
 
         f->store.setName(u"Label"_qs, clip.id);
         actions->rowRename(idText(clip.id));
-        QCOMPARE(f->view.promptTitle(), std::optional<QString>(u"Rename clip"_qs));
+        QCOMPARE(f->view.prompt().title(), std::optional<QString>(u"Rename clip"_qs));
         actions->rowClearName(idText(clip.id));
         QCOMPARE(toast(), u"Name cleared"_qs);
         QCOMPARE(f->store.item(clip.id)->customName, std::nullopt);
 
         actions->rowPin(idText(clip.id));
         QVERIFY(f->store.item(clip.id)->isPinned);
-        QCOMPARE(f->view.pinnedItems().size(), 1);
+        QCOMPARE(f->view.search().pinnedItems().size(), 1);
     }
 
     void slotSetMenu() {
         QVERIFY(!actions->canSaveSlotSet());
         actions->saveSlotSet();
-        QVERIFY(!f->view.isPromptVisible());
+        QVERIFY(!f->view.prompt().isVisible());
 
         const ClipboardItem a = f->addText(u"a"_qs);
         const ClipboardItem b = f->addText(u"b"_qs);
@@ -208,8 +299,8 @@ private Q_SLOTS:
         f->store.setSlot(3, b);
         QVERIFY(actions->canSaveSlotSet());
         actions->saveSlotSet();
-        f->view.setPromptText(u"Morning"_qs);
-        f->view.commitPrompt();
+        f->view.prompt().setText(u"Morning"_qs);
+        f->view.prompt().commit();
         const QVariantList entries = actions->slotSetEntries();
         QCOMPARE(titles(entries), QStringList{u"Morning  (2)"_qs});
         const QString setId = entries.first().toMap().value(u"setId"_qs).toString();
@@ -225,12 +316,93 @@ private Q_SLOTS:
         QCOMPARE(titles(actions->slotSetEntries()), QStringList{u"Morning  (1)"_qs});
 
         actions->renameSlotSet(setId);
-        QCOMPARE(f->view.promptText(), u"Morning"_qs);
-        f->view.dismissPrompt();
+        QCOMPARE(f->view.prompt().text(), u"Morning"_qs);
+        f->view.prompt().dismiss();
 
         actions->deleteSlotSet(setId);
         QCOMPARE(toast(), u"Deleted “Morning”"_qs);
         QVERIFY(actions->slotSetEntries().isEmpty());
+    }
+
+    void promptsNameClipsAndSets_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("name a clip") << u"rename unnamed"_qs << u"Name this clip"_qs << QString()
+                                     << u"Clip name"_qs << u"Named “Fresh”"_qs;
+        QTest::newRow("rename a clip") << u"rename named"_qs << u"Rename clip"_qs << u"Old"_qs
+                                       << u"Clip name"_qs << u"Named “Fresh”"_qs;
+        QTest::newRow("rename a slotted clip")
+            << u"rename tile"_qs << u"Rename clip"_qs << u"Old"_qs << u"Clip name"_qs
+            << u"Named “Fresh”"_qs;
+        QTest::newRow("save slots as set")
+            << u"save set"_qs << u"Save current slots as a set"_qs << QString() << u"Set name"_qs
+            << u"Saved set “Fresh”"_qs;
+        QTest::newRow("rename set") << u"rename set"_qs << u"Rename set"_qs << u"Morning"_qs
+                                    << u"Set name"_qs << u"Renamed to “Fresh”"_qs;
+    }
+
+    void promptsNameClipsAndSets() {
+        QFETCH(QString, which);
+        QFETCH(QString, title);
+        QFETCH(QString, initial);
+        QFETCH(QString, placeholder);
+        QFETCH(QString, toast);
+        ClipboardItem clip = f->addText(u"body"_qs);
+        f->store.setSlot(0, clip);
+        f->store.saveCurrentSlotsAsSet(u"Morning"_qs);
+        if (which == u"rename unnamed"_qs) {
+            actions->rowRename(idText(clip.id));
+        } else if (which == u"rename named"_qs) {
+            f->store.setName(u"  Old "_qs, clip.id);
+            actions->rowRename(idText(clip.id));
+        } else if (which == u"rename tile"_qs) {
+            f->store.setName(u"  Old "_qs, clip.id);
+            f->store.setSlot(0, *f->store.item(clip.id));
+            actions->tileRename(0);
+        } else if (which == u"save set"_qs) {
+            actions->saveSlotSet();
+        } else {
+            actions->renameSlotSet(idText(f->store.slotSets().first().id));
+        }
+        NamePrompt &prompt = f->view.prompt();
+        QCOMPARE(prompt.title(), std::optional<QString>(title));
+        QCOMPARE(prompt.text(), initial);
+        QCOMPARE(prompt.placeholder(), placeholder);
+        QVERIFY(f->window.isKeyWindow());
+        f->scheduler.advance(0);
+        QVERIFY(prompt.isFocused());
+
+        prompt.setText(u" \t Fresh \n"_qs);
+        prompt.commit();
+        QVERIFY(!prompt.isVisible());
+        QVERIFY(!f->window.isKeyWindow());
+        QCOMPARE(this->toast(), toast);
+        if (which.startsWith(u"rename"_qs) && which != u"rename set"_qs)
+            QCOMPARE(f->store.item(clip.id)->customName, std::optional<QString>(u"Fresh"_qs));
+        else
+            QCOMPARE(f->store.slotSets().first().name, u"Fresh"_qs);
+    }
+
+    void aBlankOrDismissedNameChangesNothing_data() {
+        QTest::addColumn<bool>("dismiss");
+        QTest::newRow("blank name") << false;
+        QTest::newRow("dismissed") << true;
+    }
+
+    void aBlankOrDismissedNameChangesNothing() {
+        QFETCH(bool, dismiss);
+        const ClipboardItem clip = f->addText(u"body"_qs);
+        actions->rowRename(idText(clip.id));
+        f->view.prompt().setText(dismiss ? u"Kept?"_qs : u"  \n "_qs);
+        if (dismiss)
+            f->view.prompt().dismiss();
+        f->view.prompt().commit();
+        QVERIFY(!f->view.prompt().isVisible());
+        QVERIFY(!f->view.toast().isVisible());
+        QCOMPARE(f->store.item(clip.id)->customName, std::nullopt);
     }
 
     void pinButtonTogglesTheLevelWithAToast() {
@@ -255,7 +427,7 @@ private Q_SLOTS:
         actions->togglePause();
         QVERIFY(!f->monitor.isPaused());
         QCOMPARE(paused.count(), 2);
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.toast().isVisible());
     }
 
     void headerMenuOffersAutoPasteOnlyWithoutTrust_data() {

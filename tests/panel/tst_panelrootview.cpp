@@ -14,87 +14,38 @@ class PanelRootViewTest : public QObject {
 private:
     std::unique_ptr<PanelLogicRig> f;
 
-    QStringList visiblePreviews() {
-        QStringList previews;
-        for (const ClipboardItem &item : f->view.visibleItems())
-            previews.append(item.previewText());
-        return previews;
-    }
-
-    ClipboardItem selected() { return *f->store.item(*f->view.selectedID()); }
+    ClipboardItem selected() { return *f->store.item(*f->view.search().selectedID()); }
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { f = std::make_unique<PanelLogicRig>(); }
     void cleanup() { f.reset(); }
 
-    void searchMatchesPreviewSourceAndTypes_data() {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("expected");
-        const QStringList all{u"Pinned note"_qs, u"Image"_qs, u"grocery list"_qs, u"alpha text"_qs,
-                              u"Hello World"_qs};
-        QTest::newRow("empty") << QString() << all;
-        QTest::newRow("only spaces") << u"   "_qs << all;
-        QTest::newRow("spaces and tabs around, any case")
-            << u" \tHELLO\t "_qs << QStringList{u"Hello World"_qs};
-        QTest::newRow("trailing line break is kept") << u"hello\n"_qs << QStringList();
-        QTest::newRow("source application") << u"notes"_qs << QStringList{u"grocery list"_qs};
-        QTest::newRow("type identifier") << u"png"_qs << QStringList{u"Image"_qs};
-        QTest::newRow("custom name is not searched") << u"secret"_qs << QStringList();
-        QTest::newRow("inner spaces count") << u"o w"_qs << QStringList{u"Hello World"_qs};
-    }
-
-    void searchMatchesPreviewSourceAndTypes() {
-        QFETCH(QString, query);
-        QFETCH(QStringList, expected);
-        f->addText(u"Hello World"_qs);
-        const ClipboardItem named = f->addText(u"alpha text"_qs);
-        f->store.setName(u"Secret Label"_qs, named.id);
-        f->addText(u"grocery list"_qs, u"Notes"_qs);
-        f->add({PanelLogicRig::rep(PasteboardTypes::png, "not an image")}, u"Browser"_qs);
-        f->pin(f->addText(u"Pinned note"_qs, std::nullopt));
-
-        f->view.setSearchText(query);
-        QCOMPARE(visiblePreviews(), expected);
-    }
-
-    void pinnedClipsComeFirstAndTypingSelectsTheFirstMatch() {
-        const ClipboardItem older = f->addText(u"apple pie"_qs);
-        f->addText(u"apple juice"_qs);
-        const ClipboardItem pinned = f->pin(older);
-        f->view.setSearchText(u"apple"_qs);
-        QCOMPARE(f->view.pinnedItems().size(), 1);
-        QCOMPARE(f->view.historyItems().size(), 1);
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(pinned.id));
-        QCOMPARE(f->view.pinnedModel()->rowCount(), 1);
-        QCOMPARE(f->view.historyModel()->rowCount(), 1);
-    }
-
     void arrowKeysStopAtTheEnds() {
         f->addText(u"one"_qs);
         f->addText(u"two"_qs);
         f->addText(u"three"_qs); // newest first: three, two, one
-        QVERIFY(!f->view.selectedID());
+        QVERIFY(!f->view.search().selectedID());
 
         QVERIFY(f->view.handleSearchKey(Qt::Key_Up, Qt::NoModifier));
         QCOMPARE(selected().previewText(), u"one"_qs);
         QVERIFY(f->view.handleSearchKey(Qt::Key_Down, Qt::NoModifier));
         QCOMPARE(selected().previewText(), u"one"_qs);
-        f->view.moveSelection(-1);
-        f->view.moveSelection(-1);
-        f->view.moveSelection(-1);
+        f->view.search().moveSelection(-1);
+        f->view.search().moveSelection(-1);
+        f->view.search().moveSelection(-1);
         QCOMPARE(selected().previewText(), u"three"_qs);
 
         // A selection that the search hides starts again from an end.
-        f->view.setSearchText(u"w"_qs);
-        f->view.setSelectedID(f->store.items().last().id); // "one", hidden
-        f->view.moveSelection(+1);
+        f->view.search().setText(u"w"_qs);
+        f->view.search().setSelectedID(f->store.items().last().id); // "one", hidden
+        f->view.search().moveSelection(+1);
         QCOMPARE(selected().previewText(), u"two"_qs);
     }
 
     void arrowKeysOnAnEmptyListDoNothing() {
         QVERIFY(f->view.handleSearchKey(Qt::Key_Down, Qt::NoModifier));
-        QVERIFY(!f->view.selectedID());
+        QVERIFY(!f->view.search().selectedID());
     }
 
     void returnArmsTheSelection_data() {
@@ -120,13 +71,13 @@ private Q_SLOTS:
         f->keySender.setTrusted(trusted);
         f->addText(u"first"_qs);
         f->addText(u"second"_qs);
-        f->view.moveSelection(-1); // "first"
-        f->view.setSearchFocused(true);
+        f->view.search().moveSelection(-1); // "first"
+        f->view.search().setFocused(true);
 
         QVERIFY(f->view.handleSearchKey(Qt::Key_Return, modifiers));
         QCOMPARE(f->pasteboardText(), u"first"_qs);
-        QCOMPARE(f->view.toast(), std::optional<QString>(toast));
-        QVERIFY(!f->view.searchFocused());
+        QCOMPARE(f->view.toast().message(), std::optional<QString>(toast));
+        QVERIFY(!f->view.search().isFocused());
         QCOMPARE(f->keySender.trustRequests(), trustRequests);
 
         f->scheduler.advance(0.11);
@@ -138,9 +89,9 @@ private Q_SLOTS:
     void returnWithoutAVisibleSelectionIsLeftToTheField() {
         f->addText(u"first"_qs);
         QVERIFY(!f->view.handleSearchKey(Qt::Key_Return, Qt::NoModifier));
-        f->view.resetSelection();
-        f->view.setSearchText(u"zzz"_qs);
-        f->view.setSelectedID(f->store.items().first().id);
+        f->view.search().resetSelection();
+        f->view.search().setText(u"zzz"_qs);
+        f->view.search().setSelectedID(f->store.items().first().id);
         QVERIFY(!f->view.handleSearchKey(Qt::Key_Return, Qt::NoModifier));
         QVERIFY(f->pasteboard.contents().isEmpty());
     }
@@ -149,17 +100,17 @@ private Q_SLOTS:
         f->addText(u"first"_qs);
         const ClipboardItem newest = f->addText(u"second"_qs);
         f->controller.toggle();
-        f->view.setSearchText(u"fir"_qs);
+        f->view.search().setText(u"fir"_qs);
         QVERIFY(f->view.handleSearchKey(Qt::Key_Escape, Qt::NoModifier));
-        QCOMPARE(f->view.searchText(), QString());
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(newest.id));
+        QCOMPARE(f->view.search().text(), QString());
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(newest.id));
         QVERIFY(f->window.isVisible());
 
-        f->view.moveSelection(+1);
+        f->view.search().moveSelection(+1);
         QVERIFY(f->view.handleSearchKey(Qt::Key_Escape, Qt::NoModifier));
         QVERIFY(!f->window.isVisible());
         f->controller.toggle();
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(newest.id));
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(newest.id));
     }
 
     void otherKeysAreLeftToTheField() {
@@ -185,9 +136,10 @@ private Q_SLOTS:
         QCOMPARE(f->window.calls, calls);
         QVERIFY(f->window.isVisible());
         QVERIFY(!f->window.isKeyWindow());
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(clip.id));
-        QCOMPARE(f->view.toast(), std::optional<QString>(u"Plain text copied — press "_qs +
-                                                         PanelKeys::pasteChord()));
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(clip.id));
+        QCOMPARE(
+            f->view.toast().message(),
+            std::optional<QString>(u"Plain text copied — press "_qs + PanelKeys::pasteChord()));
     }
 
     // The clip's bytes were left in the history file, which someone cut short: the
@@ -209,44 +161,32 @@ private Q_SLOTS:
         const qint64 changeCount = f->pasteboard.changeCount();
 
         f->view.arm(clip, paste, false);
-        QCOMPARE(f->view.toast(), std::optional<QString>(PanelRootView::unreadableToast()));
+        QCOMPARE(f->view.toast().message(),
+                 std::optional<QString>(PanelRootView::unreadableToast()));
         QCOMPARE(f->pasteboard.changeCount(), changeCount);
         f->scheduler.advance(1.0);
         QCOMPARE(f->keySender.pastesSent(), 0);
-        QCOMPARE(f->view.selectedID(), std::optional<QUuid>(clip.id));
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(clip.id));
     }
 
     void pasteChordIsNamedInThePlatformsNotation() {
         QCOMPARE(PanelKeys::pasteChord(), u"Ctrl+V"_qs);
     }
 
-    void aNewToastReplacesTheOldOneAndRestartsItsTime() {
-        QSignalSpy spy(&f->view, &PanelRootView::toastChanged);
-        f->view.showToast(u"one"_qs);
-        f->scheduler.advance(1.0);
-        f->view.showToast(u"two"_qs);
-        QCOMPARE(f->view.toast(), std::optional<QString>(u"two"_qs));
-        f->scheduler.advance(1.69);
-        QCOMPARE(f->view.toast(), std::optional<QString>(u"two"_qs));
-        f->scheduler.advance(0.02);
-        QCOMPARE(f->view.toast(), std::nullopt);
-        QCOMPARE(spy.count(), 3);
-    }
-
     void toastNotificationsShowOnlyStrings() {
         f->notifications.postToast(QVariant(42));
-        QVERIFY(!f->view.isToastVisible());
+        QVERIFY(!f->view.toast().isVisible());
         f->notifications.postToast(QVariant(u"Slot 1 copied"_qs));
-        QCOMPARE(f->view.toast(), std::optional<QString>(u"Slot 1 copied"_qs));
+        QCOMPARE(f->view.toast().message(), std::optional<QString>(u"Slot 1 copied"_qs));
     }
 
     void clockRefreshesAgesEveryThirtySecondsWhileShown() {
         f->controller.toggle();
         const double start = f->view.now();
         f->store.add(ClipboardItem::make({PanelLogicRig::text(u"first"_qs)}, start));
-        const QModelIndex row = f->view.historyModel()->index(0);
+        const QModelIndex row = f->view.search().historyModel()->index(0);
         QVERIFY(row.data(ClipListModel::MetaLineRole).toString().contains(u"just now"_qs));
-        QSignalSpy changed(f->view.historyModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy changed(f->view.search().historyModel(), &QAbstractItemModel::dataChanged);
         f->scheduler.advance(29.9);
         QCOMPARE(f->view.now(), start);
         f->scheduler.advance(0.1);
@@ -280,83 +220,6 @@ private Q_SLOTS:
         QCOMPARE(f->scheduler.pendingOneShots(), 1);
         f->scheduler.advance(30);
         QCOMPARE(f->view.now(), f->clock.now());
-    }
-
-    void promptsNameClipsAndSets_data() {
-        QTest::addColumn<QString>("which");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("initial");
-        QTest::addColumn<QString>("placeholder");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("name a clip") << u"rename unnamed"_qs << u"Name this clip"_qs << QString()
-                                     << u"Clip name"_qs << u"Named “Fresh”"_qs;
-        QTest::newRow("rename a clip") << u"rename named"_qs << u"Rename clip"_qs << u"Old"_qs
-                                       << u"Clip name"_qs << u"Named “Fresh”"_qs;
-        QTest::newRow("save slots as set")
-            << u"save set"_qs << u"Save current slots as a set"_qs << QString() << u"Set name"_qs
-            << u"Saved set “Fresh”"_qs;
-        QTest::newRow("rename set") << u"rename set"_qs << u"Rename set"_qs << u"Morning"_qs
-                                    << u"Set name"_qs << u"Renamed to “Fresh”"_qs;
-    }
-
-    void promptsNameClipsAndSets() {
-        QFETCH(QString, which);
-        QFETCH(QString, title);
-        QFETCH(QString, initial);
-        QFETCH(QString, placeholder);
-        QFETCH(QString, toast);
-        ClipboardItem clip = f->addText(u"body"_qs);
-        f->store.setSlot(0, clip);
-        f->store.saveCurrentSlotsAsSet(u"Morning"_qs);
-        if (which == u"rename unnamed"_qs) {
-            f->view.promptRename(clip);
-        } else if (which == u"rename named"_qs) {
-            f->store.setName(u"  Old "_qs, clip.id);
-            f->view.promptRename(*f->store.item(clip.id));
-        } else if (which == u"save set"_qs) {
-            f->view.promptSaveSlotSet();
-        } else {
-            f->view.promptRenameSlotSet(f->store.slotSets().first());
-        }
-        QCOMPARE(f->view.promptTitle(), std::optional<QString>(title));
-        QCOMPARE(f->view.promptText(), initial);
-        QCOMPARE(f->view.promptPlaceholder(), placeholder);
-        QVERIFY(f->window.isKeyWindow());
-        QVERIFY(!f->view.promptFocused());
-        f->scheduler.advance(0);
-        QVERIFY(f->view.promptFocused());
-
-        f->view.setPromptText(u" \t Fresh \n"_qs);
-        f->view.commitPrompt();
-        QVERIFY(!f->view.isPromptVisible());
-        QVERIFY(!f->view.promptFocused());
-        QVERIFY(!f->window.isKeyWindow());
-        QCOMPARE(f->view.toast(), std::optional<QString>(toast));
-        if (which.startsWith(u"rename n"_qs) || which == u"rename unnamed"_qs)
-            QCOMPARE(f->store.item(clip.id)->customName, std::optional<QString>(u"Fresh"_qs));
-        else
-            QCOMPARE(f->store.slotSets().first().name, u"Fresh"_qs);
-    }
-
-    void blankNameOnlyClosesThePrompt() {
-        const ClipboardItem clip = f->addText(u"body"_qs);
-        f->view.promptRename(clip);
-        f->view.setPromptText(u"  \n "_qs);
-        f->view.commitPrompt();
-        QVERIFY(!f->view.isPromptVisible());
-        QVERIFY(!f->view.isToastVisible());
-        QCOMPARE(f->store.item(clip.id)->customName, std::nullopt);
-        QCOMPARE(f->view.promptText(), u"  \n "_qs);
-    }
-
-    void dismissedPromptCommitsNothing() {
-        const ClipboardItem clip = f->addText(u"body"_qs);
-        f->view.promptRename(clip);
-        f->view.setPromptText(u"Kept?"_qs);
-        f->view.dismissPrompt();
-        f->view.commitPrompt();
-        QCOMPARE(f->store.item(clip.id)->customName, std::nullopt);
-        QVERIFY(!f->view.isToastVisible());
     }
 };
 

@@ -107,6 +107,7 @@ private Q_SLOTS:
         QCOMPARE(menuTitles(menu), expected);
         QVERIFY(menu.last().destructive);
         QCOMPARE(menu.last().action, u"delete"_qs);
+        QCOMPARE(menu.last().command, int(ClipCommand::Row::Delete));
     }
 
     void saveToSlotSubmenuNamesTheHotKeys() {
@@ -121,12 +122,17 @@ private Q_SLOTS:
         QCOMPARE(slots->submenu[2].title, u"Slot 3  (Meta+Ctrl+3)"_qs);
         QCOMPARE(slots->submenu[2].argument, 2);
         QCOMPARE(slots->submenu[2].action, u"saveToSlot"_qs);
+        QCOMPARE(slots->submenu[2].command, int(ClipCommand::Row::SaveToSlot));
+        QCOMPARE(slots->command, -1);
     }
 
     void hoverButtonsFollowThePin() {
         ClipboardItem item = ClipboardItem::make({rep(PasteboardTypes::plainText, "x")}, now);
         auto buttons = HistoryRowPresenter::hoverButtons(item);
         QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[0].command, ClipCommand::Row::Pin);
+        QCOMPARE(buttons[1].command, ClipCommand::Row::Inspect);
+        QCOMPARE(buttons[2].command, ClipCommand::Row::Delete);
         QCOMPARE(buttons[0].symbol, u"pin"_qs);
         QCOMPARE(buttons[0].tooltip, u"Pin"_qs);
         QCOMPARE(buttons[1].symbol, u"waveform.badge.magnifyingglass"_qs);

@@ -21,6 +21,8 @@ class InspectorQmlAdapter : public QObject {
     Q_PROPERTY(QString metaString READ metaString NOTIFY changed)
     Q_PROPERTY(bool payloadIsImage READ payloadIsImage NOTIFY changed)
     Q_PROPERTY(QString payloadText READ payloadText NOTIFY changed)
+    // The payload is a hex dump: its columns stay aligned and scroll sideways.
+    Q_PROPERTY(bool payloadIsDump READ payloadIsDump NOTIFY changed)
     Q_PROPERTY(QString payloadImageSource READ payloadImageSource NOTIFY changed)
     Q_PROPERTY(QSize payloadImageSize READ payloadImageSize NOTIFY changed)
     Q_PROPERTY(QString payloadImageSizeText READ payloadImageSizeText NOTIFY changed)
@@ -38,6 +40,7 @@ public:
 
     bool payloadIsImage() const { return m_payload.isImage(); }
     QString payloadText() const { return m_payload.text(); }
+    bool payloadIsDump() const { return m_payload.isDump(); }
     // The last image decoded: a request that races a change to a text payload still
     // gets a picture rather than an error.
     QImage payloadImage() const { return m_lastImage; }

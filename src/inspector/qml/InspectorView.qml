@@ -192,8 +192,7 @@ Rectangle {
                 id: payloadText
                 objectName: "payloadText"
                 // Hex dumps keep their columns and scroll sideways; other text wraps.
-                readonly property bool isDump: inspector.mode === 2
-                    || inspector.payloadText.startsWith("00000000  ")
+                readonly property bool isDump: inspector.payloadIsDump
                 visible: !inspector.payloadIsImage
                 // A dump is as wide as its longest line, measured apart from the field
                 // itself: the field's own implicit width would follow its width.

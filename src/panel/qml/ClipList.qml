@@ -10,7 +10,7 @@ Item {
     property alias view: listView
     // From the models, which change at once; the view counts its rows only when it lays
     // them out, one frame later.
-    readonly property bool empty: rootView.pinnedItems.count + rootView.historyItems.count === 0
+    readonly property bool empty: rootView.search.pinnedItems.count + rootView.search.historyItems.count === 0
 
     ListView {
         id: listView
@@ -50,7 +50,7 @@ Item {
     }
 
     function centreSelection() {
-        const position = scene.visibleIndexOf(rootView.selectedID)
+        const position = scene.visibleIndexOf(rootView.search.selectedID)
         // The first row sits under its section header: centring it would tuck it
         // beneath the pinned header, so the list goes back to its top instead.
         if (position === 0)
@@ -60,7 +60,7 @@ Item {
     }
 
     Connections {
-        target: rootView
+        target: rootView.search
         function onSelectedIDChanged() {
             list.centreSelection()
         }

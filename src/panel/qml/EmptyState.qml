@@ -5,7 +5,7 @@ import Stashwell.Theme
 Column {
     id: empty
     objectName: "emptyState"
-    readonly property bool searching: rootView.searchText.length > 0
+    readonly property bool searching: rootView.search.text.length > 0
     topPadding: 60
     bottomPadding: 60
     spacing: 8

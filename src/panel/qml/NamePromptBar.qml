@@ -7,7 +7,7 @@ import Stashwell.Theme
 Item {
     id: prompt
     objectName: "namePromptBar"
-    readonly property bool shown: rootView.promptVisible
+    readonly property bool shown: rootView.prompt.visible
     property alias field: nameField
     height: card.height
     y: shown ? 40 : -height
@@ -42,7 +42,7 @@ Item {
 
             Text {
                 objectName: "promptTitle"
-                text: rootView.promptTitle
+                text: rootView.prompt.title
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 color: theme.textSecondary
@@ -71,16 +71,16 @@ Item {
                         font: theme.mono
                         color: theme.textPrimary
                         selectionColor: Style.alpha(theme.mint, 0.35)
-                        text: rootView.promptText
-                        onTextEdited: rootView.promptText = text
-                        onActiveFocusChanged: rootView.promptFocused = activeFocus
-                        Keys.onReturnPressed: rootView.commitPrompt()
-                        Keys.onEnterPressed: rootView.commitPrompt()
-                        Keys.onEscapePressed: rootView.dismissPrompt()
+                        text: rootView.prompt.text
+                        onTextEdited: rootView.prompt.text = text
+                        onActiveFocusChanged: rootView.prompt.focused = activeFocus
+                        Keys.onReturnPressed: rootView.prompt.commit()
+                        Keys.onEnterPressed: rootView.prompt.commit()
+                        Keys.onEscapePressed: rootView.prompt.dismiss()
 
                         Text {
                             objectName: "promptPlaceholder"
-                            text: rootView.promptPlaceholder
+                            text: rootView.prompt.placeholder
                             font: theme.mono
                             color: theme.textSecondary
                             visible: nameField.text.length === 0
@@ -112,7 +112,7 @@ Item {
                     MouseArea {
                         id: saveArea
                         anchors.fill: parent
-                        onClicked: rootView.commitPrompt()
+                        onClicked: rootView.prompt.commit()
                     }
                 }
                 Text {
@@ -123,7 +123,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -4
-                        onClicked: rootView.dismissPrompt()
+                        onClicked: rootView.prompt.dismiss()
                     }
                 }
             }
@@ -131,22 +131,22 @@ Item {
     }
 
     Connections {
-        target: rootView
+        target: rootView.prompt
         // The old name is selected, so that typing replaces it. Later, once the title
         // and the text of this opening are in place whichever order they came in.
-        function onPromptChanged() {
-            if (rootView.promptVisible)
+        function onChanged() {
+            if (rootView.prompt.visible)
                 Qt.callLater(nameField.selectAll)
         }
-        function onPromptFocusedChanged() {
-            if (rootView.promptFocused && !nameField.activeFocus)
+        function onFocusedChanged() {
+            if (rootView.prompt.focused && !nameField.activeFocus)
                 nameField.forceActiveFocus()
-            else if (!rootView.promptFocused && nameField.activeFocus)
+            else if (!rootView.prompt.focused && nameField.activeFocus)
                 nameField.focus = false
         }
-        function onPromptTextChanged() {
-            if (nameField.text !== rootView.promptText)
-                nameField.text = rootView.promptText
+        function onTextChanged() {
+            if (nameField.text !== rootView.prompt.text)
+                nameField.text = rootView.prompt.text
         }
     }
 }

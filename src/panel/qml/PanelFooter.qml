@@ -26,7 +26,7 @@ Item {
             Layout.fillWidth: true
             Text {
                 objectName: "itemCount"
-                text: rootView.itemCount + " items"
+                text: rootView.search.itemCount + " items"
                 font: theme.monoSmall
                 color: theme.textSecondary
             }

@@ -7,6 +7,7 @@
 #include "panel/ClipListModel.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelController.h"
+#include "panel/PanelLogic.h"
 #include "panel/PanelRootView.h"
 #include "panel/PanelWindow.h"
 #include "panel/qml/PopupMenu.h"
@@ -14,7 +15,6 @@
 #include "panel/qml/VisibleClipModel.h"
 #include "platform/WindowEffects.h"
 #include "store/HistoryStore.h"
-#include "theme/KindGlyph.h"
 #include "theme/PanelKeys.h"
 #include "theme/Theme.h"
 #include "views/HistoryRowPresenter.h"
@@ -48,10 +48,11 @@ QVariantList toVariants(const QList<MenuEntry> &entries) {
     return list;
 }
 
-std::optional<ClipboardItem> findClip(const PanelRootView &view, const QUuid &id) {
-    if (auto item = view.store().item(id))
+std::optional<ClipboardItem> findClip(const HistoryStore &store, const PanelRootView &view,
+                                      const QUuid &id) {
+    if (auto item = store.item(id))
         return item;
-    for (const std::optional<ClipboardItem> &slot : view.store().slots())
+    for (const std::optional<ClipboardItem> &slot : store.slots())
         if (slot && slot->id == id)
             return slot;
     if (view.inspecting() && view.inspecting()->id == id)
@@ -60,21 +61,22 @@ std::optional<ClipboardItem> findClip(const PanelRootView &view, const QUuid &id
 }
 } // namespace
 
-PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions,
+PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, PanelLogic &logic,
                        Theme &theme, SaveDialog &saveDialog, ThumbCache &thumbs,
                        WindowEffects &windowEffects, QObject *parent)
     : QObject(parent)
     , m_window(window)
-    , m_view(view)
-    , m_actions(actions)
+    , m_store(services.store)
+    , m_controller(logic.controller())
+    , m_view(logic.view())
+    , m_actions(logic.actions())
     , m_windowEffects(windowEffects)
-    , m_thumbs(thumbs)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_menus(new PopupMenu(this))
-    , m_hotSlots(new HotSlotListModel(view.store(), thumbs, this))
+    , m_hotSlots(new HotSlotListModel(services.store, thumbs, this))
     , m_inspector(new InspectorView(
-          [&monitor = view.monitor()](const QString &text) { monitor.copyText(text); }, saveDialog,
-          this))
+          [&monitor = services.monitor](const QString &text) { monitor.copyText(text); },
+          saveDialog, this))
     , m_inspectorAdapter(new InspectorQmlAdapter(*m_inspector, this)) {
     // Translucency needs a visual with alpha, chosen when the native window is created.
     if (!m_window.handle()) {
@@ -82,7 +84,8 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
         format.setAlphaBufferSize(8);
         m_window.setFormat(format);
     }
-    m_visibleClips = new VisibleClipModel(*view.pinnedModel(), *view.historyModel(), this);
+    m_visibleClips = new VisibleClipModel(*m_view.search().pinnedModel(),
+                                          *m_view.search().historyModel(), thumbs, this);
     // A row that goes or moves takes its help text along: the pooled delegate that showed
     // it may draw another clip by now, under a pointer that never left.
     const auto hideRowToolTip = [this] { hideToolTip(m_toolTipOwner); };
@@ -93,28 +96,29 @@ PanelScene::PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &
     updateBlursBehind();
     connect(&m_window, &QWindow::visibleChanged, this, &PanelScene::updateBlursBehind);
 
-    connect(&view.store(), &HistoryStore::slotSetsChanged, this, &PanelScene::slotSetsChanged);
+    connect(&m_store, &HistoryStore::slotSetsChanged, this, &PanelScene::slotSetsChanged);
     // The inspector shows the copy of the clip it was opened with.
     const auto inspectCurrent = [this] {
         if (m_view.inspecting())
             m_inspector->setItem(*m_view.inspecting());
     };
-    connect(&view, &PanelRootView::inspectingChanged, this, inspectCurrent);
+    connect(&m_view, &PanelRootView::inspectingChanged, this, inspectCurrent);
     inspectCurrent();
 
     m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
-    m_engine->addImageProvider(
-        QStringLiteral("thumb"),
-        new ThumbImageProvider(thumbs, [&view](const QUuid &id) { return findClip(view, id); }));
+    m_engine->addImageProvider(QStringLiteral("thumb"),
+                               new ThumbImageProvider(thumbs, [this](const QUuid &id) {
+                                   return findClip(m_store, m_view, id);
+                               }));
     m_engine->addImageProvider(QStringLiteral("payload"),
                                new PayloadImageProvider(*m_inspectorAdapter));
     // The QML modules of the program live in its resources, one folder per module.
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     QQmlContext *context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("rootView"), &view);
-    context->setContextProperty(QStringLiteral("actions"), &actions);
-    context->setContextProperty(QStringLiteral("controller"), &view.controller());
-    context->setContextProperty(QStringLiteral("monitor"), &view.monitor());
+    context->setContextProperty(QStringLiteral("rootView"), &m_view);
+    context->setContextProperty(QStringLiteral("actions"), &m_actions);
+    context->setContextProperty(QStringLiteral("controller"), &m_controller);
+    context->setContextProperty(QStringLiteral("monitor"), &services.monitor);
     context->setContextProperty(QStringLiteral("theme"), &theme);
     context->setContextProperty(QStringLiteral("menus"), m_menus);
     context->setContextProperty(QStringLiteral("inspector"), m_inspectorAdapter);
@@ -149,7 +153,7 @@ QObject *PanelScene::visibleClipModel() const {
 }
 
 bool PanelScene::hasSlotSets() const {
-    return !m_view.store().slotSets().isEmpty();
+    return !m_store.slotSets().isEmpty();
 }
 
 QString PanelScene::togglePanelHotKey() const {
@@ -162,65 +166,30 @@ QString PanelScene::slotHotKey(int number) const {
 
 int PanelScene::visibleIndexOf(const QString &clipId) const {
     const QUuid id(clipId);
-    const QList<ClipboardItem> &pinned = m_view.pinnedModel()->items();
+    const QList<ClipboardItem> &pinned = m_view.search().pinnedModel()->items();
     for (qsizetype i = 0; i < pinned.size(); ++i)
         if (pinned[i].id == id)
             return int(i);
-    const QList<ClipboardItem> &history = m_view.historyModel()->items();
+    const QList<ClipboardItem> &history = m_view.search().historyModel()->items();
     for (qsizetype i = 0; i < history.size(); ++i)
         if (history[i].id == id)
             return int(pinned.size() + i);
     return -1;
 }
 
-bool PanelScene::hasThumbnail(const QString &clipId) const {
-    const auto item = findClip(m_view, QUuid(clipId));
-    return item && item->kind() == Kind::image &&
-           m_thumbs.request(*item).state != ThumbCache::State::failed;
-}
-
 QVariantList PanelScene::rowMenu(const QString &clipId) const {
-    const auto item = findClip(m_view, QUuid(clipId));
+    const auto item = findClip(m_store, m_view, QUuid(clipId));
     return item ? toVariants(HistoryRowPresenter::contextMenu(*item)) : QVariantList();
 }
 
 QVariantList PanelScene::tileMenu(int slotIndex) const {
-    if (slotIndex < 0 || slotIndex >= m_view.store().slots().size())
+    if (slotIndex < 0 || slotIndex >= m_store.slots().size())
         return {};
-    return toVariants(HotSlotTilePresenter::contextMenu(m_view.store().slots().at(slotIndex)));
-}
-
-QVariantList PanelScene::hoverButtons(const QString &clipId) const {
-    const auto item = findClip(m_view, QUuid(clipId));
-    if (!item)
-        return {};
-    QVariantList buttons;
-    for (const HistoryRowPresenter::HoverButton &button : HistoryRowPresenter::hoverButtons(*item))
-        buttons.append(QVariantMap{{QStringLiteral("action"), button.action},
-                                   {QStringLiteral("symbol"), button.symbol},
-                                   {QStringLiteral("tooltip"), button.tooltip},
-                                   {QStringLiteral("tint"), button.tint}});
-    return buttons;
-}
-
-QVariantMap PanelScene::kindGlyph(const QString &kind) const {
-    for (Kind candidate :
-         {Kind::text, Kind::richText, Kind::image, Kind::file, Kind::finale, Kind::other}) {
-        if (KindGlyph::name(candidate) == kind)
-            return {{QStringLiteral("symbol"), KindGlyph::symbol(candidate)},
-                    {QStringLiteral("rowTint"), KindGlyph::rowTint(candidate)},
-                    {QStringLiteral("tileTint"), KindGlyph::tileTint(candidate)}};
-    }
-    return {};
-}
-
-QString PanelScene::dragLabel(const QString &clipId) const {
-    const auto item = findClip(m_view, QUuid(clipId));
-    return item ? HistoryRowPresenter::dragLabel(*item) : QString();
+    return toVariants(HotSlotTilePresenter::contextMenu(m_store.slots().at(slotIndex)));
 }
 
 void PanelScene::startRowDrag(const QString &clipId, const QVariant &preview) {
-    const auto item = findClip(m_view, QUuid(clipId));
+    const auto item = findClip(m_store, m_view, QUuid(clipId));
     if (!item)
         return;
     auto *drag = new QDrag(&m_window);
@@ -245,7 +214,7 @@ bool PanelScene::dropOnTile(int slotIndex, const QStringList &texts) {
 }
 
 void PanelScene::takeKeyboardFocus() {
-    m_view.controller().panel().activate();
+    m_controller.panel().activate();
 }
 
 void PanelScene::beginResize() {

@@ -9,11 +9,15 @@
 #include <QVariantMap>
 #include <memory>
 
+class HistoryStore;
 class HotSlotListModel;
 class InspectorQmlAdapter;
 class InspectorView;
 class PanelActions;
+class PanelController;
+class PanelLogic;
 class PanelRootView;
+struct PanelServices;
 class PopupMenu;
 class QAbstractItemModel;
 class QQmlEngine;
@@ -39,7 +43,7 @@ class PanelScene : public QObject {
 public:
     // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
     // rows and tiles; `windowEffects` blurs the backdrop.
-    PanelScene(QQuickWindow &window, PanelRootView &view, PanelActions &actions, Theme &theme,
+    PanelScene(QQuickWindow &window, const PanelServices &services, PanelLogic &logic, Theme &theme,
                SaveDialog &saveDialog, ThumbCache &thumbs, WindowEffects &windowEffects,
                QObject *parent = nullptr);
     ~PanelScene() override;
@@ -59,17 +63,9 @@ public:
 
     // Position of the clip in the visible list, -1 when it is not shown.
     Q_INVOKABLE int visibleIndexOf(const QString &clipId) const;
-    // Whether the clip is an image clip whose thumbnail is not known to fail; asks the
-    // thumbnail cache for it without waiting.
-    Q_INVOKABLE bool hasThumbnail(const QString &clipId) const;
     // The context menus of a row and of a tile, as PopupMenu entries.
     Q_INVOKABLE QVariantList rowMenu(const QString &clipId) const;
     Q_INVOKABLE QVariantList tileMenu(int slotIndex) const;
-    // A row's hover buttons: {action, symbol, tooltip, tint} with tint a theme colour name.
-    Q_INVOKABLE QVariantList hoverButtons(const QString &clipId) const;
-    // The symbol of a kind (by its name) and the theme colours of a row's and a tile's glyph.
-    Q_INVOKABLE QVariantMap kindGlyph(const QString &kind) const;
-    Q_INVOKABLE QString dragLabel(const QString &clipId) const;
     // Drags a row: the clip's identifier as plain text, with `preview` under the pointer.
     // Returns when the drag ends (the platform runs its own loop meanwhile).
     Q_INVOKABLE void startRowDrag(const QString &clipId, const QVariant &preview);
@@ -98,10 +94,11 @@ Q_SIGNALS:
 
 private:
     QQuickWindow &m_window;
+    HistoryStore &m_store;
+    PanelController &m_controller;
     PanelRootView &m_view;
     PanelActions &m_actions;
     WindowEffects &m_windowEffects;
-    ThumbCache &m_thumbs;
     std::unique_ptr<QQmlEngine> m_engine;
     PopupMenu *m_menus;
     HotSlotListModel *m_hotSlots;

@@ -11,7 +11,7 @@
 #include <functional>
 
 namespace {
-using Chosen = std::function<void(const QString &action, int argument)>;
+using Chosen = std::function<void(const QString &action, int argument, int command)>;
 
 void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) {
     for (const QVariant &value : entries) {
@@ -36,8 +36,9 @@ void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) 
         QAction *action = menu.addAction(title);
         const QString name = entry.value(QStringLiteral("action")).toString();
         const int argument = entry.value(QStringLiteral("argument"), -1).toInt();
+        const int command = entry.value(QStringLiteral("command"), -1).toInt();
         QObject::connect(action, &QAction::triggered, &menu,
-                         [chosen, name, argument] { chosen(name, argument); });
+                         [chosen, name, argument, command] { chosen(name, argument, command); });
         action->setEnabled(entry.value(QStringLiteral("enabled"), true).toBool());
         action->setProperty("destructive", entry.value(QStringLiteral("destructive")).toBool());
     }
@@ -103,11 +104,11 @@ void PopupMenu::build(const QVariantList &entries, const QJSValue &onChosen) {
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->setStyle(m_style);
     m_onChosen = onChosen;
-    addEntries(*m_menu, entries, [this](const QString &action, int argument) {
+    addEntries(*m_menu, entries, [this](const QString &action, int argument, int command) {
         if (action.isEmpty() || !m_onChosen.isCallable())
             return;
         // The callback may open another menu, which replaces m_onChosen.
         QJSValue callback = m_onChosen;
-        callback.call({action, argument});
+        callback.call({action, argument, command});
     });
 }

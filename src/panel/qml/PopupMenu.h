@@ -12,10 +12,10 @@
 // instead of taking the keyboard focus, which stays with the application the user
 // works in.
 //
-// An entry is a map: {title, action, argument = -1, enabled = true, destructive = false}
-// for a command, {separator: true}, {section: "Label"} for a greyed label, or
+// An entry is a map: {title, action, argument = -1, command = -1, enabled = true,
+// destructive = false} for a command, {separator: true}, {section: "Label"} for a greyed label, or
 // {title, submenu: [...]} for a submenu (the form MenuEntry::toVariant gives). Choosing a
-// command calls `onChosen` with its action string and argument.
+// command calls `onChosen` with its action string, argument and command value.
 class DestructiveMenuStyle;
 class QQuickItem;
 

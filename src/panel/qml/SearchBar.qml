@@ -7,7 +7,7 @@ import Stashwell.Theme
 Item {
     id: bar
     objectName: "searchBar"
-    readonly property bool focused: rootView.searchFocused
+    readonly property bool focused: rootView.search.focused
     property alias input: field
     implicitHeight: box.height + 10
 
@@ -45,10 +45,10 @@ Item {
                 color: theme.textPrimary
                 selectionColor: Style.alpha(theme.mint, 0.35)
                 selectedTextColor: theme.textPrimary
-                text: rootView.searchText
-                onTextEdited: rootView.searchText = text
+                text: rootView.search.text
+                onTextEdited: rootView.search.text = text
                 Accessible.name: "search"
-                onActiveFocusChanged: rootView.searchFocused = activeFocus
+                onActiveFocusChanged: rootView.search.focused = activeFocus
                 Keys.onPressed: event => {
                     event.accepted = rootView.handleSearchKey(event.key, event.modifiers)
                 }
@@ -71,19 +71,19 @@ Item {
             }
             SymbolButton {
                 objectName: "searchClearButton"
-                visible: rootView.searchText.length > 0
+                visible: rootView.search.text.length > 0
                 symbol: "xmark.circle.fill"
                 size: 10
                 color: theme.textSecondary
-                onClicked: rootView.searchText = ""
+                onClicked: rootView.search.text = ""
             }
         }
     }
 
     Connections {
-        target: rootView
-        function onSearchFocusedChanged() {
-            if (!rootView.searchFocused && field.activeFocus)
+        target: rootView.search
+        function onFocusedChanged() {
+            if (!rootView.search.focused && field.activeFocus)
                 field.focus = false
         }
     }

@@ -6,7 +6,7 @@ Item {
     id: toast
     objectName: "toastBubble"
     property real topGap: 44
-    readonly property bool shown: rootView.toastVisible
+    readonly property bool shown: rootView.toast.visible
     property string text: ""
     width: bubble.width
     height: bubble.height
@@ -16,13 +16,13 @@ Item {
 
     onShownChanged: {
         if (shown)
-            text = rootView.toast
+            text = rootView.toast.text
     }
     Connections {
-        target: rootView
-        function onToastChanged() {
-            if (rootView.toastVisible)
-                toast.text = rootView.toast
+        target: rootView.toast
+        function onChanged() {
+            if (rootView.toast.visible)
+                toast.text = rootView.toast.text
         }
     }
 

@@ -1,14 +1,62 @@
 #include "panel/qml/VisibleClipModel.h"
 
 #include "panel/ClipListModel.h"
+#include "theme/ClipCommand.h"
+#include "theme/KindGlyph.h"
+#include "views/HistoryRowPresenter.h"
+#include "views/ThumbCache.h"
 
-VisibleClipModel::VisibleClipModel(ClipListModel &pinned, ClipListModel &history, QObject *parent)
+#include <QVariantMap>
+
+VisibleClipModel::VisibleClipModel(ClipListModel &pinned, ClipListModel &history,
+                                   ThumbCache &thumbs, QObject *parent)
     : QConcatenateTablesProxyModel(parent)
-    , m_pinned(pinned) {
+    , m_pinned(pinned)
+    , m_thumbs(thumbs) {
     addSourceModel(&pinned);
     addSourceModel(&history);
 }
 
+QVariant VisibleClipModel::data(const QModelIndex &index, int role) const {
+    if (role < HoverButtonsRole)
+        return QConcatenateTablesProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const auto *list = qobject_cast<const ClipListModel *>(source.model());
+    if (!list || source.row() < 0 || source.row() >= list->items().size())
+        return {};
+    const ClipboardItem &item = list->items().at(source.row());
+    switch (Role(role)) {
+    case HoverButtonsRole: {
+        QVariantList buttons;
+        for (const HistoryRowPresenter::HoverButton &button :
+             HistoryRowPresenter::hoverButtons(item))
+            buttons.append(
+                QVariantMap{{QStringLiteral("action"), ClipCommand::name(button.command)},
+                            {QStringLiteral("command"), int(button.command)},
+                            {QStringLiteral("symbol"), button.symbol},
+                            {QStringLiteral("tooltip"), button.tooltip},
+                            {QStringLiteral("tint"), button.tint}});
+        return buttons;
+    }
+    case GlyphSymbolRole:
+        return KindGlyph::symbol(item.kind());
+    case GlyphTintRole:
+        return KindGlyph::rowTint(item.kind());
+    case HasThumbnailRole:
+        return item.kind() == Kind::image &&
+               m_thumbs.request(item).state != ThumbCache::State::failed;
+    case DragLabelRole:
+        return HistoryRowPresenter::dragLabel(item);
+    }
+    return {};
+}
+
 QHash<int, QByteArray> VisibleClipModel::roleNames() const {
-    return m_pinned.roleNames();
+    QHash<int, QByteArray> names = m_pinned.roleNames();
+    names.insert(HoverButtonsRole, "hoverButtons");
+    names.insert(GlyphSymbolRole, "glyphSymbol");
+    names.insert(GlyphTintRole, "glyphTint");
+    names.insert(HasThumbnailRole, "hasThumbnail");
+    names.insert(DragLabelRole, "dragLabel");
+    return names;
 }

@@ -6,12 +6,14 @@ import Stashwell.Theme
 Item {
     id: glyph
     property string clipId
-    property string kind
-    readonly property var glyphInfo: scene.kindGlyph(kind)
-    // The thumbnail is decoded off the main thread: the symbol shows until it is ready,
-    // and stays when the image does not decode.
-    readonly property bool mayShowImage: kind === "image" && scene.hasThumbnail(clipId)
-    readonly property bool showsImage: mayShowImage && thumbnail.status === Image.Ready
+    property string symbol
+    // A theme colour name.
+    property string tint
+    // An image clip whose thumbnail is not known to fail. The thumbnail is decoded off the
+    // main thread: the symbol shows until it is ready, and stays when the image does not
+    // decode.
+    property bool hasThumbnail
+    readonly property bool showsImage: hasThumbnail && thumbnail.status === Image.Ready
     width: 30
     height: 30
 
@@ -23,9 +25,9 @@ Item {
         SymbolIcon {
             objectName: "glyphSymbol"
             anchors.centerIn: parent
-            name: glyph.glyphInfo.symbol
+            name: glyph.symbol
             size: 12
-            color: theme[glyph.glyphInfo.rowTint]
+            color: theme[glyph.tint]
         }
     }
     Image {
@@ -34,7 +36,7 @@ Item {
         anchors.fill: parent
         visible: glyph.showsImage
         asynchronous: true
-        source: glyph.mayShowImage ? "image://thumb/" + glyph.clipId + "/6" : ""
+        source: glyph.hasThumbnail ? "image://thumb/" + glyph.clipId + "/6" : ""
         sourceSize: Qt.size(30 * Screen.devicePixelRatio, 30 * Screen.devicePixelRatio)
     }
     Rectangle {

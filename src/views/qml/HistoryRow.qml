@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import "RowCommands.js" as RowCommands
 import Stashwell.Theme
 
 // One clip of the pinned list or the history. A click arms it, a Control-click also
@@ -18,13 +17,15 @@ Item {
     required property bool isPinned
     required property string metaLine
     required property bool isSelected
+    // {action, command, symbol, tooltip, tint}: the pin button's symbol, tint and tooltip
+    // follow the pin flag.
+    required property var hoverButtons
+    required property string glyphSymbol
+    required property string glyphTint
+    required property bool hasThumbnail
+    required property string dragLabel
 
     readonly property bool hovering: hover.hovered
-    // Re-read when the pin flag changes: the pin button's symbol, tint and tooltip follow it.
-    readonly property var hoverButtons: {
-        isPinned
-        return scene.hoverButtons(clipId)
-    }
     implicitHeight: content.implicitHeight + 16
 
     Rectangle {
@@ -74,8 +75,9 @@ Item {
     RowDragPreview {
         id: preview
         x: -10000
-        kind: row.kind
-        label: scene.dragLabel(row.clipId)
+        symbol: row.glyphSymbol
+        tint: row.glyphTint
+        label: row.dragLabel
     }
 
     RowLayout {
@@ -89,7 +91,9 @@ Item {
 
         ClipGlyph {
             clipId: row.clipId
-            kind: row.kind
+            symbol: row.glyphSymbol
+            tint: row.glyphTint
+            hasThumbnail: row.hasThumbnail
             Layout.alignment: Qt.AlignVCenter
         }
         ColumnLayout {
@@ -176,7 +180,7 @@ Item {
                     symbol: modelData.symbol
                     tint: theme[modelData.tint]
                     help: modelData.tooltip
-                    onClicked: RowCommands.run(actions, row.clipId, modelData.action, -1)
+                    onClicked: actions.runRowCommand(modelData.command, row.clipId, -1)
                 }
             }
         }
@@ -186,6 +190,6 @@ Item {
         const id = clipId
         const commands = actions
         menus.open(scene.rowMenu(id),
-                   (action, argument) => RowCommands.run(commands, id, action, argument))
+                   (action, argument, command) => commands.runRowCommand(command, id, argument))
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import "TileCommands.js" as TileCommands
 import Stashwell.Theme
 
 // One hot slot. Empty: its number, a dashed outline; a click saves the latest copy.
@@ -166,6 +165,7 @@ Item {
     function openMenu() {
         const index = slotIndex
         const commands = actions
-        menus.open(scene.tileMenu(index), action => TileCommands.run(commands, index, action))
+        menus.open(scene.tileMenu(index),
+                   (action, argument, command) => commands.runTileCommand(command, index))
     }
 }

@@ -4,9 +4,10 @@ import Stashwell.Theme
 // The label under the pointer while a row is dragged: the kind's symbol and the start of
 // the clip's name.
 Rectangle {
-    property string kind
+    property string symbol
+    // A theme colour name.
+    property string tint
     property string label
-    readonly property var glyphInfo: scene.kindGlyph(kind)
     width: content.implicitWidth + 16
     height: content.implicitHeight + 10
     radius: 6
@@ -18,9 +19,9 @@ Rectangle {
         spacing: 6
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: glyphInfo.symbol
+            name: symbol
             size: 11
-            color: theme[glyphInfo.rowTint]
+            color: theme[tint]
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

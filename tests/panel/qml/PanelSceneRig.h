@@ -34,9 +34,9 @@ struct PanelSceneRig : FakeServices {
     QAbstractItemModelTester hotSlotsTester{
         qobject_cast<QAbstractItemModel *>(scene.hotSlotModel()),
         QAbstractItemModelTester::FailureReportingMode::QtTest};
-    QAbstractItemModelTester pinnedTester{view.pinnedModel(),
+    QAbstractItemModelTester pinnedTester{view.search().pinnedModel(),
                                           QAbstractItemModelTester::FailureReportingMode::QtTest};
-    QAbstractItemModelTester historyTester{view.historyModel(),
+    QAbstractItemModelTester historyTester{view.search().historyModel(),
                                            QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     static Representation rep(const QString &type, const QByteArray &data, qint64 item = 0) {

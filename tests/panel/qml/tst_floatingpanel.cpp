@@ -385,7 +385,8 @@ private Q_SLOTS:
         panel->controller.setCollapsed(true);
         QTRY_COMPARE(panel->window.height(), 66);
         const QRect strip = panel->window.geometry();
-        panel->panel.view().promptSaveSlotSet();
+        panel->panel.view().prompt().ask(QStringLiteral("Save current slots as a set"), QString(),
+                                         QStringLiteral("Set name"), [](const QString &) {});
         QQuickItem *prompt = nullptr;
         QTRY_VERIFY((prompt = panel->find(QStringLiteral("namePromptBar"))));
         QTRY_VERIFY_WITH_TIMEOUT(panel->window.height() > 66, 5000);
@@ -400,7 +401,7 @@ private Q_SLOTS:
         QCOMPARE(panel->window.y(), strip.y());
         QVERIFY(
             WindowManagerProbe::screenshot(screenshots, QStringLiteral("window-collapsed-prompt")));
-        panel->panel.view().dismissPrompt();
+        panel->panel.view().prompt().dismiss();
         QTRY_COMPARE(panel->window.height(), 66);
         QCOMPARE(panel->window.geometry(), strip);
     }

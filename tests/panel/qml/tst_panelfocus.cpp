@@ -85,7 +85,7 @@ class TestPanelFocus : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(panel->window.isActive(), 5000);
         QTRY_VERIFY(activeWindowName() != QStringLiteral("editor A"));
         runXdotool({QStringLiteral("type"), text});
-        QTRY_COMPARE(panel->view.searchText(), text);
+        QTRY_COMPARE(panel->view.search().text(), text);
     }
 
     QString plainTextOnTheClipboard() const {
@@ -188,7 +188,7 @@ private Q_SLOTS:
         addText(QStringLiteral("something else"));
         showPanel();
         searchFor(QStringLiteral("searching"));
-        QCOMPARE(panel->view.selectedIDText(), idText(clip));
+        QCOMPARE(panel->view.search().selectedIDText(), idText(clip));
         runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
         QTRY_VERIFY_WITH_TIMEOUT(editorA->received(QStringLiteral("found by searching")), 5000);
         QCOMPARE(activeWindowName(), QStringLiteral("editor A"));
@@ -199,16 +199,16 @@ private Q_SLOTS:
         addText(QStringLiteral("something else"));
         showPanel();
         searchFor(QStringLiteral("nowhere"));
-        QCOMPARE(panel->view.selectedIDText(), idText(clip));
+        QCOMPARE(panel->view.search().selectedIDText(), idText(clip));
         editorA->close();
         QTest::qWait(300);
 
         runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
-        QTRY_COMPARE(panel->view.toast(),
+        QTRY_COMPARE(panel->view.toast().message(),
                      std::optional<QString>(QStringLiteral("Copied — press Ctrl+V")));
         QTRY_COMPARE(plainTextOnTheClipboard(), QStringLiteral("nowhere to go"));
         QTest::qWait(300);
-        QCOMPARE(panel->view.toast(),
+        QCOMPARE(panel->view.toast().message(),
                  std::optional<QString>(QStringLiteral("Copied — press Ctrl+V")));
     }
 };

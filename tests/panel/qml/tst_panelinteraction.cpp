@@ -92,8 +92,8 @@ private Q_SLOTS:
         showPanel();
         click(rowOf(added.named));
         QCOMPARE(rig->pasteboard.changeCount() > 0, true);
-        QCOMPARE(rig->view.selectedIDText(), idText(added.named));
-        QVERIFY(rig->view.toastText().startsWith(QStringLiteral("Copied — press ")));
+        QCOMPARE(rig->view.search().selectedIDText(), idText(added.named));
+        QVERIFY(rig->view.toast().text().startsWith(QStringLiteral("Copied — press ")));
         rig->scheduler.advance(1);
         QCOMPARE(rig->keySender.pastesSent(), 0);
     }
@@ -102,7 +102,7 @@ private Q_SLOTS:
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
         click(rowOf(added.text), Qt::ControlModifier);
-        QCOMPARE(rig->view.toastText(), QStringLiteral("Pasting…"));
+        QCOMPARE(rig->view.toast().text(), QStringLiteral("Pasting…"));
         rig->scheduler.advance(0.12);
         QCOMPARE(rig->keySender.pastesSent(), 1);
     }
@@ -152,7 +152,7 @@ private Q_SLOTS:
 
         // The next click at the same spot arms the clip the user saw there.
         click(rowAt(pointer));
-        QCOMPARE(rig->view.selectedIDText(), clipUnder);
+        QCOMPARE(rig->view.search().selectedIDText(), clipUnder);
     }
 
     void hoverButtonFiresOnlyItsOwnAction() {
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(slots->actions().size(), 5);
         slots->actions().at(2)->trigger();
         QCOMPARE(rig->store.slots().at(2)->id, added.richText.id);
-        QCOMPARE(rig->view.toastText(), QStringLiteral("SAVED TO SLOT 3"));
+        QCOMPARE(rig->view.toast().text(), QStringLiteral("SAVED TO SLOT 3"));
         menu->close();
 
         click(rowOf(added.named), Qt::NoModifier, Qt::RightButton);
@@ -199,7 +199,7 @@ private Q_SLOTS:
         showPanel();
         click(rig->find(QStringLiteral("hotSlotTile1")), Qt::ControlModifier);
         QCOMPARE(rig->store.slots().at(1)->id, added.text.id);
-        QCOMPARE(rig->view.toastText(), QStringLiteral("Saved to slot 2"));
+        QCOMPARE(rig->view.toast().text(), QStringLiteral("Saved to slot 2"));
         QCOMPARE(rig->keySender.pastesSent(), 0);
 
         click(rig->find(QStringLiteral("hotSlotTile1")), Qt::NoModifier, Qt::RightButton);
@@ -209,7 +209,7 @@ private Q_SLOTS:
                               "Replace with Latest Copy", "Inspect Payload", "---", "Clear Slot"}));
         entry(menu, QStringLiteral("Clear Slot"))->trigger();
         QVERIFY(!rig->store.slots().at(1));
-        QCOMPARE(rig->view.toastText(), QStringLiteral("Slot 2 cleared"));
+        QCOMPARE(rig->view.toast().text(), QStringLiteral("Slot 2 cleared"));
     }
 
     void restingPointerShowsTheHelpText() {
@@ -278,7 +278,7 @@ private Q_SLOTS:
                  QStringList({"Load", "Update to Current Slots", "Rename…", "---", "Delete"}));
         entry(set, QStringLiteral("Load"))->trigger();
         QCOMPARE(rig->store.slots().at(0)->id, added.named.id);
-        QCOMPARE(rig->view.toastText(), QStringLiteral("Loaded “Morning”"));
+        QCOMPARE(rig->view.toast().text(), QStringLiteral("Loaded “Morning”"));
         menu->close();
     }
 
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(rig->monitor.isPaused());
         click(rig->find(QStringLiteral("pinButton")));
         QVERIFY(!rig->controller.alwaysOnTop());
-        QCOMPARE(rig->view.toastText(), QStringLiteral("Normal window"));
+        QCOMPARE(rig->view.toast().text(), QStringLiteral("Normal window"));
 
         click(rig->find(QStringLiteral("collapseButton")));
         QVERIFY(rig->controller.collapsed());
@@ -317,20 +317,20 @@ private Q_SLOTS:
         QVERIFY(!rig->window.isActive());
         click(rig->find(QStringLiteral("searchField")));
         QTRY_VERIFY(rig->window.isActive());
-        QTRY_VERIFY(rig->view.searchFocused());
+        QTRY_VERIFY(rig->view.search().isFocused());
         for (const char letter : QByteArrayLiteral("budget"))
             QTest::keyClick(&rig->window, letter);
-        QCOMPARE(rig->view.searchText(), QStringLiteral("budget"));
-        QCOMPARE(rig->view.selectedIDText(), idText(added.richText));
+        QCOMPARE(rig->view.search().text(), QStringLiteral("budget"));
+        QCOMPARE(rig->view.search().selectedIDText(), idText(added.richText));
         QTest::keyClick(&rig->window, Qt::Key_Escape);
-        QCOMPARE(rig->view.searchText(), QString());
+        QCOMPARE(rig->view.search().text(), QString());
         QTest::keyClick(&rig->window, Qt::Key_Down);
-        QCOMPARE(rig->view.selectedIDText(), idText(added.text));
+        QCOMPARE(rig->view.search().selectedIDText(), idText(added.text));
         QTest::keyClick(&rig->window, Qt::Key_Return);
-        QVERIFY(rig->view.toastText().startsWith(QStringLiteral("Copied — press ")));
+        QVERIFY(rig->view.toast().text().startsWith(QStringLiteral("Copied — press ")));
         // Arming hands the keyboard back to the application the user works in.
         QTRY_VERIFY(!rig->window.isActive());
-        QVERIFY(!rig->view.searchFocused());
+        QVERIFY(!rig->view.search().isFocused());
     }
 
     void rowDroppedOnTileFillsTheSlot() {
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(drag.state(), QProcess::NotRunning, 10000);
         QTRY_VERIFY(rig->store.slots().at(4).has_value());
         QCOMPARE(rig->store.slots().at(4)->id, added.file.id);
-        QCOMPARE(rig->view.toastText(), QStringLiteral("Dropped into slot 5"));
+        QCOMPARE(rig->view.toast().text(), QStringLiteral("Dropped into slot 5"));
         QTRY_VERIFY(!tile->property("dropTargeted").toBool());
         QCOMPARE(targetedStates.value(0), true);
         QCOMPARE(targetedStates.last(), false);

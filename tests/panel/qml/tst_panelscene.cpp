@@ -95,7 +95,7 @@ private Q_SLOTS:
                     .contains(QStringLiteral("ssh deploy@build-07.internal -p 2222")));
         // The first clip (the pinned one) is selected when the panel shows: its hover
         // buttons are out although the pointer is elsewhere.
-        QCOMPARE(rig->view.selectedIDText(),
+        QCOMPARE(rig->view.search().selectedIDText(),
                  added.pinned.id.toString(QUuid::WithoutBraces).toUpper());
         QTRY_COMPARE(rig->findVisible(QStringLiteral("rowButtons")).size(), 1);
         // Filled tiles carry their number in the corner instead of the middle.
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void searchWithoutMatchesShowsNoResults() {
         SampleClips::fill(*rig);
         showPanel();
-        rig->view.setSearchText(QStringLiteral("zebra crossing"));
+        rig->view.search().setText(QStringLiteral("zebra crossing"));
         QCOMPARE(text(QStringLiteral("emptyTitle")), QStringLiteral("No Results"));
         QCOMPARE(text(QStringLiteral("emptyMessage")),
                  QStringLiteral("No items match your search."));
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
     void searchOfSpacesOnEmptyHistoryReadsNoResults() {
         showPanel();
-        rig->view.setSearchText(QStringLiteral("   "));
+        rig->view.search().setText(QStringLiteral("   "));
         QCOMPARE(text(QStringLiteral("emptyTitle")), QStringLiteral("No Results"));
     }
 
@@ -205,6 +205,8 @@ private Q_SLOTS:
         QVERIFY(content && payloadText);
         const QString shown = payloadText->property("text").toString();
         QVERIFY2(shown.endsWith(lastLine), qPrintable(shown.right(80)));
+        // A dump keeps its columns; text wraps (TextEdit.NoWrap is 0, TextEdit.Wrap 4).
+        QCOMPARE(payloadText->property("wrapMode").toInt(), hex ? 0 : 4);
         QTRY_VERIFY(content->property("contentHeight").toDouble() > content->height());
         QVERIFY(rig->find(QStringLiteral("inspectorVerticalBar"))->isVisible());
         QCOMPARE(rig->find(QStringLiteral("inspectorHorizontalBar"))->isVisible(),
@@ -296,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(rig->find(QStringLiteral("expandButton")));
         screenshot(QStringLiteral("collapsed"));
 
-        rig->view.showToast(QStringLiteral("Saved to slot 2"));
+        rig->view.toast().show(QStringLiteral("Saved to slot 2"));
         QTRY_COMPARE(rig->find(QStringLiteral("toastBubble"))->y(), 16.0);
         screenshot(QStringLiteral("toast-collapsed"));
 
@@ -308,7 +310,7 @@ private Q_SLOTS:
     void toastShowsBelowTheTopAndLeaves() {
         SampleClips::fill(*rig);
         showPanel();
-        rig->view.showToast(QStringLiteral("Copied — press Ctrl+V"));
+        rig->view.toast().show(QStringLiteral("Copied — press Ctrl+V"));
         QQuickItem *toast = rig->find(QStringLiteral("toastBubble"));
         QTRY_COMPARE(toast->y(), 44.0);
         QVERIFY(toast->isVisible());
@@ -316,14 +318,14 @@ private Q_SLOTS:
         QVERIFY(qAbs(toast->x() + toast->width() / 2 - rig->root()->width() / 2) <= 1);
         screenshot(QStringLiteral("toast"));
 
-        rig->scheduler.advance(PanelRootView::toastSeconds);
+        rig->scheduler.advance(PanelToast::seconds);
         QTRY_VERIFY(!toast->isVisible());
     }
 
     void namePromptOpensAboveTheToast() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
-        rig->view.showToast(QStringLiteral("Pinned"));
+        rig->view.toast().show(QStringLiteral("Pinned"));
         rig->actions.rowRename(added.text.id.toString(QUuid::WithoutBraces).toUpper());
         QQuickItem *prompt = rig->find(QStringLiteral("namePromptBar"));
         QTRY_COMPARE(prompt->y(), 40.0);
@@ -371,7 +373,7 @@ private Q_SLOTS:
             rig->addText(QStringLiteral("clip %1").arg(i), 40 - i);
         showPanel();
         for (int i = 0; i < 30; ++i)
-            rig->view.moveSelection(+1);
+            rig->view.search().moveSelection(+1);
         QQuickItem *list = rig->find(QStringLiteral("clipListView"));
         QQuickItem *selected = nullptr;
         QTRY_VERIFY((selected = [&]() -> QQuickItem * {

@@ -1,0 +1,91 @@
+#include "model/ClipboardItem.h"
+#include "model/PasteboardTypes.h"
+#include "panel/ClipListModel.h"
+#include "panel/ClipTextIndex.h"
+#include "panel/qml/VisibleClipModel.h"
+#include "theme/ClipCommand.h"
+#include "views/HistoryRowPresenter.h"
+#include "views/ThumbCache.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+ClipboardItem clip(const QString &type, const QByteArray &data, double time) {
+    return ClipboardItem::make({Representation{0, type, data}}, time);
+}
+
+QStringList field(const QVariantList &buttons, const QString &key) {
+    QStringList values;
+    for (const QVariant &button : buttons)
+        values.append(button.toMap().value(key).toString());
+    return values;
+}
+} // namespace
+
+class VisibleClipModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsCarryWhatTheirDelegateDraws_data() {
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("symbols");
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<bool>("thumbnail");
+        QTest::newRow("text in the history")
+            << false << QString(PasteboardTypes::plainText)
+            << QStringList{u"pin"_qs, u"waveform.badge.magnifyingglass"_qs, u"xmark"_qs}
+            << u"text.alignleft"_qs << false;
+        QTest::newRow("pinned image")
+            << true << QString(PasteboardTypes::png)
+            << QStringList{u"pin.slash"_qs, u"waveform.badge.magnifyingglass"_qs, u"xmark"_qs}
+            << u"photo"_qs << true;
+    }
+
+    void rowsCarryWhatTheirDelegateDraws() {
+        QFETCH(bool, pinned);
+        QFETCH(QString, type);
+        QFETCH(QStringList, symbols);
+        QFETCH(QString, glyph);
+        QFETCH(bool, thumbnail);
+        ClipTextIndex textIndex;
+        ClipListModel pinnedList(textIndex);
+        ClipListModel historyList(textIndex);
+        ThumbCache thumbs;
+        VisibleClipModel model(pinnedList, historyList, thumbs);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ClipboardItem item = clip(type, "A clip whose name is longer than a drag label", 1);
+        item.isPinned = pinned;
+        historyList.setItems({clip(PasteboardTypes::plainText, "below", 0)});
+        if (pinned)
+            pinnedList.setItems({item});
+        else
+            historyList.setItems({item, clip(PasteboardTypes::plainText, "below", 0)});
+        QCOMPARE(model.rowCount(), 2);
+
+        const QModelIndex row = model.index(0, 0);
+        const QHash<int, QByteArray> names = model.roleNames();
+        QCOMPARE(names.value(VisibleClipModel::HoverButtonsRole), "hoverButtons");
+        QCOMPARE(names.value(ClipListModel::IdRole),
+                 pinnedList.roleNames().value(ClipListModel::IdRole));
+        const QVariantList buttons = row.data(VisibleClipModel::HoverButtonsRole).toList();
+        QCOMPARE(field(buttons, u"symbol"_qs), symbols);
+        QCOMPARE(field(buttons, u"action"_qs),
+                 (QStringList{u"pin"_qs, u"inspect"_qs, u"delete"_qs}));
+        QCOMPARE(buttons.at(2).toMap().value(u"command"_qs).toInt(), int(ClipCommand::Row::Delete));
+        QCOMPARE(row.data(VisibleClipModel::GlyphSymbolRole).toString(), glyph);
+        QCOMPARE(row.data(VisibleClipModel::GlyphTintRole).toString(), u"textSecondary"_qs);
+        QCOMPARE(row.data(VisibleClipModel::HasThumbnailRole).toBool(), thumbnail);
+        QCOMPARE(row.data(VisibleClipModel::DragLabelRole).toString(),
+                 HistoryRowPresenter::dragLabel(item));
+        // The roles of the lists pass through.
+        QCOMPARE(row.data(ClipListModel::IsPinnedRole).toBool(), pinned);
+        QCOMPARE(model.index(1, 0).data(VisibleClipModel::DragLabelRole).toString(), u"below"_qs);
+    }
+};
+
+QTEST_MAIN(VisibleClipModelTest)
+#include "tst_visibleclipmodel.moc"
