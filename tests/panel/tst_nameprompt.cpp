@@ -1,7 +1,7 @@
-#include "support/FakePanelWindow.h"
 #include "panel/NamePrompt.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScheduler.h"
+#include "support/FakePanelWindow.h"
 
 #include <QSignalSpy>
 #include <QtTest>
