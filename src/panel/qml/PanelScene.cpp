@@ -262,16 +262,15 @@ void PanelScene::showToolTip(const QString &text, QQuickItem *anchor) {
     if (!anchor || text.isEmpty())
         return;
     const QPointF below = anchor->mapToScene(QPointF(0, anchor->height() + 4));
-    if (m_toolTipOwner && m_toolTipOwner != anchor)
-        disconnect(m_toolTipOwner, nullptr, this, nullptr);
-    m_toolTipOwner = anchor;
-    connect(
-        anchor, &QQuickItem::visibleChanged, this,
-        [this, anchor] {
+    if (m_toolTipOwner != anchor) {
+        if (m_toolTipOwner)
+            disconnect(m_toolTipOwner, nullptr, this, nullptr);
+        m_toolTipOwner = anchor;
+        connect(anchor, &QQuickItem::visibleChanged, this, [this, anchor] {
             if (!anchor->isVisible())
                 hideToolTip(anchor);
-        },
-        Qt::UniqueConnection);
+        });
+    }
     QToolTip::showText(m_window.mapToGlobal(below.toPoint()), text);
     // The help text lies over the panel's next row or control: a click there must reach
     // the panel, not the tooltip window that would swallow it.

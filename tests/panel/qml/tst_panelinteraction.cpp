@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -227,6 +228,24 @@ private Q_SLOTS:
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("hotSlotTile4"))));
         QTRY_VERIFY(rig->scene.shownToolTip().startsWith(
             QStringLiteral("Empty slot — click to save your latest copy, or drag a clip here (")));
+    }
+
+    // The scene watches the control it shows help for, and Qt refuses (with a warning) to
+    // watch it in ways it cannot undo.
+    void helpTextLeavesWhenItsControlHides() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|Connection")));
+        SampleClips::fill(*rig);
+        showPanel();
+        // A help text of an earlier test may still be up: it goes first.
+        QTest::mouseMove(&rig->window,
+                         PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
+        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QQuickItem *pin = rig->find(QStringLiteral("pinButton"));
+        QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(pin));
+        QTRY_COMPARE(rig->scene.shownToolTip(),
+                     QStringLiteral("Stop floating above other windows"));
+        pin->setVisible(false);
+        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
     }
 
     void helpTextLeavesWithItsRowAndTakesNoClicks() {
