@@ -10,6 +10,10 @@ import Stashwell.Theme
 Rectangle {
     id: view
     objectName: "inspectorView"
+    // The panel closes the inspector and gives the panel window the keyboard: the
+    // inspector asks, as it cannot see the panel.
+    signal closeRequested()
+    signal keyboardWanted()
     color: Style.alpha(Theme.textPrimary, 0.03)
 
     ColumnLayout {
@@ -69,7 +73,7 @@ Rectangle {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: actions.closeInspector()
+                        onClicked: view.closeRequested()
                     }
                     HelpTip {
                         text: "Close inspector"
@@ -221,7 +225,7 @@ Rectangle {
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                     onPressedChanged: {
                         if (pressed) {
-                            scene.takeKeyboardFocus()
+                            view.keyboardWanted()
                             payloadText.forceActiveFocus()
                         }
                     }

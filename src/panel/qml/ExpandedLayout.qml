@@ -57,7 +57,10 @@ ColumnLayout {
             width: parent.width
             height: 290
             active: RootView.inspecting
-            sourceComponent: InspectorView {}
+            sourceComponent: InspectorView {
+                onCloseRequested: Actions.closeInspector()
+                onKeyboardWanted: Scene.takeKeyboardFocus()
+            }
         }
     }
     PanelFooter {
