@@ -18,6 +18,7 @@
 #include "theme/PanelKeys.h"
 #include "theme/Theme.h"
 #include "theme/qml/EngineObjects.h"
+#include "theme/qml/HelpTips.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/HotSlotListModel.h"
 #include "views/HotSlotTilePresenter.h"
@@ -137,8 +138,12 @@ PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, Pane
     EngineObjects::provide(*m_engine, *m_menus);
     EngineObjects::provide(*m_engine, *m_inspectorAdapter);
     EngineObjects::provide(*m_engine, *this);
-    // The views, the inspector and the help tips sit below the panel and cannot import its
-    // module: they still find these three by name.
+    auto *helpTips = new HelpTips(this);
+    connect(helpTips, &HelpTips::showRequested, this, &PanelScene::showToolTip);
+    connect(helpTips, &HelpTips::hideRequested, this, &PanelScene::hideToolTip);
+    EngineObjects::provide(*m_engine, *helpTips);
+    // The views sit below the panel and cannot import its module: they still find these
+    // three by name.
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("actions"), &m_actions);
     context->setContextProperty(QStringLiteral("menus"), m_menus);
