@@ -1,4 +1,5 @@
 import QtQuick
+import Stashwell.Theme
 
 // A text button of the inspector's header, outlined with a hairline.
 Rectangle {
@@ -8,15 +9,15 @@ Rectangle {
     implicitWidth: label.implicitWidth + 14
     implicitHeight: label.implicitHeight + 6
     radius: 5
-    color: area.pressed ? theme.field : "transparent"
+    color: area.pressed ? Theme.field : "transparent"
     border.width: 1
-    border.color: theme.hairline
+    border.color: Theme.hairline
 
     Text {
         id: label
         anchors.centerIn: parent
-        font: theme.monoSmall
-        color: theme.textSecondary
+        font: Theme.monoSmall
+        color: Theme.textSecondary
     }
     MouseArea {
         id: area

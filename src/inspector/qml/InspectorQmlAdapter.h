@@ -1,18 +1,23 @@
 #pragma once
 
 #include "inspector/Payload.h"
+#include "theme/qml/EngineObjects.h"
 
 #include <QImage>
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 
 class InspectorView;
 
 // The inspector as its QML draws it: the chips, the decoded payload (decoded once per
 // change of clip, chip or mode, not at every read), the image size line, and the
-// presenter's own state and commands passed through.
+// presenter's own state and commands passed through. QML knows the scene's one adapter as
+// the singleton `Inspector` (see EngineObjects).
 class InspectorQmlAdapter : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Inspector)
+    QML_SINGLETON
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
     Q_PROPERTY(int selectedRepIndex READ selectedRepIndex WRITE setSelectedRepIndex NOTIFY changed)
     Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY changed)
@@ -28,6 +33,9 @@ class InspectorQmlAdapter : public QObject {
     Q_PROPERTY(QString payloadImageSizeText READ payloadImageSizeText NOTIFY changed)
 public:
     explicit InspectorQmlAdapter(InspectorView &inspector, QObject *parent = nullptr);
+    static InspectorQmlAdapter *create(QQmlEngine *engine, QJSEngine *) {
+        return EngineObjects::find<InspectorQmlAdapter>(engine);
+    }
 
     QVariantList chips() const;
     int selectedRepIndex() const;

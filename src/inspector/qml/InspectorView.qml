@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Stashwell.Inspector
 import Stashwell.Theme
 
 // The payloads of the inspected clip, one representation at a time: header with the
@@ -9,7 +10,11 @@ import Stashwell.Theme
 Rectangle {
     id: view
     objectName: "inspectorView"
-    color: Style.alpha(theme.textPrimary, 0.03)
+    // The panel closes the inspector and gives the panel window the keyboard: the
+    // inspector asks, as it cannot see the panel.
+    signal closeRequested()
+    signal keyboardWanted()
+    color: Style.alpha(Theme.textPrimary, 0.03)
 
     ColumnLayout {
         anchors.fill: parent
@@ -18,7 +23,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: theme.hairline
+            color: Theme.hairline
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -36,7 +41,7 @@ Rectangle {
                     text: "Inspector"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    color: theme.textPrimary
+                    color: Theme.textPrimary
                 }
                 Item {
                     Layout.fillWidth: true
@@ -44,31 +49,31 @@ Rectangle {
                 HeaderButton {
                     objectName: "copyDumpButton"
                     text: "Copy as Text"
-                    onClicked: inspector.copyDump()
+                    onClicked: Inspector.copyDump()
                 }
                 HeaderButton {
                     objectName: "exportButton"
                     text: "Export…"
-                    onClicked: inspector.exportRaw()
+                    onClicked: Inspector.exportRaw()
                 }
                 Rectangle {
                     objectName: "inspectorCloseButton"
                     width: 18
                     height: 18
                     radius: 9
-                    color: Style.alpha(theme.textPrimary, 0.06)
+                    color: Style.alpha(Theme.textPrimary, 0.06)
                     SymbolIcon {
                         anchors.centerIn: parent
                         name: "xmark"
                         size: 9
-                        color: theme.textSecondary
+                        color: Theme.textSecondary
                     }
                     HoverHandler {
                         id: closeHover
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: actions.closeInspector()
+                        onClicked: view.closeRequested()
                     }
                     HelpTip {
                         text: "Close inspector"
@@ -79,12 +84,12 @@ Rectangle {
             Text {
                 objectName: "inspectorMeta"
                 Layout.fillWidth: true
-                text: inspector.metaString
+                text: Inspector.metaString
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: theme.monoSmall
-                color: theme.textSecondary
+                font: Theme.monoSmall
+                color: Theme.textSecondary
             }
         }
         Flickable {
@@ -101,15 +106,15 @@ Rectangle {
                 y: 4
                 spacing: 5
                 Repeater {
-                    model: inspector.chips
+                    model: Inspector.chips
                     TypeChip {
                         required property int index
                         required property var modelData
                         objectName: "typeChip" + index
                         type: modelData.type
                         size: modelData.size
-                        selected: index === inspector.selectedRepIndex
-                        onClicked: inspector.selectedRepIndex = index
+                        selected: index === Inspector.selectedRepIndex
+                        onClicked: Inspector.selectedRepIndex = index
                     }
                 }
             }
@@ -122,14 +127,14 @@ Rectangle {
             Layout.bottomMargin: 6
             spacing: 4
             Repeater {
-                model: inspector.modeNames
+                model: Inspector.modeNames
                 ModeButton {
                     required property int index
                     required property string modelData
                     objectName: "modeButton" + modelData
                     text: modelData
-                    current: index === inspector.mode
-                    onClicked: inspector.mode = index
+                    current: index === Inspector.mode
+                    onClicked: Inspector.mode = index
                 }
             }
             Item {
@@ -138,18 +143,18 @@ Rectangle {
             Text {
                 objectName: "typeInfo"
                 Layout.maximumWidth: 200
-                text: inspector.typeInfoString
+                text: Inspector.typeInfoString
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                font: theme.monoSmall
-                color: theme.textSecondary
+                font: Theme.monoSmall
+                color: Theme.textSecondary
             }
         }
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
-            color: theme.hairline
+            color: Theme.hairline
         }
         // The payload scrolls both ways with indicators: long text vertically, a hex dump
         // wider than the panel sideways as well. Sizes flow one way (the view's width to
@@ -161,8 +166,8 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            contentWidth: inspector.payloadIsImage ? width : payloadText.width
-            contentHeight: inspector.payloadIsImage ? imageColumn.implicitHeight
+            contentWidth: Inspector.payloadIsImage ? width : payloadText.width
+            contentHeight: Inspector.payloadIsImage ? imageColumn.implicitHeight
                                                     : payloadText.height
             ScrollBar.vertical: ScrollBar {
                 objectName: "inspectorVerticalBar"
@@ -177,11 +182,11 @@ Rectangle {
 
             TextMetrics {
                 id: dumpLine
-                font: theme.monoData
+                font: Theme.monoData
                 // Every line of a dump is as long as the first; a truncation note may
                 // follow as the last line.
                 text: {
-                    const payload = inspector.payloadText
+                    const payload = Inspector.payloadText
                     const firstEnd = payload.indexOf("\n")
                     const first = firstEnd < 0 ? payload : payload.substring(0, firstEnd)
                     const last = payload.substring(payload.lastIndexOf("\n") + 1)
@@ -192,8 +197,8 @@ Rectangle {
                 id: payloadText
                 objectName: "payloadText"
                 // Hex dumps keep their columns and scroll sideways; other text wraps.
-                readonly property bool isDump: inspector.payloadIsDump
-                visible: !inspector.payloadIsImage
+                readonly property bool isDump: Inspector.payloadIsDump
+                visible: !Inspector.payloadIsImage
                 // A dump is as wide as its longest line, measured apart from the field
                 // itself: the field's own implicit width would follow its width.
                 width: isDump ? Math.max(content.width, dumpLine.advanceWidth + leftPadding
@@ -205,13 +210,13 @@ Rectangle {
                 persistentSelection: true
                 wrapMode: isDump ? TextEdit.NoWrap : TextEdit.Wrap
                 textFormat: TextEdit.PlainText
-                text: inspector.payloadIsImage ? "" : inspector.payloadText
-                font: theme.monoData
-                color: Style.alpha(theme.textPrimary, 0.9)
-                selectionColor: Style.alpha(theme.mint, 0.35)
+                text: Inspector.payloadIsImage ? "" : Inspector.payloadText
+                font: Theme.monoData
+                color: Style.alpha(Theme.textPrimary, 0.9)
+                selectionColor: Style.alpha(Theme.mint, 0.35)
                 Keys.onPressed: (event) => {
                     if (event.matches(StandardKey.Copy)) {
-                        inspector.copySelection(selectedText)
+                        Inspector.copySelection(selectedText)
                         event.accepted = true
                     }
                 }
@@ -220,7 +225,7 @@ Rectangle {
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                     onPressedChanged: {
                         if (pressed) {
-                            scene.takeKeyboardFocus()
+                            view.keyboardWanted()
                             payloadText.forceActiveFocus()
                         }
                     }
@@ -236,13 +241,13 @@ Rectangle {
                         objectName: "payloadCopyItem"
                         text: "Copy"
                         enabled: payloadText.selectedText.length > 0
-                        onTriggered: inspector.copySelection(payloadText.selectedText)
+                        onTriggered: Inspector.copySelection(payloadText.selectedText)
                     }
                 }
             }
             Column {
                 id: imageColumn
-                visible: inspector.payloadIsImage
+                visible: Inspector.payloadIsImage
                 width: content.width
                 topPadding: 12
                 bottomPadding: 12
@@ -251,7 +256,7 @@ Rectangle {
                     objectName: "payloadImage"
                     anchors.horizontalCenter: parent.horizontalCenter
                     readonly property size fitted: {
-                        const natural = inspector.payloadImageSize
+                        const natural = Inspector.payloadImageSize
                         if (natural.width <= 0 || natural.height <= 0 || parent.width <= 24)
                             return Qt.size(0, 0)
                         const scale = Math.min((parent.width - 24) / natural.width,
@@ -262,15 +267,15 @@ Rectangle {
                     width: fitted.width
                     height: fitted.height
                     sourceSize: fitted
-                    source: fitted.width > 0 ? inspector.payloadImageSource : ""
+                    source: fitted.width > 0 ? Inspector.payloadImageSource : ""
                     cache: false
                 }
                 Text {
                     objectName: "payloadImageSize"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: inspector.payloadImageSizeText
-                    font: theme.monoSmall
-                    color: theme.textSecondary
+                    text: Inspector.payloadImageSizeText
+                    font: Theme.monoSmall
+                    color: Theme.textSecondary
                 }
             }
         }

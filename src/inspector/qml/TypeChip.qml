@@ -11,9 +11,9 @@ Rectangle {
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 8
     radius: 6
-    color: selected ? Style.alpha(theme.mint, 0.12) : Style.alpha(theme.textPrimary, 0.05)
+    color: selected ? Style.alpha(Theme.mint, 0.12) : Style.alpha(Theme.textPrimary, 0.05)
     border.width: 1
-    border.color: selected ? Style.alpha(theme.mint, 0.5) : theme.hairline
+    border.color: selected ? Style.alpha(Theme.mint, 0.5) : Theme.hairline
 
     Row {
         id: row
@@ -24,15 +24,15 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.type
             textFormat: Text.PlainText
-            font.family: theme.monoData.family
+            font.family: Theme.monoData.family
             font.pointSize: 10.5 * 0.75 // 10.5 px at 96 dpi
-            color: chip.selected ? theme.mint : Style.alpha(theme.textPrimary, 0.8)
+            color: chip.selected ? Theme.mint : Style.alpha(Theme.textPrimary, 0.8)
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.size
-            font: theme.monoSmall
-            color: theme.textSecondary
+            font: Theme.monoSmall
+            color: Theme.textSecondary
         }
     }
     MouseArea {

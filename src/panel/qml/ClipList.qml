@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Stashwell.Panel
 import Stashwell.Views
 
 // The pinned clips and the history in one lazily built list with sticky section headers.
@@ -10,7 +11,7 @@ Item {
     property alias view: listView
     // From the models, which change at once; the view counts its rows only when it lays
     // them out, one frame later.
-    readonly property bool empty: rootView.search.pinnedItems.count + rootView.search.historyItems.count === 0
+    readonly property bool empty: RootView.search.pinnedItems.count + RootView.search.historyItems.count === 0
 
     ListView {
         id: listView
@@ -22,7 +23,7 @@ Item {
         spacing: 3
         bottomMargin: 8
         boundsBehavior: Flickable.StopAtBounds
-        model: scene.visibleClips
+        model: Scene.visibleClips
         visible: !list.empty
         reuseItems: true
         cacheBuffer: 400
@@ -50,7 +51,7 @@ Item {
     }
 
     function centreSelection() {
-        const position = scene.visibleIndexOf(rootView.search.selectedID)
+        const position = Scene.visibleIndexOf(RootView.search.selectedID)
         // The first row sits under its section header: centring it would tuck it
         // beneath the pinned header, so the list goes back to its top instead.
         if (position === 0)
@@ -60,7 +61,7 @@ Item {
     }
 
     Connections {
-        target: rootView.search
+        target: RootView.search
         function onSelectedIDChanged() {
             list.centreSelection()
         }

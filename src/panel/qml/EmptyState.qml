@@ -1,11 +1,12 @@
 import QtQuick
+import Stashwell.Panel
 import Stashwell.Theme
 
 // What the list shows when no clip is visible: nothing captured yet, or nothing found.
 Column {
     id: empty
     objectName: "emptyState"
-    readonly property bool searching: rootView.search.text.length > 0
+    readonly property bool searching: RootView.search.text.length > 0
     topPadding: 60
     bottomPadding: 60
     spacing: 8
@@ -15,7 +16,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         name: empty.searching ? "magnifyingglass" : "doc.on.clipboard"
         size: 24
-        color: theme.textSecondary
+        color: Theme.textSecondary
     }
     Text {
         objectName: "emptyTitle"
@@ -23,7 +24,7 @@ Column {
         text: empty.searching ? "No Results" : "No Clips Yet"
         font.pixelSize: 12
         font.weight: Font.DemiBold
-        color: theme.textSecondary
+        color: Theme.textSecondary
     }
     Text {
         objectName: "emptyMessage"
@@ -32,7 +33,7 @@ Column {
         wrapMode: Text.Wrap
         text: empty.searching ? "No items match your search."
                               : "Anything you copy will show up here."
-        font: theme.monoSmall
-        color: Style.alpha(theme.textSecondary, theme.textSecondary.a * 0.8)
+        font: Theme.monoSmall
+        color: Style.alpha(Theme.textSecondary, Theme.textSecondary.a * 0.8)
     }
 }

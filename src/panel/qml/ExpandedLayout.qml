@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Stashwell.Inspector
+import Stashwell.Panel
+import Stashwell.Theme
 
 // The full panel: header, search, hot slots, the list, the inspector when a clip is
 // inspected (it slides up from the bottom and takes 290 from the list), and the footer.
@@ -25,7 +27,7 @@ ColumnLayout {
         objectName: "divider"
         Layout.fillWidth: true
         Layout.preferredHeight: 1
-        color: theme.hairline
+        color: Theme.hairline
     }
     ClipList {
         id: clips
@@ -35,18 +37,18 @@ ColumnLayout {
     Item {
         id: inspectorArea
         objectName: "inspectorArea"
-        readonly property bool open: rootView.inspecting
+        readonly property bool open: RootView.inspecting
         Layout.fillWidth: true
         Layout.preferredHeight: open ? 290 : 0
         clip: true
         opacity: open ? 1 : 0
         visible: Layout.preferredHeight > 0
         Behavior on Layout.preferredHeight {
-            enabled: rootView.inspectorSlides
+            enabled: RootView.inspectorSlides
             NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
         }
         Behavior on opacity {
-            enabled: rootView.inspectorSlides
+            enabled: RootView.inspectorSlides
             NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
         }
 
@@ -54,8 +56,11 @@ ColumnLayout {
             objectName: "inspectorLoader"
             width: parent.width
             height: 290
-            active: rootView.inspecting
-            sourceComponent: InspectorView {}
+            active: RootView.inspecting
+            sourceComponent: InspectorView {
+                onCloseRequested: Actions.closeInspector()
+                onKeyboardWanted: Scene.takeKeyboardFocus()
+            }
         }
     }
     PanelFooter {

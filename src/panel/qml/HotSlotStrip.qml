@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Panel
 import Stashwell.Views
 
 // The five hot-slot tiles, equally wide, and the slot-set menu.
@@ -17,7 +18,7 @@ Item {
         spacing: 6
 
         Repeater {
-            model: scene.hotSlots
+            model: Scene.hotSlots
             HotSlotTile {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

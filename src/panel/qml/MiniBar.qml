@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Panel
+import Stashwell.Theme
 import Stashwell.Views
 
 // The collapsed panel: status dot (the panel is dragged by it), the five hot slots, and
@@ -23,13 +25,13 @@ Item {
                 anchors.margins: -4
             }
             StatusDot {
-                active: !monitor.isPaused
+                active: !Monitor.isPaused
                 x: 0
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
         Repeater {
-            model: scene.hotSlots
+            model: Scene.hotSlots
             HotSlotTile {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -45,9 +47,9 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: "rectangle.expand.vertical"
                 size: 10
-                color: theme.textSecondary
+                color: Theme.textSecondary
                 help: "Expand panel"
-                onClicked: actions.expand()
+                onClicked: Actions.expand()
             }
             PinButton {
                 anchors.horizontalCenter: parent.horizontalCenter

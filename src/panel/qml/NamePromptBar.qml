@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Panel
 import Stashwell.Theme
 
 // Asks for the name of a clip or a slot set. Opening it gives the panel the keyboard
@@ -7,7 +8,7 @@ import Stashwell.Theme
 Item {
     id: prompt
     objectName: "namePromptBar"
-    readonly property bool shown: rootView.prompt.visible
+    readonly property bool shown: RootView.prompt.visible
     property alias field: nameField
     height: card.height
     y: shown ? 40 : -height
@@ -30,9 +31,9 @@ Item {
         width: parent.width
         height: column.implicitHeight + 24
         radius: 10
-        color: theme.dark ? Qt.rgba(0.22, 0.22, 0.23, 0.96) : Qt.rgba(0.98, 0.98, 0.98, 0.96)
+        color: Theme.dark ? Qt.rgba(0.22, 0.22, 0.23, 0.96) : Qt.rgba(0.98, 0.98, 0.98, 0.96)
         border.width: 1
-        border.color: theme.hairline
+        border.color: Theme.hairline
 
         ColumnLayout {
             id: column
@@ -42,10 +43,10 @@ Item {
 
             Text {
                 objectName: "promptTitle"
-                text: rootView.prompt.title
+                text: RootView.prompt.title
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
-                color: theme.textSecondary
+                color: Theme.textSecondary
             }
             RowLayout {
                 spacing: 8
@@ -55,9 +56,9 @@ Item {
                     Layout.fillWidth: true
                     implicitHeight: nameField.implicitHeight + 12
                     radius: 6
-                    color: theme.field
+                    color: Theme.field
                     border.width: 1
-                    border.color: Style.alpha(theme.mint, 0.5)
+                    border.color: Style.alpha(Theme.mint, 0.5)
 
                     TextInput {
                         id: nameField
@@ -68,27 +69,27 @@ Item {
                         anchors.topMargin: 6
                         anchors.bottomMargin: 6
                         clip: true
-                        font: theme.mono
-                        color: theme.textPrimary
-                        selectionColor: Style.alpha(theme.mint, 0.35)
-                        text: rootView.prompt.text
-                        onTextEdited: rootView.prompt.text = text
-                        onActiveFocusChanged: rootView.prompt.focused = activeFocus
-                        Keys.onReturnPressed: rootView.prompt.commit()
-                        Keys.onEnterPressed: rootView.prompt.commit()
-                        Keys.onEscapePressed: rootView.prompt.dismiss()
+                        font: Theme.mono
+                        color: Theme.textPrimary
+                        selectionColor: Style.alpha(Theme.mint, 0.35)
+                        text: RootView.prompt.text
+                        onTextEdited: RootView.prompt.text = text
+                        onActiveFocusChanged: RootView.prompt.focused = activeFocus
+                        Keys.onReturnPressed: RootView.prompt.commit()
+                        Keys.onEnterPressed: RootView.prompt.commit()
+                        Keys.onEscapePressed: RootView.prompt.dismiss()
 
                         Text {
                             objectName: "promptPlaceholder"
-                            text: rootView.prompt.placeholder
-                            font: theme.mono
-                            color: theme.textSecondary
+                            text: RootView.prompt.placeholder
+                            font: Theme.mono
+                            color: Theme.textSecondary
                             visible: nameField.text.length === 0
                         }
                         TapHandler {
                             onPressedChanged: {
                                 if (pressed) {
-                                    scene.takeKeyboardFocus()
+                                    Scene.takeKeyboardFocus()
                                     nameField.forceActiveFocus()
                                 }
                             }
@@ -100,7 +101,7 @@ Item {
                     implicitWidth: saveLabel.implicitWidth + 20
                     implicitHeight: saveLabel.implicitHeight + 8
                     radius: 5
-                    color: saveArea.pressed ? Qt.darker(theme.mint, 1.2) : theme.mint
+                    color: saveArea.pressed ? Qt.darker(Theme.mint, 1.2) : Theme.mint
                     Text {
                         id: saveLabel
                         anchors.centerIn: parent
@@ -112,18 +113,18 @@ Item {
                     MouseArea {
                         id: saveArea
                         anchors.fill: parent
-                        onClicked: rootView.prompt.commit()
+                        onClicked: RootView.prompt.commit()
                     }
                 }
                 Text {
                     objectName: "promptCancelButton"
                     text: "Cancel"
                     font.pixelSize: 12
-                    color: theme.textSecondary
+                    color: Theme.textSecondary
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -4
-                        onClicked: rootView.prompt.dismiss()
+                        onClicked: RootView.prompt.dismiss()
                     }
                 }
             }
@@ -131,22 +132,22 @@ Item {
     }
 
     Connections {
-        target: rootView.prompt
+        target: RootView.prompt
         // The old name is selected, so that typing replaces it. Later, once the title
         // and the text of this opening are in place whichever order they came in.
         function onChanged() {
-            if (rootView.prompt.visible)
+            if (RootView.prompt.visible)
                 Qt.callLater(nameField.selectAll)
         }
         function onFocusedChanged() {
-            if (rootView.prompt.focused && !nameField.activeFocus)
+            if (RootView.prompt.focused && !nameField.activeFocus)
                 nameField.forceActiveFocus()
-            else if (!rootView.prompt.focused && nameField.activeFocus)
+            else if (!RootView.prompt.focused && nameField.activeFocus)
                 nameField.focus = false
         }
         function onTextChanged() {
-            if (nameField.text !== rootView.prompt.text)
-                nameField.text = rootView.prompt.text
+            if (nameField.text !== RootView.prompt.text)
+                nameField.text = RootView.prompt.text
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Panel
 import Stashwell.Theme
 
 // The number of clips in the history, the hot key that shows the panel, and a credit.
@@ -11,7 +12,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 1
-        color: theme.hairline
+        color: Theme.hairline
     }
     ColumnLayout {
         id: column
@@ -26,18 +27,18 @@ Item {
             Layout.fillWidth: true
             Text {
                 objectName: "itemCount"
-                text: rootView.search.itemCount + " items"
-                font: theme.monoSmall
-                color: theme.textSecondary
+                text: RootView.search.itemCount + " items"
+                font: Theme.monoSmall
+                color: Theme.textSecondary
             }
             Item {
                 Layout.fillWidth: true
             }
             Text {
                 objectName: "hotKeyHint"
-                text: scene.togglePanelHotKey + " to show or hide"
-                font: theme.monoSmall
-                color: theme.textSecondary
+                text: Scene.togglePanelHotKey + " to show or hide"
+                font: Theme.monoSmall
+                color: Theme.textSecondary
             }
         }
         Text {
@@ -45,7 +46,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: "Stashwell — every copy kept, one click away"
             font.pixelSize: 8
-            color: Style.alpha(theme.textSecondary, theme.textSecondary.a * 0.5)
+            color: Style.alpha(Theme.textSecondary, Theme.textSecondary.a * 0.5)
         }
     }
 }

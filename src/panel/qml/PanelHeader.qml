@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Panel
+import Stashwell.Theme
 
 // Status, product name, and the pin, collapse, pause and actions buttons. The panel is
 // dragged by any empty part of the header.
@@ -25,22 +27,22 @@ Item {
             spacing: 8
             Layout.alignment: Qt.AlignVCenter
             StatusDot {
-                active: !monitor.isPaused
+                active: !Monitor.isPaused
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 objectName: "wordmark"
                 text: "Stashwell"
-                font: theme.wordmark
-                color: theme.textPrimary
+                font: Theme.wordmark
+                color: Theme.textPrimary
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 objectName: "pausedLabel"
-                visible: monitor.isPaused
+                visible: Monitor.isPaused
                 text: "Paused"
-                font: theme.monoSmall
-                color: theme.amber
+                font: Theme.monoSmall
+                color: Theme.amber
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -52,25 +54,25 @@ Item {
             objectName: "collapseButton"
             symbol: "rectangle.compress.vertical"
             size: 11
-            color: theme.textSecondary
+            color: Theme.textSecondary
             help: "Collapse to hot slots"
-            onClicked: actions.collapse()
+            onClicked: Actions.collapse()
         }
         SymbolButton {
             objectName: "pauseButton"
-            symbol: monitor.isPaused ? "play.circle" : "pause.circle"
+            symbol: Monitor.isPaused ? "play.circle" : "pause.circle"
             size: 13
-            color: theme.textSecondary
-            help: monitor.isPaused ? "Resume capture" : "Pause capture"
-            onClicked: actions.togglePause()
+            color: Theme.textSecondary
+            help: Monitor.isPaused ? "Resume capture" : "Pause capture"
+            onClicked: Actions.togglePause()
         }
         SymbolButton {
             id: actionsMenuButton
             objectName: "actionsMenuButton"
             symbol: "ellipsis.circle"
             size: 13
-            color: theme.textSecondary
-            onClicked: menus.openUnder(actions.headerMenuEntries(), action => actions[action](),
+            color: Theme.textSecondary
+            onClicked: Menus.openUnder(Actions.headerMenuEntries(), action => Actions[action](),
                                        actionsMenuButton)
         }
     }

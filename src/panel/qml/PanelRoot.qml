@@ -1,4 +1,6 @@
 import QtQuick
+import Stashwell.Panel
+import Stashwell.Theme
 
 // The panel's whole scene: translucent backdrop and tint, then the mini bar or the
 // expanded layout, then the toast and, above it, the name prompt; the resize handles along
@@ -16,14 +18,14 @@ Item {
         objectName: "tint"
         anchors.fill: parent
         radius: 10
-        color: theme.bgTint
+        color: Theme.bgTint
     }
     Loader {
         objectName: "contentLoader"
         width: parent.width
         // Collapsed, the window grows below the strip while the name prompt is open.
-        height: controller.collapsed ? root.collapsedHeight : parent.height
-        sourceComponent: controller.collapsed ? miniBar : expanded
+        height: Controller.collapsed ? root.collapsedHeight : parent.height
+        sourceComponent: Controller.collapsed ? miniBar : expanded
     }
     Component {
         id: expanded
@@ -35,16 +37,16 @@ Item {
     }
     ToastBubble {
         anchors.horizontalCenter: parent.horizontalCenter
-        topGap: controller.collapsed ? 16 : 44
+        topGap: Controller.collapsed ? 16 : 44
     }
     NamePromptBar {
         id: namePrompt
         x: 16
         width: parent.width - 32
         // Over the expanded list; below the collapsed strip, in the room the window grows by.
-        y: shown ? (controller.collapsed ? root.collapsedHeight : 40) : -height
+        y: shown ? (Controller.collapsed ? root.collapsedHeight : 40) : -height
         readonly property int room: shown ? height + 10 : 0
-        onRoomChanged: controller.setPromptRoom(room)
+        onRoomChanged: Controller.setPromptRoom(room)
     }
     ResizeHandles {}
 }

@@ -17,6 +17,8 @@
 #include "store/HistoryStore.h"
 #include "theme/PanelKeys.h"
 #include "theme/Theme.h"
+#include "theme/qml/EngineObjects.h"
+#include "theme/qml/HelpTips.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/HotSlotListModel.h"
 #include "views/HotSlotTilePresenter.h"
@@ -37,6 +39,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+
+// Generated with the QML modules: each registers the C++ types of its module.
+void qml_register_types_Stashwell_Theme();
+void qml_register_types_Stashwell_Inspector();
+void qml_register_types_Stashwell_Panel();
 
 namespace {
 const QUrl rootUrl(QStringLiteral("qrc:/Stashwell/Panel/PanelRoot.qml"));
@@ -112,16 +119,34 @@ PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, Pane
                                }));
     m_engine->addImageProvider(QStringLiteral("payload"),
                                new PayloadImageProvider(*m_inspectorAdapter));
+    // The QML modules are static libraries whose C++ types register from an object file
+    // nothing else refers to, and which the linker would therefore leave out: reading
+    // their registration functions here keeps them in.
+    static void (*volatile const registrations[])() = {&qml_register_types_Stashwell_Theme,
+                                                       &qml_register_types_Stashwell_Inspector,
+                                                       &qml_register_types_Stashwell_Panel};
+    for (auto registration : registrations)
+        Q_UNUSED(registration);
     // The QML modules of the program live in its resources, one folder per module.
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    // What the QML reads are the singletons of its modules, looked up in the engine.
+    EngineObjects::provide(*m_engine, theme);
+    EngineObjects::provide(*m_engine, m_view);
+    EngineObjects::provide(*m_engine, m_actions);
+    EngineObjects::provide(*m_engine, m_controller);
+    EngineObjects::provide(*m_engine, services.monitor);
+    EngineObjects::provide(*m_engine, *m_menus);
+    EngineObjects::provide(*m_engine, *m_inspectorAdapter);
+    EngineObjects::provide(*m_engine, *this);
+    auto *helpTips = new HelpTips(this);
+    connect(helpTips, &HelpTips::showRequested, this, &PanelScene::showToolTip);
+    connect(helpTips, &HelpTips::hideRequested, this, &PanelScene::hideToolTip);
+    EngineObjects::provide(*m_engine, *helpTips);
+    // The views sit below the panel and cannot import its module: they still find these
+    // three by name.
     QQmlContext *context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("rootView"), &m_view);
     context->setContextProperty(QStringLiteral("actions"), &m_actions);
-    context->setContextProperty(QStringLiteral("controller"), &m_controller);
-    context->setContextProperty(QStringLiteral("monitor"), &services.monitor);
-    context->setContextProperty(QStringLiteral("theme"), &theme);
     context->setContextProperty(QStringLiteral("menus"), m_menus);
-    context->setContextProperty(QStringLiteral("inspector"), m_inspectorAdapter);
     context->setContextProperty(QStringLiteral("scene"), this);
 
     QQmlComponent component(m_engine.get(), rootUrl);
@@ -137,6 +162,10 @@ PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, Pane
     }
     m_root->setParent(this);
     m_root->setParentItem(m_window.contentItem());
+}
+
+PanelScene *PanelScene::create(QQmlEngine *engine, QJSEngine *) {
+    return EngineObjects::find<PanelScene>(engine);
 }
 
 PanelScene::~PanelScene() {

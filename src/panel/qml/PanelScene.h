@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqml.h>
 #include <memory>
 
 class HistoryStore;
@@ -33,6 +34,9 @@ class WindowEffects;
 // answers the few questions the QML asks that the root view has no property for.
 class PanelScene : public QObject {
     Q_OBJECT
+    // QML knows the scene as the singleton `Scene` (see EngineObjects).
+    QML_NAMED_ELEMENT(Scene)
+    QML_SINGLETON
     Q_PROPERTY(QObject *hotSlots READ hotSlotModel CONSTANT)
     Q_PROPERTY(QObject *visibleClips READ visibleClipModel CONSTANT)
     Q_PROPERTY(bool hasSlotSets READ hasSlotSets NOTIFY slotSetsChanged)
@@ -47,6 +51,7 @@ public:
                SaveDialog &saveDialog, ThumbCache &thumbs, WindowEffects &windowEffects,
                QObject *parent = nullptr);
     ~PanelScene() override;
+    static PanelScene *create(QQmlEngine *engine, QJSEngine *);
 
     QQmlEngine &engine() const { return *m_engine; }
     // The root item of the panel, absent when the QML failed to load.

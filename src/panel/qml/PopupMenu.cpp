@@ -1,5 +1,7 @@
 #include "panel/qml/PopupMenu.h"
 
+#include "theme/qml/EngineObjects.h"
+
 #include "panel/qml/DestructiveMenuStyle.h"
 
 #include <QCursor>
@@ -44,6 +46,10 @@ void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) 
     }
 }
 } // namespace
+
+PopupMenu *PopupMenu::create(QQmlEngine *engine, QJSEngine *) {
+    return EngineObjects::find<PopupMenu>(engine);
+}
 
 PopupMenu::PopupMenu(QObject *parent)
     : QObject(parent)

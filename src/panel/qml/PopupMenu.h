@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 
 #include <QMenu>
 
@@ -21,8 +22,14 @@ class QQuickItem;
 
 class PopupMenu : public QObject {
     Q_OBJECT
+    // QML knows the scene's menus as the singleton `Menus` (see EngineObjects).
+    QML_NAMED_ELEMENT(Menus)
+    QML_SINGLETON
 public:
-    explicit PopupMenu(QObject *parent = nullptr);
+    // No default: an engine would make its own menus from a default constructor instead of
+    // asking create() for the scene's.
+    explicit PopupMenu(QObject *parent);
+    static PopupMenu *create(QQmlEngine *engine, QJSEngine *);
     ~PopupMenu() override;
 
     // A context menu: opens at the pointer.

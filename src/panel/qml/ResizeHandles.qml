@@ -1,4 +1,5 @@
 import QtQuick
+import Stashwell.Panel
 
 // Edges and corners by which the user resizes the frameless panel. The panel resizes itself
 // as the pointer moves, within its size limits: the window manager's own resize does not
@@ -11,7 +12,7 @@ Item {
 
     readonly property int thickness: 6
     readonly property int corner: 14
-    readonly property bool heightFixed: controller.collapsed
+    readonly property bool heightFixed: Controller.collapsed
 
     component Handle: MouseArea {
         required property int edges
@@ -21,11 +22,11 @@ Item {
         preventStealing: true
         onPressed: mouse => {
             pressedAt = mapToGlobal(mouse.x, mouse.y)
-            scene.beginResize()
+            Scene.beginResize()
         }
         onPositionChanged: mouse => {
             const at = mapToGlobal(mouse.x, mouse.y)
-            scene.resizeBy(edges, at.x - pressedAt.x, at.y - pressedAt.y)
+            Scene.resizeBy(edges, at.x - pressedAt.x, at.y - pressedAt.y)
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Stashwell.Panel
 import Stashwell.Theme
 
 // The search field. Clicking into it is the one moment (with the name prompt) at which
@@ -7,7 +8,7 @@ import Stashwell.Theme
 Item {
     id: bar
     objectName: "searchBar"
-    readonly property bool focused: rootView.search.focused
+    readonly property bool focused: RootView.search.focused
     property alias input: field
     implicitHeight: box.height + 10
 
@@ -19,9 +20,9 @@ Item {
         anchors.rightMargin: 12
         height: Math.max(field.implicitHeight, 14) + 12
         radius: 8
-        color: theme.field
+        color: Theme.field
         border.width: 1
-        border.color: bar.focused ? Style.alpha(theme.mint, 0.45) : theme.hairline
+        border.color: bar.focused ? Style.alpha(Theme.mint, 0.45) : Theme.hairline
 
         RowLayout {
             anchors.fill: parent
@@ -34,36 +35,36 @@ Item {
             SymbolIcon {
                 name: "magnifyingglass"
                 size: 11
-                color: bar.focused ? theme.mint : theme.textSecondary
+                color: bar.focused ? Theme.mint : Theme.textSecondary
             }
             TextInput {
                 id: field
                 objectName: "searchField"
                 Layout.fillWidth: true
                 clip: true
-                font: theme.mono
-                color: theme.textPrimary
-                selectionColor: Style.alpha(theme.mint, 0.35)
-                selectedTextColor: theme.textPrimary
-                text: rootView.search.text
-                onTextEdited: rootView.search.text = text
+                font: Theme.mono
+                color: Theme.textPrimary
+                selectionColor: Style.alpha(Theme.mint, 0.35)
+                selectedTextColor: Theme.textPrimary
+                text: RootView.search.text
+                onTextEdited: RootView.search.text = text
                 Accessible.name: "search"
-                onActiveFocusChanged: rootView.search.focused = activeFocus
+                onActiveFocusChanged: RootView.search.focused = activeFocus
                 Keys.onPressed: event => {
-                    event.accepted = rootView.handleSearchKey(event.key, event.modifiers)
+                    event.accepted = RootView.handleSearchKey(event.key, event.modifiers)
                 }
 
                 Text {
                     objectName: "searchPlaceholder"
                     text: "Search"
-                    font: theme.mono
-                    color: theme.textSecondary
+                    font: Theme.mono
+                    color: Theme.textSecondary
                     visible: field.text.length === 0
                 }
                 TapHandler {
                     onPressedChanged: {
                         if (pressed) {
-                            scene.takeKeyboardFocus()
+                            Scene.takeKeyboardFocus()
                             field.forceActiveFocus()
                         }
                     }
@@ -71,19 +72,19 @@ Item {
             }
             SymbolButton {
                 objectName: "searchClearButton"
-                visible: rootView.search.text.length > 0
+                visible: RootView.search.text.length > 0
                 symbol: "xmark.circle.fill"
                 size: 10
-                color: theme.textSecondary
-                onClicked: rootView.search.text = ""
+                color: Theme.textSecondary
+                onClicked: RootView.search.text = ""
             }
         }
     }
 
     Connections {
-        target: rootView.search
+        target: RootView.search
         function onFocusedChanged() {
-            if (!rootView.search.focused && field.activeFocus)
+            if (!RootView.search.focused && field.activeFocus)
                 field.focus = false
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Stashwell.Panel
 import Stashwell.Theme
 
 // The title of a list section ("Pinned", "History"); it stays at the top while its
@@ -10,11 +11,11 @@ Rectangle {
     property string title
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: label.implicitHeight + 10
-    color: Style.backdropColor(theme, scene.blursBehind)
+    color: Style.backdropColor(Theme, Scene.blursBehind)
 
     Rectangle {
         anchors.fill: parent
-        color: theme.bgTint
+        color: Theme.bgTint
     }
 
     Text {
@@ -25,6 +26,6 @@ Rectangle {
         text: header.title
         font.pixelSize: 11
         font.weight: Font.DemiBold
-        color: theme.textSecondary
+        color: Theme.textSecondary
     }
 }

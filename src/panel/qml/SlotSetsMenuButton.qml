@@ -1,4 +1,5 @@
 import QtQuick
+import Stashwell.Panel
 import Stashwell.Theme
 
 // Saves the hot-slot layout as a named set, and loads, updates, renames or deletes sets.
@@ -8,22 +9,22 @@ Rectangle {
     implicitWidth: 30
     implicitHeight: 46
     radius: 7
-    color: Style.alpha(theme.textPrimary, 0.03)
+    color: Style.alpha(Theme.textPrimary, 0.03)
     border.width: 1
-    border.color: theme.hairline
+    border.color: Theme.hairline
 
     SymbolIcon {
         anchors.centerIn: parent
         name: "bookmark"
         size: 12
-        color: scene.hasSlotSets ? theme.mint : theme.textSecondary
+        color: Scene.hasSlotSets ? Theme.mint : Theme.textSecondary
     }
     HoverHandler {
         id: hover
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: menus.openUnder(button.entries(), button.run, button)
+        onClicked: Menus.openUnder(button.entries(), button.run, button)
     }
     HelpTip {
         text: "Save or recall a hot-slot layout"
@@ -32,8 +33,8 @@ Rectangle {
 
     function entries() {
         const list = [{ title: "Save Current Slots as Set…", action: "save",
-                        enabled: actions.canSaveSlotSet() }]
-        const sets = actions.slotSetEntries()
+                        enabled: Actions.canSaveSlotSet() }]
+        const sets = Actions.slotSetEntries()
         if (sets.length > 0) {
             list.push({ separator: true })
             list.push({ section: "Saved Sets" })
@@ -53,11 +54,11 @@ Rectangle {
     function run(action) {
         const [verb, setId] = action.split(":")
         switch (verb) {
-        case "save": actions.saveSlotSet(); break
-        case "load": actions.loadSlotSet(setId); break
-        case "update": actions.updateSlotSet(setId); break
-        case "rename": actions.renameSlotSet(setId); break
-        case "delete": actions.deleteSlotSet(setId); break
+        case "save": Actions.saveSlotSet(); break
+        case "load": Actions.loadSlotSet(setId); break
+        case "update": Actions.updateSlotSet(setId); break
+        case "rename": Actions.renameSlotSet(setId); break
+        case "delete": Actions.deleteSlotSet(setId); break
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Stashwell.Theme
 
 // Green while capture runs, amber while it is paused.
 Rectangle {
@@ -7,5 +8,5 @@ Rectangle {
     width: 6
     height: 6
     radius: 3
-    color: active ? theme.green : theme.amber
+    color: active ? Theme.green : Theme.amber
 }

@@ -29,7 +29,7 @@ Item {
         onClicked: mouse => button.clicked(mouse.modifiers)
     }
     HelpTip {
-        text: help
-        hovered: help.length > 0 && hover.hovered
+        text: button.help
+        hovered: button.help.length > 0 && hover.hovered
     }
 }

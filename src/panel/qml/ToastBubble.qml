@@ -1,4 +1,6 @@
 import QtQuick
+import Stashwell.Panel
+import Stashwell.Theme
 
 // A short message in a capsule at the top of the panel; it slides in from the top edge
 // and fades, and leaves the same way.
@@ -6,7 +8,7 @@ Item {
     id: toast
     objectName: "toastBubble"
     property real topGap: 44
-    readonly property bool shown: rootView.toast.visible
+    readonly property bool shown: RootView.toast.visible
     property string text: ""
     width: bubble.width
     height: bubble.height
@@ -16,13 +18,13 @@ Item {
 
     onShownChanged: {
         if (shown)
-            text = rootView.toast.text
+            text = RootView.toast.text
     }
     Connections {
-        target: rootView.toast
+        target: RootView.toast
         function onChanged() {
-            if (rootView.toast.visible)
-                toast.text = rootView.toast.text
+            if (RootView.toast.visible)
+                toast.text = RootView.toast.text
         }
     }
 
@@ -51,9 +53,9 @@ Item {
         width: label.implicitWidth + 24
         height: label.implicitHeight + 12
         radius: height / 2
-        color: theme.dark ? Qt.rgba(0.22, 0.22, 0.23, 0.94) : Qt.rgba(0.98, 0.98, 0.98, 0.94)
+        color: Theme.dark ? Qt.rgba(0.22, 0.22, 0.23, 0.94) : Qt.rgba(0.98, 0.98, 0.98, 0.94)
         border.width: 1
-        border.color: theme.hairline
+        border.color: Theme.hairline
         Text {
             id: label
             objectName: "toastText"
@@ -62,7 +64,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.Medium
-            color: theme.textPrimary
+            color: Theme.textPrimary
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Stashwell.Panel
 import Stashwell.Theme
 
 // The panel's backdrop. Where the compositor blurs behind the window (the window asks for
@@ -6,8 +7,8 @@ import Stashwell.Theme
 // the panel does not read through its rows.
 Rectangle {
     objectName: "visualEffectBackground"
-    color: Style.backdropColor(theme, scene.blursBehind)
+    color: Style.backdropColor(Theme, Scene.blursBehind)
     radius: 10
     border.width: 1
-    border.color: theme.hairline
+    border.color: Theme.hairline
 }

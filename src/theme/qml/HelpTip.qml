@@ -1,4 +1,5 @@
 import QtQuick
+import Stashwell.Theme
 
 // The help text of a control, shown after the pointer rests on it for a moment. It is
 // a native tooltip window, so it is not cut off by the 66-high mini bar and takes no
@@ -14,19 +15,19 @@ Item {
             timer.restart()
         } else {
             timer.stop()
-            scene.hideToolTip(tip.parent)
+            HelpTips.hide(tip.parent)
         }
     }
     Component.onDestruction: {
         if (timer.running || hovered)
-            scene.hideToolTip(tip.parent)
+            HelpTips.hide(tip.parent)
     }
     Timer {
         id: timer
         interval: tip.restMs
         onTriggered: {
             if (tip.text.length > 0 && tip.parent)
-                scene.showToolTip(tip.text, tip.parent)
+                HelpTips.show(tip.text, tip.parent)
         }
     }
 }

@@ -21,13 +21,13 @@ Item {
         anchors.fill: parent
         visible: !glyph.showsImage
         radius: 6
-        color: Style.alpha(theme.textPrimary, 0.05)
+        color: Style.alpha(Theme.textPrimary, 0.05)
         SymbolIcon {
             objectName: "glyphSymbol"
             anchors.centerIn: parent
             name: glyph.symbol
             size: 12
-            color: theme[glyph.tint]
+            color: Theme[glyph.tint]
         }
     }
     Image {
@@ -45,6 +45,6 @@ Item {
         radius: 6
         color: "transparent"
         border.width: 1
-        border.color: theme.hairline
+        border.color: Theme.hairline
     }
 }

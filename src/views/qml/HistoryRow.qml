@@ -32,8 +32,8 @@ Item {
         objectName: "rowBackground"
         anchors.fill: parent
         radius: 6
-        color: row.isSelected ? Style.alpha(theme.mint, 0.16)
-             : row.hovering ? theme.rowHover : "transparent"
+        color: row.isSelected ? Style.alpha(Theme.mint, 0.16)
+             : row.hovering ? Theme.rowHover : "transparent"
         Behavior on color { ColorAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
     }
 
@@ -110,8 +110,8 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font: row.kind === "other" ? theme.monoData : theme.mono
-                color: row.kind === "other" ? theme.textSecondary : theme.textPrimary
+                font: row.kind === "other" ? Theme.monoData : Theme.mono
+                color: row.kind === "other" ? Theme.textSecondary : Theme.textPrimary
             }
             ColumnLayout {
                 visible: row.hasName
@@ -123,7 +123,7 @@ Item {
                     SymbolIcon {
                         name: "tag.fill"
                         size: 8
-                        color: theme.mint
+                        color: Theme.mint
                     }
                     Text {
                         objectName: "rowName"
@@ -132,10 +132,10 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.family: theme.mono.family
+                        font.family: Theme.mono.family
                         font.pointSize: 12.5 * 0.75 // 12.5 px at 96 dpi
                         font.weight: Font.DemiBold
-                        color: theme.textPrimary
+                        color: Theme.textPrimary
                     }
                 }
                 Text {
@@ -145,8 +145,8 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font: theme.monoSmall
-                    color: theme.textSecondary
+                    font: Theme.monoSmall
+                    color: Theme.textSecondary
                 }
             }
             Text {
@@ -156,8 +156,8 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: theme.monoSmall
-                color: theme.textSecondary
+                font: Theme.monoSmall
+                color: Theme.textSecondary
             }
         }
         Item {
@@ -178,7 +178,7 @@ Item {
                     required property var modelData
                     objectName: "rowButton_" + modelData.action
                     symbol: modelData.symbol
-                    tint: theme[modelData.tint]
+                    tint: Theme[modelData.tint]
                     help: modelData.tooltip
                     onClicked: actions.runRowCommand(modelData.command, row.clipId, -1)
                 }

@@ -27,12 +27,12 @@ Item {
         objectName: "tileBackground"
         anchors.fill: parent
         radius: 7
-        color: tile.dropTargeted ? Style.alpha(theme.mint, 0.22)
-             : tile.filled ? Style.alpha(theme.mint, tile.hovering ? 0.11 : 0.06)
-             : Style.alpha(theme.textPrimary, tile.hovering ? 0.045 : 0.015)
+        color: tile.dropTargeted ? Style.alpha(Theme.mint, 0.22)
+             : tile.filled ? Style.alpha(Theme.mint, tile.hovering ? 0.11 : 0.06)
+             : Style.alpha(Theme.textPrimary, tile.hovering ? 0.045 : 0.015)
         border.width: tile.dropTargeted ? 1.5 : tile.filled ? 1 : 0
-        border.color: tile.dropTargeted ? theme.mint
-                    : Style.alpha(theme.mint, tile.hovering ? 0.6 : 0.3)
+        border.color: tile.dropTargeted ? Theme.mint
+                    : Style.alpha(Theme.mint, tile.hovering ? 0.6 : 0.3)
         Behavior on color { ColorAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
         Behavior on border.color { ColorAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
     }
@@ -40,7 +40,7 @@ Item {
         id: dashedBorder
         anchors.fill: parent
         visible: !tile.filled && !tile.dropTargeted
-        property color strokeColor: theme.hairline
+        property color strokeColor: Theme.hairline
         onStrokeColorChanged: requestPaint()
         onWidthChanged: requestPaint()
         onHeightChanged: requestPaint()
@@ -67,10 +67,10 @@ Item {
         visible: !tile.filled
         anchors.centerIn: parent
         text: tile.slotIndex + 1
-        font.family: theme.monoData.family
+        font.family: Theme.monoData.family
         font.pixelSize: 13
         font.weight: Font.Medium
-        color: Style.alpha(theme.textSecondary, theme.textSecondary.a * 0.55)
+        color: Style.alpha(Theme.textSecondary, Theme.textSecondary.a * 0.55)
     }
 
     Column {
@@ -100,7 +100,7 @@ Item {
                 visible: !thumbnail.visible
                 name: tile.filled ? tile.symbol : ""
                 size: 12
-                color: (tile.filled && theme[tile.tint]) || "transparent"
+                color: (tile.filled && Theme[tile.tint]) || "transparent"
             }
         }
         Text {
@@ -112,9 +112,9 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: theme.monoData.family
+            font.family: Theme.monoData.family
             font.pixelSize: 8
-            color: theme.textSecondary
+            color: Theme.textSecondary
         }
     }
 
@@ -124,10 +124,10 @@ Item {
         x: 5
         y: 3
         text: tile.slotIndex + 1
-        font.family: theme.monoData.family
+        font.family: Theme.monoData.family
         font.pixelSize: 8
         font.weight: Font.DemiBold
-        color: Style.alpha(theme.mint, 0.75)
+        color: Style.alpha(Theme.mint, 0.75)
     }
 
     HoverHandler {

@@ -13,7 +13,7 @@ Rectangle {
     width: 18
     height: 18
     radius: 9
-    color: Style.alpha(theme.textPrimary, area.pressed ? 0.12 : 0.06)
+    color: Style.alpha(Theme.textPrimary, area.pressed ? 0.12 : 0.06)
 
     SymbolIcon {
         id: icon
@@ -29,7 +29,7 @@ Rectangle {
         onClicked: button.clicked()
     }
     HelpTip {
-        text: help
+        text: button.help
         hovered: hover.hovered
     }
 }

@@ -4,6 +4,7 @@ import Stashwell.Theme
 // The label under the pointer while a row is dragged: the kind's symbol and the start of
 // the clip's name.
 Rectangle {
+    id: preview
     property string symbol
     // A theme colour name.
     property string tint
@@ -11,7 +12,7 @@ Rectangle {
     width: content.implicitWidth + 16
     height: content.implicitHeight + 10
     radius: 6
-    color: theme.field
+    color: Theme.field
 
     Row {
         id: content
@@ -19,16 +20,16 @@ Rectangle {
         spacing: 6
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: symbol
+            name: preview.symbol
             size: 11
-            color: theme[tint]
+            color: Theme[preview.tint]
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: label
+            text: preview.label
             textFormat: Text.PlainText
-            font: theme.monoSmall
-            color: theme.textPrimary
+            font: Theme.monoSmall
+            color: Theme.textPrimary
         }
     }
 }
