@@ -4,6 +4,8 @@
 // program, run as separate processes and ended by their own PID (xclip -quiet stays in the
 // foreground).
 
+#include "support/ClientOutput.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
@@ -77,22 +79,10 @@ private:
 // Runs `xclip -o` with these arguments without blocking the event loop, so that this
 // process can serve the selection it owns meanwhile. Absent when xclip fails.
 inline std::optional<QByteArray> readWithXclip(const QStringList &arguments) {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"),
-                QStringList{QStringLiteral("-o"), QStringLiteral("-selection"),
-                            QStringLiteral("clipboard")} +
-                    arguments);
-    QByteArray output;
-    const bool finished = QTest::qWaitFor(
-        [&] {
-            output += xclip.readAllStandardOutput();
-            return xclip.state() == QProcess::NotRunning;
-        },
-        15000);
-    output += xclip.readAllStandardOutput();
-    if (!finished || xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
-        return std::nullopt;
-    return output;
+    return outputOfClient(QStringLiteral("xclip"),
+                          QStringList{QStringLiteral("-o"), QStringLiteral("-selection"),
+                                      QStringLiteral("clipboard")} +
+                              arguments);
 }
 
 // The clipboard's text as another application pastes it; absent when xclip fails.

@@ -3,6 +3,8 @@
 // Real Wayland clipboard clients for the tests: wl-copy and wl-paste (Debian's
 // wl-clipboard), run as processes of their own on the compositor WAYLAND_DISPLAY names.
 
+#include "support/ClientOutput.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
@@ -47,24 +49,7 @@ private:
 // Runs wl-paste with these arguments without blocking the event loop, so that this
 // process can serve its own clipboard content meanwhile. Absent when wl-paste fails.
 inline std::optional<QByteArray> runWlPaste(const QStringList &arguments) {
-    QProcess paste;
-    paste.start(QStringLiteral("wl-paste"), arguments);
-    QByteArray output;
-    const bool finished = QTest::qWaitFor(
-        [&] {
-            output += paste.readAllStandardOutput();
-            return paste.state() == QProcess::NotRunning;
-        },
-        15000);
-    output += paste.readAllStandardOutput();
-    if (!finished) {
-        paste.kill();
-        paste.waitForFinished();
-        return std::nullopt;
-    }
-    if (paste.exitStatus() != QProcess::NormalExit || paste.exitCode() != 0)
-        return std::nullopt;
-    return output;
+    return outputOfClient(QStringLiteral("wl-paste"), arguments);
 }
 
 inline std::optional<QByteArray> wlPaste(const QString &type) {
