@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Stashwell.Panel
+import Stashwell.Theme
 import Stashwell.Views
 
 // The pinned clips and the history in one lazily built list with sticky section headers.
@@ -46,9 +46,10 @@ Item {
             }
             onDragRequested: preview => Scene.startRowDrag(row.clipId, preview)
         }
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
-        }
+    }
+    ScrollBarOf {
+        objectName: "clipListBar"
+        flickable: listView
     }
 
     EmptyState {

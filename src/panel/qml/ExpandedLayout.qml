@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Stashwell.Inspector
 import Stashwell.Panel
 import Stashwell.Theme
 
@@ -52,14 +51,23 @@ ColumnLayout {
             NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
         }
 
+        // Loaded by address when first needed, so that the inspector and the Qt Quick
+        // Controls it uses cost nothing at start.
         Loader {
+            id: inspectorLoader
             objectName: "inspectorLoader"
             width: parent.width
             height: 290
             active: RootView.inspecting
-            sourceComponent: InspectorView {
-                onCloseRequested: Actions.closeInspector()
-                onKeyboardWanted: Scene.takeKeyboardFocus()
+            source: "qrc:/Stashwell/Inspector/InspectorView.qml"
+        }
+        Connections {
+            target: inspectorLoader.item
+            function onCloseRequested() {
+                Actions.closeInspector()
+            }
+            function onKeyboardWanted() {
+                Scene.takeKeyboardFocus()
             }
         }
     }

@@ -156,6 +156,38 @@ private Q_SLOTS:
         QCOMPARE(rig->view.search().selectedIDText(), clipUnder);
     }
 
+    // The list's scroll bar: there while the list is longer than the view; dragging its
+    // handle scrolls with it, a press on the track below brings the handle there.
+    void listScrollBarScrollsTheList() {
+        rig->addText(QStringLiteral("the only clip"));
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QQuickItem *bar = rig->find(QStringLiteral("clipListBar"));
+        QVERIFY(list && bar);
+        QVERIFY(!bar->isVisible());
+        for (int i = 0; i < 40; ++i)
+            rig->addText(QStringLiteral("clip %1").arg(i), 1000 - i);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(list->property("contentY").toDouble(), 0.0);
+
+        // Step by step, as a hand moves: the list under the bar must not take the drag over.
+        const QPointF top = bar->mapToScene(QPointF(bar->width() / 2, 10));
+        QTest::mousePress(&rig->window, Qt::LeftButton, {}, top.toPoint());
+        double scrolled = 0;
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(&rig->window, (top + QPointF(0, step * bar->height() / 10)).toPoint());
+            const double now = list->property("contentY").toDouble();
+            QVERIFY2(now > scrolled, qPrintable(QStringLiteral("step %1: %2").arg(step).arg(now)));
+            scrolled = now;
+        }
+        QTest::mouseRelease(&rig->window, Qt::LeftButton, {},
+                            (top + QPointF(0, 4 * bar->height() / 10)).toPoint());
+
+        QTest::mouseClick(&rig->window, Qt::LeftButton, {},
+                          bar->mapToScene(QPointF(bar->width() / 2, bar->height() - 2)).toPoint());
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+    }
+
     void hoverButtonFiresOnlyItsOwnAction() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
@@ -167,6 +199,22 @@ private Q_SLOTS:
         QCOMPARE(rig->pasteboard.changeCount(), changesBefore);
         rig->scheduler.advance(1);
         QCOMPARE(rig->keySender.pastesSent(), 0);
+    }
+
+    // The inspector is loaded when first opened; it asks the panel for the keyboard when its
+    // text is pressed and to close it from its close button.
+    void inspectorAsksForTheKeysAndToClose() {
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        showPanel();
+        rig->actions.rowInspect(idText(added.text));
+        QTRY_VERIFY(rig->find(QStringLiteral("payloadText")));
+        QTRY_COMPARE(rig->find(QStringLiteral("inspectorArea"))->height(), 290.0);
+        // Shown without taking the focus; a field that needs the keys makes it take them.
+        QVERIFY(rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        click(rig->find(QStringLiteral("payloadText")));
+        QTRY_VERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        click(rig->find(QStringLiteral("inspectorCloseButton")));
+        QTRY_VERIFY(!rig->view.isInspecting());
     }
 
     void rowMenuOffersEveryClipAction() {
