@@ -10,6 +10,7 @@
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
+#include "theme/MenuEntry.h"
 #include "theme/PanelKeys.h"
 
 #include <QVariantMap>
@@ -31,14 +32,11 @@ std::optional<SlotSet> findSet(const HistoryStore &store, const QString &setId) 
     return std::nullopt;
 }
 
-QVariantMap menuEntry(const QString &action, const QString &title, bool destructive = false) {
-    return {{QStringLiteral("action"), action},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("destructive"), destructive}};
-}
-
-QVariantMap separator() {
-    return {{QStringLiteral("separator"), true}};
+MenuEntry slotSetEntry(PanelCommand::SlotSet command, const QString &title, const QUuid &setId,
+                       bool destructive = false) {
+    MenuEntry entry = MenuEntry::item(command, title, destructive);
+    entry.argument = uuidText(setId);
+    return entry;
 }
 } // namespace
 
@@ -232,15 +230,46 @@ bool PanelActions::canSaveSlotSet() const {
     return m_store.hasFilledSlots();
 }
 
-QVariantList PanelActions::slotSetEntries() const {
-    QVariantList entries;
-    for (const SlotSet &set : m_store.slotSets()) {
-        entries.append(QVariantMap{
-            {QStringLiteral("setId"), uuidText(set.id)},
-            {QStringLiteral("title"), set.name + QStringLiteral("  (") +
-                                          QString::number(set.entries.size()) + QLatin1Char(')')}});
+QVariantList PanelActions::slotSetMenu() const {
+    using Command = PanelCommand::SlotSet;
+    MenuEntry save = MenuEntry::item(Command::Save, QStringLiteral("Save Current Slots as Set…"));
+    save.enabled = canSaveSlotSet();
+    QList<MenuEntry> menu{save};
+    if (!m_store.slotSets().isEmpty()) {
+        menu.append(MenuEntry::divider());
+        menu.append(MenuEntry::sectionTitled(QStringLiteral("Saved Sets")));
     }
-    return entries;
+    for (const SlotSet &set : m_store.slotSets()) {
+        MenuEntry entry =
+            MenuEntry::submenuTitled(set.name + QStringLiteral("  (") +
+                                     QString::number(set.entries.size()) + QLatin1Char(')'));
+        entry.submenu = {
+            slotSetEntry(Command::Load, QStringLiteral("Load"), set.id),
+            slotSetEntry(Command::Update, QStringLiteral("Update to Current Slots"), set.id),
+            slotSetEntry(Command::Rename, QStringLiteral("Rename…"), set.id),
+            MenuEntry::divider(),
+            slotSetEntry(Command::Delete, QStringLiteral("Delete"), set.id, true),
+        };
+        menu.append(entry);
+    }
+    return MenuEntry::toVariants(menu);
+}
+
+void PanelActions::runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId) {
+    using Command = PanelCommand::SlotSet;
+    switch (command) {
+    case Command::Save:
+        return saveSlotSet();
+    case Command::Load:
+        return loadSlotSet(setId);
+    case Command::Update:
+        return updateSlotSet(setId);
+    case Command::Rename:
+        return renameSlotSet(setId);
+    case Command::Delete:
+        return deleteSlotSet(setId);
+    }
+    qWarning("PanelActions: no slot-set command has the value %d", int(command));
 }
 
 void PanelActions::saveSlotSet() {
@@ -311,20 +340,38 @@ void PanelActions::togglePause() {
     monitor.setPaused(!monitor.isPaused());
 }
 
-QVariantList PanelActions::headerMenuEntries() const {
-    QVariantList entries{
-        menuEntry(QStringLiteral("clearHistory"), QStringLiteral("Clear History (keep pinned)")),
-        menuEntry(QStringLiteral("clearEverything"), QStringLiteral("Clear Everything"), true),
-        separator(),
+QVariantList PanelActions::headerMenu() const {
+    using PanelCommand::Header;
+    QList<MenuEntry> menu{
+        MenuEntry::item(Header::ClearHistory, QStringLiteral("Clear History (keep pinned)")),
+        MenuEntry::item(Header::ClearEverything, QStringLiteral("Clear Everything"), true),
+        MenuEntry::divider(),
     };
     if (!m_keySender.isTrusted())
-        entries.append(menuEntry(QStringLiteral("enableAutoPaste"),
-                                 QStringLiteral("Enable Auto-Paste (Accessibility)…")));
-    entries.append(menuEntry(QStringLiteral("hidePanel"),
-                             QStringLiteral("Hide Panel  ") + PanelKeys::hidePanelKey()));
-    entries.append(separator());
-    entries.append(menuEntry(QStringLiteral("quit"), QStringLiteral("Quit Stashwell")));
-    return entries;
+        menu.append(MenuEntry::item(Header::EnableAutoPaste,
+                                    QStringLiteral("Enable Auto-Paste (Accessibility)…")));
+    menu.append(MenuEntry::item(Header::HidePanel,
+                                QStringLiteral("Hide Panel  ") + PanelKeys::hidePanelKey()));
+    menu.append(MenuEntry::divider());
+    menu.append(MenuEntry::item(Header::Quit, QStringLiteral("Quit Stashwell")));
+    return MenuEntry::toVariants(menu);
+}
+
+void PanelActions::runHeaderCommand(PanelCommand::Header command) {
+    using PanelCommand::Header;
+    switch (command) {
+    case Header::ClearHistory:
+        return clearHistory();
+    case Header::ClearEverything:
+        return clearEverything();
+    case Header::EnableAutoPaste:
+        return enableAutoPaste();
+    case Header::HidePanel:
+        return hidePanel();
+    case Header::Quit:
+        return quit();
+    }
+    qWarning("PanelActions: no header command has the value %d", int(command));
 }
 
 void PanelActions::clearHistory() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ClipboardItem.h"
+#include "panel/PanelCommand.h"
 #include "theme/ClipCommand.h"
 
 #include <QObject>
@@ -56,23 +57,26 @@ public:
     Q_INVOKABLE void tileRename(int slotIndex);
     void tileDropItem(int slotIndex, const QUuid &clipId);
 
-    // Slot-set menu. Entries: {setId, title}, newest first; a title is the set's name
-    // and its number of filled slots: "Morning  (3)".
-    Q_INVOKABLE bool canSaveSlotSet() const;
-    Q_INVOKABLE QVariantList slotSetEntries() const;
+    // Slot-set menu: "Save Current Slots as Set…" (enabled while a slot is filled), then a
+    // submenu per set, newest first, titled with the set's name and its number of filled
+    // slots ("Morning  (3)"). Its entries run runSlotSetCommand with the set's identifier.
+    Q_INVOKABLE QVariantList slotSetMenu() const;
+    Q_INVOKABLE void runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId = {});
+    bool canSaveSlotSet() const;
     Q_INVOKABLE void saveSlotSet();
     Q_INVOKABLE void loadSlotSet(const QString &setId);
     Q_INVOKABLE void updateSlotSet(const QString &setId);
     Q_INVOKABLE void renameSlotSet(const QString &setId);
     Q_INVOKABLE void deleteSlotSet(const QString &setId);
 
-    // Header buttons and its actions menu. Menu entries: {action, title, destructive} or
-    // {separator: true}; the auto-paste entry is offered only while trust is missing.
+    // Header buttons and its actions menu, whose entries run runHeaderCommand; the
+    // auto-paste entry is offered only while trust is missing.
     Q_INVOKABLE void togglePin();
     Q_INVOKABLE void collapse();
     Q_INVOKABLE void expand();
     Q_INVOKABLE void togglePause();
-    Q_INVOKABLE QVariantList headerMenuEntries() const;
+    Q_INVOKABLE QVariantList headerMenu() const;
+    Q_INVOKABLE void runHeaderCommand(PanelCommand::Header command);
     Q_INVOKABLE void clearHistory();
     Q_INVOKABLE void clearEverything();
     Q_INVOKABLE void enableAutoPaste();

@@ -12,14 +12,32 @@ QString idText(const QUuid &id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+// A menu's entries as it shows them: "—" for a separator, a section label in brackets.
 QStringList titles(const QVariantList &entries) {
     QStringList result;
     for (const QVariant &entry : entries) {
         const QVariantMap map = entry.toMap();
-        result.append(map.value(u"separator"_qs).toBool() ? u"—"_qs
-                                                          : map.value(u"title"_qs).toString());
+        if (map.value(u"separator"_qs).toBool())
+            result.append(u"—"_qs);
+        else if (map.contains(u"section"_qs))
+            result.append(u"["_qs + map.value(u"section"_qs).toString() + u"]"_qs);
+        else
+            result.append(map.value(u"title"_qs).toString());
     }
     return result;
+}
+
+// The entry reached through the titles of `path` (a submenu's title, then its entry's).
+QVariantMap entryAt(QVariantList entries, const QStringList &path) {
+    QVariantMap found;
+    for (const QString &title : path) {
+        found.clear();
+        for (const QVariant &entry : entries)
+            if (entry.toMap().value(u"title"_qs).toString() == title)
+                found = entry.toMap();
+        entries = found.value(u"submenu"_qs).toList();
+    }
+    return found;
 }
 } // namespace
 
@@ -119,13 +137,21 @@ private Q_SLOTS:
         actions->runRowCommand(ClipCommand::Row(42), idText(clip.id), -1);
         QTest::ignoreMessage(QtWarningMsg, "PanelActions: no tile command has the value -1");
         actions->runTileCommand(ClipCommand::Tile(-1), 0);
+        QTest::ignoreMessage(QtWarningMsg, "PanelActions: no header command has the value 9");
+        actions->runHeaderCommand(PanelCommand::Header(9));
+        QTest::ignoreMessage(QtWarningMsg, "PanelActions: no slot-set command has the value 7");
+        actions->runSlotSetCommand(PanelCommand::SlotSet(7), idText(clip.id));
         QCOMPARE(outcome(clip), u"(none) | slot 1"_qs);
+        QCOMPARE(f->store.items().size(), 1);
     }
 
     void commandNamesAreTheEntriesIdentifiers() {
         QCOMPARE(ClipCommand::name(ClipCommand::Row::PasteNow), u"pasteNow"_qs);
         QCOMPARE(ClipCommand::name(ClipCommand::Row::Delete), u"delete"_qs);
         QCOMPARE(ClipCommand::name(ClipCommand::Tile::SaveLatest), u"saveLatest"_qs);
+        QCOMPARE(PanelCommand::name(PanelCommand::Header::HidePanel), u"hidePanel"_qs);
+        QCOMPARE(entryAt(actions->headerMenu(), {u"Quit Stashwell"_qs}).value(u"action"_qs),
+                 u"quit"_qs);
     }
 
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -288,40 +314,53 @@ private Q_SLOTS:
         QCOMPARE(f->view.search().pinnedItems().size(), 1);
     }
 
+    // What choosing the entry does: its command with its argument, as the menu passes them.
+    void chooseSlotSetEntry(const QStringList &path) {
+        const QVariantMap entry = entryAt(actions->slotSetMenu(), path);
+        QVERIFY2(entry.value(u"enabled"_qs).toBool(), qPrintable(path.join(u" > "_qs)));
+        actions->runSlotSetCommand(PanelCommand::SlotSet(entry.value(u"command"_qs).toInt()),
+                                   entry.value(u"argument"_qs).toString());
+    }
+
     void slotSetMenu() {
-        QVERIFY(!actions->canSaveSlotSet());
-        actions->saveSlotSet();
+        const QString save = u"Save Current Slots as Set…"_qs;
+        QCOMPARE(titles(actions->slotSetMenu()), QStringList{save});
+        QVERIFY(!entryAt(actions->slotSetMenu(), {save}).value(u"enabled"_qs).toBool());
+        actions->runSlotSetCommand(PanelCommand::SlotSet::Save);
         QVERIFY(!f->view.prompt().isVisible());
 
         const ClipboardItem a = f->addText(u"a"_qs);
         const ClipboardItem b = f->addText(u"b"_qs);
         f->store.setSlot(0, a);
         f->store.setSlot(3, b);
-        QVERIFY(actions->canSaveSlotSet());
-        actions->saveSlotSet();
+        chooseSlotSetEntry({save});
         f->view.prompt().setText(u"Morning"_qs);
         f->view.prompt().commit();
-        const QVariantList entries = actions->slotSetEntries();
-        QCOMPARE(titles(entries), QStringList{u"Morning  (2)"_qs});
-        const QString setId = entries.first().toMap().value(u"setId"_qs).toString();
+        QCOMPARE(titles(actions->slotSetMenu()),
+                 (QStringList{save, u"—"_qs, u"[Saved Sets]"_qs, u"Morning  (2)"_qs}));
+        QCOMPARE(titles(entryAt(actions->slotSetMenu(), {u"Morning  (2)"_qs})
+                            .value(u"submenu"_qs)
+                            .toList()),
+                 (QStringList{u"Load"_qs, u"Update to Current Slots"_qs, u"Rename…"_qs, u"—"_qs,
+                              u"Delete"_qs}));
 
         f->store.setSlot(3, std::nullopt);
-        actions->loadSlotSet(setId);
+        chooseSlotSetEntry({u"Morning  (2)"_qs, u"Load"_qs});
         QCOMPARE(toast(), u"Loaded “Morning”"_qs);
         QCOMPARE(f->store.slots()[3]->id, b.id);
 
         f->store.setSlot(0, std::nullopt);
-        actions->updateSlotSet(setId);
+        chooseSlotSetEntry({u"Morning  (2)"_qs, u"Update to Current Slots"_qs});
         QCOMPARE(toast(), u"Updated “Morning”"_qs);
-        QCOMPARE(titles(actions->slotSetEntries()), QStringList{u"Morning  (1)"_qs});
+        QCOMPARE(titles(actions->slotSetMenu()).last(), u"Morning  (1)"_qs);
 
-        actions->renameSlotSet(setId);
+        chooseSlotSetEntry({u"Morning  (1)"_qs, u"Rename…"_qs});
         QCOMPARE(f->view.prompt().text(), u"Morning"_qs);
         f->view.prompt().dismiss();
 
-        actions->deleteSlotSet(setId);
+        chooseSlotSetEntry({u"Morning  (1)"_qs, u"Delete"_qs});
         QCOMPARE(toast(), u"Deleted “Morning”"_qs);
-        QVERIFY(actions->slotSetEntries().isEmpty());
+        QCOMPARE(titles(actions->slotSetMenu()), QStringList{save});
     }
 
     void promptsNameClipsAndSets_data() {
@@ -455,19 +494,42 @@ private Q_SLOTS:
         QFETCH(bool, trusted);
         QFETCH(QStringList, expected);
         f->keySender.setTrusted(trusted);
-        QCOMPARE(titles(actions->headerMenuEntries()), expected);
+        QCOMPARE(titles(actions->headerMenu()), expected);
         QCOMPARE(PanelKeys::hidePanelKey(), u"Esc"_qs);
     }
 
-    void headerMenuActions() {
+    void headerMenuEntriesRunTheirCommand_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("clear history")
+            << u"Clear History (keep pinned)"_qs << u"History cleared | 1 left | shown"_qs;
+        QTest::newRow("clear everything")
+            << u"Clear Everything"_qs << u"Everything cleared | 0 left | shown"_qs;
+        QTest::newRow("auto-paste") << u"Enable Auto-Paste (Accessibility)…"_qs
+                                    << u"(none) | 2 left | shown | trust asked"_qs;
+        QTest::newRow("hide") << u"Hide Panel  "_qs + PanelKeys::hidePanelKey()
+                              << u"(none) | 2 left | hidden"_qs;
+        QTest::newRow("quit") << u"Quit Stashwell"_qs << u"(none) | 2 left | shown | quit"_qs;
+    }
+
+    void headerMenuEntriesRunTheirCommand() {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        f->pin(f->addText(u"kept"_qs));
+        f->addText(u"dropped"_qs);
         f->controller.toggle();
-        actions->enableAutoPaste();
-        QCOMPARE(f->keySender.trustRequests(), 1);
-        actions->hidePanel();
-        QVERIFY(!f->window.isVisible());
         QSignalSpy quit(actions, &PanelActions::quitRequested);
-        actions->quit();
-        QCOMPARE(quit.count(), 1);
+
+        const QVariantMap entry = entryAt(actions->headerMenu(), {title});
+        actions->runHeaderCommand(PanelCommand::Header(entry.value(u"command"_qs).toInt()));
+
+        QStringList parts{toast(), QString::number(f->store.items().size()) + u" left"_qs,
+                          f->window.isVisible() ? u"shown"_qs : u"hidden"_qs};
+        if (f->keySender.trustRequests() > 0)
+            parts.append(u"trust asked"_qs);
+        if (!quit.isEmpty())
+            parts.append(u"quit"_qs);
+        QCOMPARE(parts.join(u" | "_qs), expected);
     }
 };
 

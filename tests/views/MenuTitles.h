@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/MenuEntry.h"
+#include "theme/MenuEntry.h"
 
 #include <QStringList>
 

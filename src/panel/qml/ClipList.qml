@@ -35,7 +35,16 @@ Item {
             title: section === "true" ? "Pinned" : "History"
         }
         delegate: HistoryRow {
+            id: row
             width: ListView.view.width
+            onArmRequested: paste => Actions.rowArm(row.clipId, paste)
+            onCommandRequested: command => Actions.runRowCommand(command, row.clipId, -1)
+            onMenuRequested: {
+                const id = row.clipId
+                Menus.open(Scene.rowMenu(id), (action, argument, command) =>
+                               Actions.runRowCommand(command, id, argument))
+            }
+            onDragRequested: preview => Scene.startRowDrag(row.clipId, preview)
         }
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded

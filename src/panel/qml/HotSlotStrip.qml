@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Stashwell.Panel
-import Stashwell.Views
 
 // The five hot-slot tiles, equally wide, and the slot-set menu.
 Item {
@@ -19,7 +18,7 @@ Item {
 
         Repeater {
             model: Scene.hotSlots
-            HotSlotTile {
+            HotSlot {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 46

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Stashwell.Panel
 import Stashwell.Theme
-import Stashwell.Views
 
 // The collapsed panel: status dot (the panel is dragged by it), the five hot slots, and
 // the expand and pin buttons.
@@ -32,7 +31,7 @@ Item {
         }
         Repeater {
             model: Scene.hotSlots
-            HotSlotTile {
+            HotSlot {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 46

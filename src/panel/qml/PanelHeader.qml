@@ -72,7 +72,8 @@ Item {
             symbol: "ellipsis.circle"
             size: 13
             color: Theme.textSecondary
-            onClicked: Menus.openUnder(Actions.headerMenuEntries(), action => Actions[action](),
+            onClicked: Menus.openUnder(Actions.headerMenu(),
+                                       (action, argument, command) => Actions.runHeaderCommand(command),
                                        actionsMenuButton)
         }
     }

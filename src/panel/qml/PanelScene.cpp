@@ -48,13 +48,6 @@ void qml_register_types_Stashwell_Panel();
 namespace {
 const QUrl rootUrl(QStringLiteral("qrc:/Stashwell/Panel/PanelRoot.qml"));
 
-QVariantList toVariants(const QList<MenuEntry> &entries) {
-    QVariantList list;
-    for (const MenuEntry &entry : entries)
-        list.append(entry.toVariant());
-    return list;
-}
-
 std::optional<ClipboardItem> findClip(const HistoryStore &store, const PanelRootView &view,
                                       const QUuid &id) {
     if (auto item = store.item(id))
@@ -142,12 +135,6 @@ PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, Pane
     connect(helpTips, &HelpTips::showRequested, this, &PanelScene::showToolTip);
     connect(helpTips, &HelpTips::hideRequested, this, &PanelScene::hideToolTip);
     EngineObjects::provide(*m_engine, *helpTips);
-    // The views sit below the panel and cannot import its module: they still find these
-    // three by name.
-    QQmlContext *context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("actions"), &m_actions);
-    context->setContextProperty(QStringLiteral("menus"), m_menus);
-    context->setContextProperty(QStringLiteral("scene"), this);
 
     QQmlComponent component(m_engine.get(), rootUrl);
     QObject *created = component.create();
@@ -208,13 +195,13 @@ int PanelScene::visibleIndexOf(const QString &clipId) const {
 
 QVariantList PanelScene::rowMenu(const QString &clipId) const {
     const auto item = findClip(m_store, m_view, QUuid(clipId));
-    return item ? toVariants(HistoryRowPresenter::contextMenu(*item)) : QVariantList();
+    return item ? MenuEntry::toVariants(HistoryRowPresenter::contextMenu(*item)) : QVariantList();
 }
 
 QVariantList PanelScene::tileMenu(int slotIndex) const {
     if (slotIndex < 0 || slotIndex >= m_store.slots().size())
         return {};
-    return toVariants(HotSlotTilePresenter::contextMenu(m_store.slots().at(slotIndex)));
+    return MenuEntry::toVariants(HotSlotTilePresenter::contextMenu(m_store.slots().at(slotIndex)));
 }
 
 void PanelScene::startRowDrag(const QString &clipId, const QVariant &preview) {

@@ -13,7 +13,14 @@
 #include <functional>
 
 namespace {
-using Chosen = std::function<void(const QString &action, int argument, int command)>;
+using Chosen = std::function<void(const QString &action, const QVariant &argument, int command)>;
+
+// A menu's argument is a slot index or a set's identifier.
+QJSValue scriptValue(const QVariant &argument) {
+    if (argument.typeId() == QMetaType::QString)
+        return QJSValue(argument.toString());
+    return QJSValue(argument.toInt());
+}
 
 void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) {
     for (const QVariant &value : entries) {
@@ -37,7 +44,7 @@ void addEntries(QMenu &menu, const QVariantList &entries, const Chosen &chosen) 
         }
         QAction *action = menu.addAction(title);
         const QString name = entry.value(QStringLiteral("action")).toString();
-        const int argument = entry.value(QStringLiteral("argument"), -1).toInt();
+        const QVariant argument = entry.value(QStringLiteral("argument"), -1);
         const int command = entry.value(QStringLiteral("command"), -1).toInt();
         QObject::connect(action, &QAction::triggered, &menu,
                          [chosen, name, argument, command] { chosen(name, argument, command); });
@@ -110,11 +117,12 @@ void PopupMenu::build(const QVariantList &entries, const QJSValue &onChosen) {
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->setStyle(m_style);
     m_onChosen = onChosen;
-    addEntries(*m_menu, entries, [this](const QString &action, int argument, int command) {
-        if (action.isEmpty() || !m_onChosen.isCallable())
-            return;
-        // The callback may open another menu, which replaces m_onChosen.
-        QJSValue callback = m_onChosen;
-        callback.call({action, argument, command});
-    });
+    addEntries(*m_menu, entries,
+               [this](const QString &action, const QVariant &argument, int command) {
+                   if (action.isEmpty() || !m_onChosen.isCallable())
+                       return;
+                   // The callback may open another menu, which replaces m_onChosen.
+                   QJSValue callback = m_onChosen;
+                   callback.call({action, scriptValue(argument), command});
+               });
 }

@@ -10,17 +10,30 @@ Item {
     property real strength: 0.2
     readonly property int rings: 4
 
+    // What sets each ring apart; their sizes follow the shadow's through their anchors,
+    // so a resize does not rebuild them.
+    readonly property var ringStyles: {
+        const styles = []
+        for (let ring = 1; ring <= shadow.rings; ++ring) {
+            const spread = shadow.blur * ring / shadow.rings
+            styles.push({ spread: spread, radius: shadow.radius + spread / 2,
+                          offsetY: shadow.offsetY,
+                          color: Qt.rgba(0, 0, 0, shadow.strength / shadow.rings) })
+        }
+        return styles
+    }
+
     Repeater {
-        model: shadow.rings
+        model: shadow.ringStyles
         Rectangle {
-            required property int index
-            readonly property real spread: shadow.blur * (index + 1) / shadow.rings
-            x: -spread / 2
-            y: shadow.offsetY - spread / 2
-            width: shadow.width + spread
-            height: shadow.height + spread
-            radius: shadow.radius + spread / 2
-            color: Qt.rgba(0, 0, 0, shadow.strength / shadow.rings)
+            required property var modelData
+            anchors.fill: parent
+            anchors.leftMargin: -modelData.spread / 2
+            anchors.rightMargin: -modelData.spread / 2
+            anchors.topMargin: modelData.offsetY - modelData.spread / 2
+            anchors.bottomMargin: -modelData.offsetY - modelData.spread / 2
+            radius: modelData.radius
+            color: modelData.color
         }
     }
 }

@@ -47,6 +47,8 @@ QVariant VisibleClipModel::data(const QModelIndex &index, int role) const {
                m_thumbs.request(item).state != ThumbCache::State::failed;
     case DragLabelRole:
         return HistoryRowPresenter::dragLabel(item);
+    case ShowsDataRole:
+        return item.kind() == Kind::other;
     }
     return {};
 }
@@ -58,5 +60,6 @@ QHash<int, QByteArray> VisibleClipModel::roleNames() const {
     names.insert(GlyphTintRole, "glyphTint");
     names.insert(HasThumbnailRole, "hasThumbnail");
     names.insert(DragLabelRole, "dragLabel");
+    names.insert(ShowsDataRole, "showsData");
     return names;
 }

@@ -8,7 +8,7 @@ class ThumbCache;
 // The pinned clips followed by the history as one list, so that one lazily built list
 // view with sticky section headers (by the pin flag) can draw both sections. Besides the
 // roles of the lists it answers what a drawn row needs from the views: its hover buttons,
-// its glyph, whether it shows a thumbnail and the label of its drag.
+// its glyph, whether it shows a thumbnail or summarises data, and the label of its drag.
 class VisibleClipModel final : public QConcatenateTablesProxyModel {
     Q_OBJECT
 public:
@@ -20,6 +20,8 @@ public:
         // An image clip whose thumbnail is not known to fail (asked for without waiting).
         HasThumbnailRole,
         DragLabelRole,
+        // A clip of no text or image kind: its preview summarises data and is drawn as such.
+        ShowsDataRole,
     };
     Q_ENUM(Role)
 

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Stashwell.Theme
 
 // One clip of the pinned list or the history. A click arms it, a Control-click also
-// pastes it, a secondary click opens its menu, and it can be dragged onto a hot slot.
+// pastes it, a secondary click opens its menu, and it can be dragged onto a hot slot. The
+// row only asks: the list that shows it answers these requests.
 Item {
     id: row
     objectName: "historyRow"
@@ -13,7 +14,6 @@ Item {
     required property string previewText
     required property string customName
     required property bool hasName
-    required property string kind
     required property bool isPinned
     required property string metaLine
     required property bool isSelected
@@ -24,6 +24,14 @@ Item {
     required property string glyphTint
     required property bool hasThumbnail
     required property string dragLabel
+    required property bool showsData
+
+    signal armRequested(bool paste)
+    // A hover button's command (ClipCommand.Row).
+    signal commandRequested(int command)
+    signal menuRequested()
+    // The pointer moved far enough with the button down; `preview` is the row's image.
+    signal dragRequested(var preview)
 
     readonly property bool hovering: hover.hovered
     implicitHeight: content.implicitHeight + 16
@@ -61,15 +69,15 @@ Item {
             dragging = true
             // The platform drag runs its own event loop until the drop; the click that
             // began it is not a click any more.
-            scene.startRowDrag(row.clipId, dragImage)
+            row.dragRequested(dragImage)
         }
         onClicked: mouse => {
             if (dragging)
                 return
             if (mouse.button === Qt.RightButton)
-                row.openMenu()
+                row.menuRequested()
             else
-                actions.rowArm(row.clipId, (mouse.modifiers & Qt.ControlModifier) !== 0)
+                row.armRequested((mouse.modifiers & Qt.ControlModifier) !== 0)
         }
     }
     RowDragPreview {
@@ -110,8 +118,8 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font: row.kind === "other" ? Theme.monoData : Theme.mono
-                color: row.kind === "other" ? Theme.textSecondary : Theme.textPrimary
+                font: row.showsData ? Theme.monoData : Theme.mono
+                color: row.showsData ? Theme.textSecondary : Theme.textPrimary
             }
             ColumnLayout {
                 visible: row.hasName
@@ -174,22 +182,20 @@ Item {
 
             Repeater {
                 model: row.hoverButtons
+                // Connected here, outside the delegate: the type checker does not follow a
+                // delegate's references to the ids of its document.
+                onItemAdded: (index, button) => {
+                    const command = row.hoverButtons[index].command
+                    button.clicked.connect(() => row.commandRequested(command))
+                }
                 RowButton {
                     required property var modelData
                     objectName: "rowButton_" + modelData.action
                     symbol: modelData.symbol
                     tint: Theme[modelData.tint]
                     help: modelData.tooltip
-                    onClicked: actions.runRowCommand(modelData.command, row.clipId, -1)
                 }
             }
         }
-    }
-
-    function openMenu() {
-        const id = clipId
-        const commands = actions
-        menus.open(scene.rowMenu(id),
-                   (action, argument, command) => commands.runRowCommand(command, id, argument))
     }
 }

@@ -4,7 +4,8 @@ import Stashwell.Theme
 // One hot slot. Empty: its number, a dashed outline; a click saves the latest copy.
 // Filled: a thumbnail or kind symbol with the first characters of the clip's name and
 // the slot number in the corner; a click arms the clip, a Control-click also pastes it.
-// A history row dropped on either kind of tile fills the slot.
+// A history row dropped on either kind of tile fills the slot. The tile only asks: the
+// strip that shows it answers these requests.
 Item {
     id: tile
     objectName: "hotSlotTile" + slotIndex
@@ -17,6 +18,12 @@ Item {
     required property bool hasName
     required property bool hasThumbnail
     required property string helpText
+
+    signal activated(bool paste)
+    signal saveLatestRequested()
+    signal menuRequested()
+    // `drop` is the DropEvent: the answer accepts or refuses it.
+    signal textDropped(var drop)
 
     readonly property bool hovering: hover.hovered
     readonly property bool dropTargeted: drop.containsDrag
@@ -138,11 +145,11 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton) {
-                tile.openMenu()
+                tile.menuRequested()
             } else if (tile.filled) {
-                actions.tileActivate(tile.slotIndex, (mouse.modifiers & Qt.ControlModifier) !== 0)
+                tile.activated((mouse.modifiers & Qt.ControlModifier) !== 0)
             } else {
-                actions.tileSaveLatest(tile.slotIndex)
+                tile.saveLatestRequested()
             }
         }
     }
@@ -150,22 +157,10 @@ Item {
         id: drop
         anchors.fill: parent
         keys: ["text/plain"]
-        onDropped: dropEvent => {
-            if (scene.dropOnTile(tile.slotIndex, [dropEvent.text]))
-                dropEvent.accept(Qt.CopyAction)
-            else
-                dropEvent.accepted = false
-        }
+        onDropped: dropEvent => tile.textDropped(dropEvent)
     }
     HelpTip {
         text: tile.helpText
         hovered: hover.hovered
-    }
-
-    function openMenu() {
-        const index = slotIndex
-        const commands = actions
-        menus.open(scene.tileMenu(index),
-                   (action, argument, command) => commands.runTileCommand(command, index))
     }
 }

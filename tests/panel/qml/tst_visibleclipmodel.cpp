@@ -33,15 +33,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("symbols");
         QTest::addColumn<QString>("glyph");
+        QTest::addColumn<QString>("tint");
         QTest::addColumn<bool>("thumbnail");
+        QTest::addColumn<bool>("showsData");
+        const QStringList unpinnedButtons{u"pin"_qs, u"waveform.badge.magnifyingglass"_qs,
+                                          u"xmark"_qs};
         QTest::newRow("text in the history")
-            << false << QString(PasteboardTypes::plainText)
-            << QStringList{u"pin"_qs, u"waveform.badge.magnifyingglass"_qs, u"xmark"_qs}
-            << u"text.alignleft"_qs << false;
+            << false << QString(PasteboardTypes::plainText) << unpinnedButtons
+            << u"text.alignleft"_qs << u"textSecondary"_qs << false << false;
         QTest::newRow("pinned image")
             << true << QString(PasteboardTypes::png)
             << QStringList{u"pin.slash"_qs, u"waveform.badge.magnifyingglass"_qs, u"xmark"_qs}
-            << u"photo"_qs << true;
+            << u"photo"_qs << u"textSecondary"_qs << true << false;
+        QTest::newRow("private data") << false << u"com.example.private-data"_qs << unpinnedButtons
+                                      << u"cube.transparent"_qs << u"amber"_qs << false << true;
     }
 
     void rowsCarryWhatTheirDelegateDraws() {
@@ -49,7 +54,9 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QStringList, symbols);
         QFETCH(QString, glyph);
+        QFETCH(QString, tint);
         QFETCH(bool, thumbnail);
+        QFETCH(bool, showsData);
         ClipTextIndex textIndex;
         ClipListModel pinnedList(textIndex);
         ClipListModel historyList(textIndex);
@@ -77,8 +84,9 @@ private Q_SLOTS:
                  (QStringList{u"pin"_qs, u"inspect"_qs, u"delete"_qs}));
         QCOMPARE(buttons.at(2).toMap().value(u"command"_qs).toInt(), int(ClipCommand::Row::Delete));
         QCOMPARE(row.data(VisibleClipModel::GlyphSymbolRole).toString(), glyph);
-        QCOMPARE(row.data(VisibleClipModel::GlyphTintRole).toString(), u"textSecondary"_qs);
+        QCOMPARE(row.data(VisibleClipModel::GlyphTintRole).toString(), tint);
         QCOMPARE(row.data(VisibleClipModel::HasThumbnailRole).toBool(), thumbnail);
+        QCOMPARE(row.data(VisibleClipModel::ShowsDataRole).toBool(), showsData);
         QCOMPARE(row.data(VisibleClipModel::DragLabelRole).toString(),
                  HistoryRowPresenter::dragLabel(item));
         // The roles of the lists pass through.

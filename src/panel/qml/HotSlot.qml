@@ -1,0 +1,22 @@
+import QtQuick
+import Stashwell.Panel
+import Stashwell.Views
+
+// A hot-slot tile of the strip or the mini bar, whose requests the panel's actions answer.
+HotSlotTile {
+    id: tile
+
+    onActivated: paste => Actions.tileActivate(tile.slotIndex, paste)
+    onSaveLatestRequested: Actions.tileSaveLatest(tile.slotIndex)
+    onMenuRequested: {
+        const index = tile.slotIndex
+        Menus.open(Scene.tileMenu(index),
+                   (action, argument, command) => Actions.runTileCommand(command, index))
+    }
+    onTextDropped: drop => {
+        if (Scene.dropOnTile(tile.slotIndex, [drop.text]))
+            drop.accept(Qt.CopyAction)
+        else
+            drop.accepted = false
+    }
+}
