@@ -22,8 +22,9 @@ class PanelWindow;
 struct SlotSet;
 
 // What the panel does behind its rows, hot-slot tiles, slot-set menu and header, and
-// when the inspector closes because its clip went away. QML calls these with the
-// identifiers it shows (upper-case UUID text) and the slot indexes 0 to 4.
+// when the inspector closes because its clip went away. QML calls the invokable ones with
+// the identifiers it shows (upper-case UUID text) and the slot indexes 0 to 4; menu
+// entries and hover buttons reach the rest through the command entry points.
 class PanelActions : public QObject {
     Q_OBJECT
 public:
@@ -41,20 +42,20 @@ public:
 
     // History rows.
     Q_INVOKABLE void rowArm(const QString &clipId, bool paste);
-    Q_INVOKABLE void rowArmPlain(const QString &clipId);
-    Q_INVOKABLE void rowInspect(const QString &clipId);
-    Q_INVOKABLE void rowPin(const QString &clipId);
-    Q_INVOKABLE void rowDelete(const QString &clipId);
-    Q_INVOKABLE void rowSaveToSlot(const QString &clipId, int slotIndex);
-    Q_INVOKABLE void rowRename(const QString &clipId);
-    Q_INVOKABLE void rowClearName(const QString &clipId);
+    void rowArmPlain(const QString &clipId);
+    void rowInspect(const QString &clipId);
+    void rowPin(const QString &clipId);
+    void rowDelete(const QString &clipId);
+    void rowSaveToSlot(const QString &clipId, int slotIndex);
+    void rowRename(const QString &clipId);
+    void rowClearName(const QString &clipId);
 
     // Hot-slot tiles.
     Q_INVOKABLE void tileActivate(int slotIndex, bool paste);
     Q_INVOKABLE void tileSaveLatest(int slotIndex);
-    Q_INVOKABLE void tileInspect(int slotIndex);
-    Q_INVOKABLE void tileClear(int slotIndex);
-    Q_INVOKABLE void tileRename(int slotIndex);
+    void tileInspect(int slotIndex);
+    void tileClear(int slotIndex);
+    void tileRename(int slotIndex);
     void tileDropItem(int slotIndex, const QUuid &clipId);
 
     // Slot-set menu: "Save Current Slots as Set…" (enabled while a slot is filled), then a
@@ -63,11 +64,11 @@ public:
     Q_INVOKABLE QVariantList slotSetMenu() const;
     Q_INVOKABLE void runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId = {});
     bool canSaveSlotSet() const;
-    Q_INVOKABLE void saveSlotSet();
-    Q_INVOKABLE void loadSlotSet(const QString &setId);
-    Q_INVOKABLE void updateSlotSet(const QString &setId);
-    Q_INVOKABLE void renameSlotSet(const QString &setId);
-    Q_INVOKABLE void deleteSlotSet(const QString &setId);
+    void saveSlotSet();
+    void loadSlotSet(const QString &setId);
+    void updateSlotSet(const QString &setId);
+    void renameSlotSet(const QString &setId);
+    void deleteSlotSet(const QString &setId);
 
     // Header buttons and its actions menu, whose entries run runHeaderCommand; the
     // auto-paste entry is offered only while trust is missing.
@@ -77,11 +78,11 @@ public:
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE QVariantList headerMenu() const;
     Q_INVOKABLE void runHeaderCommand(PanelCommand::Header command);
-    Q_INVOKABLE void clearHistory();
-    Q_INVOKABLE void clearEverything();
-    Q_INVOKABLE void enableAutoPaste();
-    Q_INVOKABLE void hidePanel();
-    Q_INVOKABLE void quit();
+    void clearHistory();
+    void clearEverything();
+    void enableAutoPaste();
+    void hidePanel();
+    void quit();
 
     // Inspector.
     Q_INVOKABLE void closeInspector();
