@@ -3,16 +3,11 @@
 #include "app/CommandLineActions.h"
 #include "app/ControlCommand.h"
 #include "app/HotKeyCenter.h"
-#include "app/LaunchAtLogin.h"
 #include "app/PlatformBackends.h"
+#include "app/ProgramServices.h"
 #include "app/SingleInstance.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
-#include "finale/FinaleClipService.h"
-#include "platform/Clock.h"
-#include "platform/InotifyFolderWatcher.h"
-#include "platform/NotificationCenter.h"
-#include "platform/QtScheduler.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
@@ -20,7 +15,6 @@
 #include <QIcon>
 #include <QQuickWindow>
 #include <QSessionManager>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -129,30 +123,8 @@ int main(int argc, char *argv[]) {
     HotKeyCenter::useSharedBackend(platform->globalHotKeys());
     HotKeyCenter &hotKeys = HotKeyCenter::shared();
 
-    SystemClock clock;
-    QtScheduler scheduler;
-    InotifyFolderWatcher folderWatcher;
-    NotificationCenter notifications;
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Stashwell"),
-                       QStringLiteral("Stashwell"));
-    LaunchAtLogin loginItem = LaunchAtLogin::forThisProgram(appId);
-
-    AppDelegate delegate({
-        .pasteboard = platform->pasteboard(),
-        .frontmostApplication = platform->frontmostApplication(),
-        .keySender = platform->keySender(),
-        .clock = clock,
-        .scheduler = scheduler,
-        .notifications = notifications,
-        .hotKeys = hotKeys,
-        .loginItem = loginItem,
-        .settings = settings,
-        .windowEffects = platform->windowEffects(),
-        .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
-        .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
-        .folderWatcher = &folderWatcher,
-        .hotKeysNeedDesktopBinding = platform->hotKeysNeedDesktopBinding(),
-    });
+    ProgramServices services = ProgramServices::forThisUser(*platform, hotKeys, appId);
+    AppDelegate delegate(services.delegatePlatform());
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
     // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest),

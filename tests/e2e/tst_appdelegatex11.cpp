@@ -2,19 +2,15 @@
 #include "app/AppDelegate.h"
 #include "app/HotKeyCenter.h"
 #include "app/LaunchAtLogin.h"
+#include "app/PlatformBackends.h"
+#include "app/ProgramServices.h"
 #include "app/StatusBarController.h"
 #include "app/StatusMenu.h"
 #include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
 #include "panel/qml/FloatingPanel.h"
-#include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
-#include "platform/QtScheduler.h"
-#include "platform/x11/X11FrontmostApplication.h"
-#include "platform/x11/X11HotKeys.h"
-#include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
-#include "platform/x11/X11WindowEffects.h"
 #include "store/HistoryStore.h"
 #include "support/ClipboardClients.h"
 #include "support/EventLoopWatch.h"
@@ -103,33 +99,22 @@ ClipboardItem textClip(const QString &text, double copiedAt) {
 class TestAppDelegateX11 : public QObject {
     Q_OBJECT
 
+    // What differs from the program: its files go to a temporary folder.
     struct Live {
+        explicit Live(const PlatformBackends &platform)
+            : platform(platform) {}
+
+        const PlatformBackends &platform;
         QTemporaryDir folder;
-        QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-        X11Pasteboard pasteboard;
-        X11FrontmostApplication frontmost;
-        X11KeySender keySender;
-        X11WindowEffects windowEffects;
-        SystemClock clock;
-        QtScheduler scheduler;
-        NotificationCenter notifications;
-        LaunchAtLogin loginItem{folder.filePath(QStringLiteral("autostart")),
-                                QStringLiteral("stashwell"),
-                                QCoreApplication::applicationFilePath()};
-        AppDelegate delegate{{
-            .pasteboard = pasteboard,
-            .frontmostApplication = frontmost,
-            .keySender = keySender,
-            .clock = clock,
-            .scheduler = scheduler,
-            .notifications = notifications,
-            .hotKeys = HotKeyCenter::shared(),
-            .loginItem = loginItem,
-            .settings = settings,
-            .windowEffects = windowEffects,
-            .finaleCachesRoot = {},
-            .appDataRoot = folder.filePath(QStringLiteral("data")),
-        }};
+        ProgramServices services{
+            platform,
+            HotKeyCenter::shared(),
+            std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")),
+                                        QSettings::IniFormat),
+            LaunchAtLogin{folder.filePath(QStringLiteral("autostart")), QStringLiteral("stashwell"),
+                          QCoreApplication::applicationFilePath()},
+            {.finaleCachesRoot = {}, .appDataRoot = folder.filePath(QStringLiteral("data"))}};
+        AppDelegate delegate{services.delegatePlatform()};
 
         QMenu &menu() const { return *delegate.statusBar()->menu(); }
         QAction *action(int position) const { return menu().actions().at(position); }
@@ -153,7 +138,7 @@ class TestAppDelegateX11 : public QObject {
 
         // The plain text of the clipboard as the program has read it.
         QString pasteboardText() const {
-            for (const PasteboardItem &item : pasteboard.items()) {
+            for (const PasteboardItem &item : platform.pasteboard().items()) {
                 for (const PasteboardItem::Entry &entry : item.entries) {
                     if (entry.type == PasteboardTypes::plainText && entry.data)
                         return QString::fromUtf8(*entry.data);
@@ -184,7 +169,9 @@ class TestAppDelegateX11 : public QObject {
         }
     };
 
-    std::unique_ptr<X11HotKeys> hotKeys;
+    // Chosen once, as the program chooses them at start: the hot-key center keeps using
+    // the hot keys of the first choice.
+    std::unique_ptr<PlatformBackends> platform;
     std::unique_ptr<Live> live;
 
     static constexpr int togglePosition = 0, pausePosition = 1, clearPosition = 3,
@@ -193,14 +180,18 @@ class TestAppDelegateX11 : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        const auto display = X11HotKeys::applicationDisplay();
-        QVERIFY(display);
-        hotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
-        HotKeyCenter::useSharedBackend(*hotKeys);
+        // An X11 session, whatever session the tests were started from: the program's
+        // choice then falls on the X11 backends.
+        qunsetenv("WAYLAND_DISPLAY");
+        platform = PlatformBackends::choose(QStringLiteral("stashwell"));
+        QVERIFY(platform);
+        QVERIFY(dynamic_cast<X11Pasteboard *>(&platform->pasteboard()));
+        QVERIFY(!platform->hotKeysNeedDesktopBinding());
+        HotKeyCenter::useSharedBackend(platform->globalHotKeys());
     }
 
     void init() {
-        live = std::make_unique<Live>();
+        live = std::make_unique<Live>(*platform);
         QVERIFY(live->folder.isValid());
         live->delegate.applicationDidFinishLaunching();
         QTRY_VERIFY(live->panelViewableFromOutside());
@@ -236,11 +227,11 @@ private Q_SLOTS:
         const QString text = QStringLiteral("in slot three");
         HistoryStore &store = live->delegate.store();
         if (filled) {
-            store.add(textClip(text, live->clock.now()));
+            store.add(textClip(text, live->services.clock.now()));
             store.setSlot(2, store.items().first());
         }
-        const int changeCount = live->pasteboard.changeCount();
-        QSignalSpy toasts(&live->notifications, &NotificationCenter::toast);
+        const int changeCount = live->platform.pasteboard().changeCount();
+        QSignalSpy toasts(&live->services.notifications, &NotificationCenter::toast);
 
         pressKeys(QStringLiteral("ctrl+super+3"));
         QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 5000);
@@ -249,7 +240,7 @@ private Q_SLOTS:
             QCOMPARE(readWithXclip({}), std::optional<QByteArray>(text.toUtf8()));
         } else {
             QTest::qWait(300);
-            QCOMPARE(live->pasteboard.changeCount(), changeCount);
+            QCOMPARE(live->platform.pasteboard().changeCount(), changeCount);
         }
     }
 
@@ -258,7 +249,7 @@ private Q_SLOTS:
         TextFieldProcess editorB;
         QVERIFY(editorA.start(QStringLiteral("editor A"), 500));
         HistoryStore &store = live->delegate.store();
-        store.add(textClip(QStringLiteral("from slot one"), live->clock.now()));
+        store.add(textClip(QStringLiteral("from slot one"), live->services.clock.now()));
         store.setSlot(0, store.items().first());
         // The panel is shown over A, then the user moves on to B.
         pressKeys(QStringLiteral("ctrl+super+v"));
@@ -274,9 +265,9 @@ private Q_SLOTS:
 
     void heldSlotKeyFiresOnce() {
         HistoryStore &store = live->delegate.store();
-        store.add(textClip(QStringLiteral("held"), live->clock.now()));
+        store.add(textClip(QStringLiteral("held"), live->services.clock.now()));
         store.setSlot(1, store.items().first());
-        QSignalSpy toasts(&live->notifications, &NotificationCenter::toast);
+        QSignalSpy toasts(&live->services.notifications, &NotificationCenter::toast);
         // Held past the X server's auto-repeat delay (660 ms by default), the key repeats.
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("keydown"), QStringLiteral("ctrl+super+2"), QStringLiteral("sleep"),
@@ -335,7 +326,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QStringList, kept);
         HistoryStore &store = live->delegate.store();
-        const double now = live->clock.now();
+        const double now = live->services.clock.now();
         store.add(textClip(QStringLiteral("pinned"), now - 3));
         store.togglePin(store.items().first());
         store.add(textClip(QStringLiteral("middle"), now - 2));
@@ -356,7 +347,7 @@ private Q_SLOTS:
     // program: Qt's text fields would ask it "can paste?" and wait 5 s each.
     void stoppedClipboardOwnerLeavesThePanelAnswering() {
         EventLoopWatch watch;
-        const qint64 before = live->pasteboard.changeCount();
+        const qint64 before = live->platform.pasteboard().changeCount();
         ClipboardOwner stopped;
         QVERIFY(stopped.startTool(
             {QStringLiteral("--stop-when-owned"), QStringLiteral("text/plain=never delivered")}));
@@ -371,7 +362,7 @@ private Q_SLOTS:
                                      30000);
             slowestToggleMs = std::max(slowestToggleMs, answer.elapsed());
         }
-        QVERIFY(live->pasteboard.changeCount() > before);
+        QVERIFY(live->platform.pasteboard().changeCount() > before);
 
         QTRY_VERIFY(live->panelViewableFromOutside());
         QVERIFY(live->focusSearchField());
@@ -412,11 +403,11 @@ private Q_SLOTS:
         live->openMenu();
         QVERIFY(!live->action(loginPosition)->isChecked());
         live->action(loginPosition)->trigger();
-        QVERIFY(QFile::exists(live->loginItem.entryPath()));
+        QVERIFY(QFile::exists(live->services.loginItem.entryPath()));
         live->openMenu();
         QVERIFY(live->action(loginPosition)->isChecked());
         live->action(loginPosition)->trigger();
-        QVERIFY(!QFile::exists(live->loginItem.entryPath()));
+        QVERIFY(!QFile::exists(live->services.loginItem.entryPath()));
     }
 };
 

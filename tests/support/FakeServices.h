@@ -5,6 +5,7 @@
 #include "model/PasteboardTypes.h"
 #include "panel/PanelServices.h"
 #include "platform/NotificationCenter.h"
+#include "platform/QtScheduler.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeKeySender.h"
@@ -14,27 +15,35 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <type_traits>
 
-// The long-lived services of the program over in-memory platform backends: the real store
-// (in memory only) and monitor, with the pasteboard, the keys, the clock and the timers
-// faked so that every age, toast and timeout is deterministic. Settings go to a temporary
-// file, so nothing of the user's is read or written.
-struct FakeServices {
+// The long-lived services of the program, the real store (in memory only) and monitor, over
+// the platform backends `Platform` holds: clock, scheduler, pasteboard, frontmost and
+// keySender. Settings go to a temporary file, so nothing of the user's is read or written.
+template<typename Platform> struct ServicesOver : Platform {
     QTemporaryDir settingsDir;
     QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    FakeClock clock;
-    FakeScheduler scheduler{clock};
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    FakeKeySender keySender;
     NotificationCenter notifications;
-    HistoryStore store{std::nullopt, clock, scheduler};
-    ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
+    HistoryStore store{std::nullopt, this->clock, this->scheduler};
+    ClipboardMonitor monitor{this->pasteboard, this->frontmost, store, this->clock,
+                             this->scheduler};
 
     // The bundle the panel is built from, as the program hands it over.
     PanelServices panelServices() {
-        return PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler};
+        return PanelServices{store,           monitor,     settings,       notifications,
+                             this->keySender, this->clock, this->scheduler};
     }
+};
+
+// In-memory platform backends, so that every age and toast is deterministic. The timers
+// are `SchedulerType`: FakeScheduler runs them only as the test advances the fake clock;
+// QtScheduler runs them for real, for a panel on screen whose delays must pass.
+template<typename SchedulerType> struct FakePlatform {
+    FakeClock clock;
+    SchedulerType scheduler = timersOn(clock);
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    FakeKeySender keySender;
 
     // The plain text the pasteboard holds now, as another application would paste it.
     QString pasteboardText() const {
@@ -44,4 +53,15 @@ struct FakeServices {
                     return QString::fromUtf8(*entry.data);
         return {};
     }
+
+private:
+    static SchedulerType timersOn(FakeClock &clock) {
+        if constexpr (std::is_constructible_v<SchedulerType, FakeClock &>)
+            return SchedulerType(clock);
+        else
+            return SchedulerType();
+    }
 };
+
+using FakeServices = ServicesOver<FakePlatform<FakeScheduler>>;
+using FakeServicesOnRealTimers = ServicesOver<FakePlatform<QtScheduler>>;

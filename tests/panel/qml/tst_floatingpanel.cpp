@@ -1,5 +1,4 @@
 #include "OnScreenPanel.h"
-#include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
@@ -7,13 +6,7 @@
 #include "panel/qml/DestructiveMenuStyle.h"
 #include "panel/qml/PanelScene.h"
 #include "panel/qml/PopupMenu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/QtScheduler.h"
-#include "platform/fake/FakeClock.h"
-#include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeKeySender.h"
-#include "platform/fake/FakePasteboard.h"
-#include "store/HistoryStore.h"
+#include "support/FakeServices.h"
 #include "support/WindowManagerProbe.h"
 
 #include <QMenu>
@@ -21,9 +14,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -37,19 +28,9 @@ const QString screenshots = QStringLiteral(STASHWELL_SCREENSHOT_DIR);
 class TestFloatingPanel : public QObject {
     Q_OBJECT
 
-    struct LivePanel {
-        QTemporaryDir settingsDir;
-        QSettings settings{settingsDir.filePath(QStringLiteral("panel.ini")), QSettings::IniFormat};
-        FakeClock clock;
-        QtScheduler scheduler;
-        FakePasteboard pasteboard;
-        FakeFrontmostApplication frontmost;
-        FakeKeySender keySender;
-        NotificationCenter notifications;
-        HistoryStore store{std::nullopt, clock, scheduler};
-        ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-        OnScreenPanel onScreen{
-            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler}};
+    // Real timers: the panel's delays and animations run on screen.
+    struct LivePanel : FakeServicesOnRealTimers {
+        OnScreenPanel onScreen{panelServices()};
         PanelAssembly &panel = onScreen.assembly;
         FloatingPanel &window = panel.window();
         PanelController &controller = panel.controller();

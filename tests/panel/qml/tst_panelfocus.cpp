@@ -1,21 +1,17 @@
 #include "OnScreenPanel.h"
-#include "capture/ClipboardMonitor.h"
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
-#include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
-#include "store/HistoryStore.h"
+#include "support/FakeServices.h"
 #include "support/TextFieldProcess.h"
 
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -36,19 +32,18 @@ QString activeWindowName() {
 class TestPanelFocus : public QObject {
     Q_OBJECT
 
-    struct LivePanel {
-        QTemporaryDir settingsDir;
-        QSettings settings{settingsDir.filePath(QStringLiteral("panel.ini")), QSettings::IniFormat};
+    // The clipboard and the keystrokes of the X server, real time and timers: the paste
+    // must land in another process's text field.
+    struct X11Platform {
         SystemClock clock;
         QtScheduler scheduler;
         X11Pasteboard pasteboard;
         FakeFrontmostApplication frontmost;
         X11KeySender keySender;
-        NotificationCenter notifications;
-        HistoryStore store{std::nullopt, clock, scheduler};
-        ClipboardMonitor monitor{pasteboard, frontmost, store, clock, scheduler};
-        OnScreenPanel onScreen{
-            PanelServices{store, monitor, settings, notifications, keySender, clock, scheduler}};
+    };
+
+    struct LivePanel : ServicesOver<X11Platform> {
+        OnScreenPanel onScreen{panelServices()};
         FloatingPanel &window = onScreen.assembly.window();
         PanelController &controller = onScreen.assembly.controller();
         PanelRootView &view = onScreen.assembly.view();
