@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -167,7 +168,8 @@ QString programPath() {
 
 class RunningProgram {
 public:
-    explicit RunningProgram(const BenchHome &in = home()) {
+    explicit RunningProgram(const BenchHome &in = home(), QString program = programPath())
+        : m_program(std::move(program)) {
         m_process.setProcessEnvironment(in.environment());
     }
     ~RunningProgram() {
@@ -180,7 +182,7 @@ public:
         }
     }
     void start() {
-        m_process.start(programPath(), {});
+        m_process.start(m_program, {});
         m_process.waitForStarted();
     }
     qint64 pid() const { return m_process.processId(); }
@@ -193,6 +195,7 @@ public:
     }
 
 private:
+    QString m_program;
     QProcess m_process;
 };
 
@@ -233,10 +236,11 @@ void settle() {
 }
 
 // Start to panel mapped with `in` as the home; the figure goes into `seconds`.
-void startToPanelMapped(benchmark::State &state, const BenchHome &in, double &seconds) {
+void startToPanelMapped(benchmark::State &state, const BenchHome &in, double &seconds,
+                        const QString &programToStart = programPath()) {
     for (auto _ : state) {
         MapWatch watch;
-        RunningProgram program(in);
+        RunningProgram program(in, programToStart);
         const auto started = std::chrono::steady_clock::now();
         program.start();
         if (!watch.waitForPanel(20000)) {
@@ -250,6 +254,7 @@ void startToPanelMapped(benchmark::State &state, const BenchHome &in, double &se
 }
 
 struct Figures {
+    double bareWindowSeconds = 0;
     double emptyStartSeconds = 0;
     double fullStartSeconds = 0;
     double emptyResident = 0;
@@ -257,6 +262,16 @@ struct Figures {
     double fullResident = 0;
     double fullPss = 0;
 } figures;
+
+// The floor: a process that only maps a bare Qt Quick window, drawn as the panel is.
+void BM_StartToBareQuickWindowMapped(benchmark::State &state) {
+    startToPanelMapped(state, emptyHome(), figures.bareWindowSeconds,
+                       QStringLiteral(BARE_WINDOW_PROGRAM));
+}
+BENCHMARK(BM_StartToBareQuickWindowMapped)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // The reference: the same program with nothing in its history.
 void BM_StartToPanelMappedEmpty(benchmark::State &state) {
@@ -534,6 +549,11 @@ int main(int argc, char **argv) {
                     figures.fullStartSeconds * 1e3, double(home().historyBytes()) / 1e6,
                     figures.emptyStartSeconds * 1e3,
                     figures.fullStartSeconds / figures.emptyStartSeconds);
+    if (figures.bareWindowSeconds > 0 && figures.emptyStartSeconds > 0)
+        std::printf("start, empty history: %.0f ms vs %.0f ms for a bare Qt Quick window: "
+                    "ratio %.2f\n",
+                    figures.emptyStartSeconds * 1e3, figures.bareWindowSeconds * 1e3,
+                    figures.emptyStartSeconds / figures.bareWindowSeconds);
     if (figures.emptyResident > 0 && figures.fullResident > 0)
         std::printf("at rest: VmRSS %.1f MiB (PSS %.1f) with history vs %.1f MiB (PSS %.1f) "
                     "empty: ratio %.2f (targets <= 80 and <= 50 MB)\n",
