@@ -30,8 +30,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
