@@ -58,8 +58,12 @@ Item {
         onPressed: mouse => {
             pressedAt = Qt.point(mouse.x, mouse.y)
             dragging = false
-            if (mouse.button === Qt.LeftButton)
-                preview.grabToImage(result => area.dragImage = result.image)
+            if (mouse.button === Qt.LeftButton) {
+                preview.setSource("RowDragPreview.qml", { symbol: row.glyphSymbol,
+                                                          tint: row.glyphTint,
+                                                          label: row.dragLabel })
+                preview.item.grabToImage(result => area.dragImage = result.image)
+            }
         }
         onPositionChanged: mouse => {
             if (dragging || !(mouse.buttons & Qt.LeftButton))
@@ -80,12 +84,10 @@ Item {
                 row.armRequested((mouse.modifiers & Qt.ControlModifier) !== 0)
         }
     }
-    RowDragPreview {
+    // Made when a press may begin a drag, so that rows that are only looked at cost less.
+    Loader {
         id: preview
         x: -10000
-        symbol: row.glyphSymbol
-        tint: row.glyphTint
-        label: row.dragLabel
     }
 
     RowLayout {
@@ -172,29 +174,25 @@ Item {
             Layout.minimumWidth: 4
             Layout.preferredWidth: 4
         }
-        Row {
-            objectName: "rowButtons"
-            spacing: 8
+        // Made when they come out (the pointer over the row, or the row selected): most
+        // rows never show them.
+        Loader {
+            id: buttonsLoader
             Layout.alignment: Qt.AlignVCenter
-            visible: row.hovering || row.isSelected
-            opacity: visible ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: Style.easeOut; easing.type: Easing.OutQuad } }
-
-            Repeater {
-                model: row.hoverButtons
-                // Connected here, outside the delegate: the type checker does not follow a
-                // delegate's references to the ids of its document.
-                onItemAdded: (index, button) => {
-                    const command = row.hoverButtons[index].command
-                    button.clicked.connect(() => row.commandRequested(command))
-                }
-                RowButton {
-                    required property var modelData
-                    objectName: "rowButton_" + modelData.action
-                    symbol: modelData.symbol
-                    tint: Theme[modelData.tint]
-                    help: modelData.tooltip
-                }
+            active: row.hovering || row.isSelected
+            visible: active
+            sourceComponent: RowButtons {}
+        }
+        Binding {
+            target: buttonsLoader.item
+            property: "model"
+            value: row.hoverButtons
+            when: buttonsLoader.item !== null
+        }
+        Connections {
+            target: buttonsLoader.item
+            function onCommandRequested(command) {
+                row.commandRequested(command)
             }
         }
     }

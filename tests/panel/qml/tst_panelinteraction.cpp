@@ -309,6 +309,8 @@ private Q_SLOTS:
                     deleteButton = button;
             return deleteButton != nullptr;
         }());
+        // Where the buttons end up once they have faded in and the row has made room.
+        QTRY_COMPARE(deleteButton->parentItem()->opacity(), 1.0);
         QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(deleteButton));
         QTRY_VERIFY(!rig->scene.shownToolTip().isEmpty());
         // The help text lies over the panel: clicks go through it to the panel.
