@@ -17,11 +17,13 @@ public:
 
     // True once the server accepts clients; display() then names it.
     bool start() {
+        // -noreset: by default the server starts over when its last client leaves (the
+        // check below is one), and a client that connects meanwhile is turned away.
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray number;
         const bool told = QTest::qWaitFor(
             [&] {
