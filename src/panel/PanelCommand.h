@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/CommandName.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,6 +18,10 @@ enum class SlotSet { Save, Load, Update, Rename, Delete };
 Q_ENUM_NS(SlotSet)
 
 // The enumerator's name with a lower-case first letter: Header::HidePanel is "hidePanel".
-QString name(Header command);
-QString name(SlotSet command);
+inline QString name(Header command) {
+    return commandName(command);
+}
+inline QString name(SlotSet command) {
+    return commandName(command);
+}
 } // namespace PanelCommand

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/CommandName.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -17,6 +19,10 @@ enum class Tile { SaveLatest, Copy, PasteNow, Rename, Inspect, Clear };
 Q_ENUM_NS(Tile)
 
 // The enumerator's name with a lower-case first letter: Row::PasteNow is "pasteNow".
-QString name(Row command);
-QString name(Tile command);
+inline QString name(Row command) {
+    return commandName(command);
+}
+inline QString name(Tile command) {
+    return commandName(command);
+}
 } // namespace ClipCommand

@@ -30,7 +30,6 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
