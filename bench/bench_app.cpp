@@ -40,11 +40,15 @@ constexpr int clipCount = 300;
 constexpr int imageSide = 336; // noise at this size makes a PNG of about 340 KB
 constexpr int panelMinimumWidth = 200;
 
+enum class History { none, images, texts };
+
 class BenchHome {
 public:
-    explicit BenchHome(bool withHistory) {
-        if (withHistory)
-            writeHistory();
+    explicit BenchHome(History history) {
+        if (history == History::images)
+            writeImageHistory();
+        else if (history == History::texts)
+            writeTextHistory();
     }
 
     QString path(const char *folder) const { return m_home.path(folder); }
@@ -52,7 +56,7 @@ public:
     QProcessEnvironment environment() const { return m_home.environment(); }
 
 private:
-    void writeHistory() {
+    void writeImageHistory() {
         QImage noise(imageSide, imageSide, QImage::Format_RGB32);
         QRandomGenerator random(7);
         for (int y = 0; y < imageSide; ++y)
@@ -69,6 +73,23 @@ private:
             store.add(ClipboardItem::make({Representation{0, PasteboardTypes::png, png}},
                                           clock.now() - clipCount + i, QStringLiteral("Viewer")));
         }
+        save(store);
+    }
+
+    // A full list whose save is cheap: what a copy costs on screen once the list is full.
+    void writeTextHistory() {
+        SystemClock clock;
+        QtScheduler scheduler;
+        HistoryStore store(path("data"), clock, scheduler);
+        for (int i = 0; i < clipCount; ++i) {
+            const QByteArray text = QStringLiteral("earlier text %1").arg(i).toUtf8();
+            store.add(ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text}},
+                                          clock.now() - clipCount + i, QStringLiteral("Editor")));
+        }
+        save(store);
+    }
+
+    void save(HistoryStore &store) {
         store.saveNow();
         m_historyBytes =
             QFileInfo(QDir(*store.directory()).filePath(StoreFiles::historyName)).size();
@@ -79,18 +100,23 @@ private:
 };
 
 BenchHome &home() {
-    static BenchHome instance(true);
+    static BenchHome instance(History::images);
     return instance;
 }
 
 BenchHome &emptyHome() {
-    static BenchHome instance(false);
+    static BenchHome instance(History::none);
+    return instance;
+}
+
+BenchHome &textHome() {
+    static BenchHome instance(History::texts);
     return instance;
 }
 
 // A home whose history is emptied for each use: captures go there.
 std::unique_ptr<BenchHome> freshHome() {
-    return std::make_unique<BenchHome>(false);
+    return std::make_unique<BenchHome>(History::none);
 }
 
 // Watches the X server for a wide top-level window being mapped: the panel.
@@ -466,6 +492,12 @@ void BM_CpuPerSmallCaptureEmpty(benchmark::State &state) {
     cpuPerSmallCapture(state, *freshHome(), Panel::shown);
 }
 BENCHMARK(BM_CpuPerSmallCaptureEmpty)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The capture and the redraw of a full list, whose rows are reused rather than built.
+void BM_CpuPerSmallCaptureFullTextList(benchmark::State &state) {
+    cpuPerSmallCapture(state, textHome(), Panel::shown);
+}
+BENCHMARK(BM_CpuPerSmallCaptureFullTextList)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The capture, the redraw and the save of the whole ~100 MB history after each copy.
 void BM_CpuPerSmallCapture(benchmark::State &state) {

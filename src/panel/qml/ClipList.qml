@@ -27,6 +27,11 @@ Item {
         visible: !list.empty
         reuseItems: true
         cacheBuffer: 400
+        // The selection is the model's. The view's own current row would move with every
+        // clip added above it, and its (invisible) highlight would glide after it, redrawing
+        // the panel for a few frames at each copy.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
         section.property: "isPinned"
         section.criteria: ViewSection.FullString
         section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart

@@ -188,6 +188,20 @@ private Q_SLOTS:
         QTRY_VERIFY(list->property("atYEnd").toBool());
     }
 
+    // A copy while the panel is on screen draws the new row and is done: nothing in the
+    // panel goes on moving (and repainting) for frames after it.
+    void aCaptureRedrawsThePanelOnlyOnce() {
+        for (int i = 0; i < 5; ++i)
+            rig->addText(QStringLiteral("clip %1").arg(i), 100 - i);
+        showPanel();
+        QTest::qWait(500);
+        QSignalSpy frames(&rig->window, &QQuickWindow::frameSwapped);
+        const ClipboardItem added = rig->addText(QStringLiteral("a new capture"));
+        QTRY_VERIFY(rowOf(added));
+        QTest::qWait(500);
+        QVERIFY2(frames.size() <= 3, qPrintable(QStringLiteral("%1 frames").arg(frames.size())));
+    }
+
     void hoverButtonFiresOnlyItsOwnAction() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
