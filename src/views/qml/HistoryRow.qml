@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Stashwell.Theme
 
 // One clip of the pinned list or the history. A click arms it, a Control-click also
@@ -90,31 +89,44 @@ Item {
         x: -10000
     }
 
-    RowLayout {
+    // Anchors and bindings rather than Qt Quick Layouts: rows are made as the list moves,
+    // and layouts cost a good deal more to make.
+    Item {
         id: content
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
         anchors.topMargin: 8
         anchors.bottomMargin: 8
-        spacing: 10
+        implicitHeight: Math.max(glyph.height, texts.implicitHeight, buttonsLoader.height)
 
         ClipGlyph {
+            id: glyph
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
             clipId: row.clipId
             symbol: row.glyphSymbol
             tint: row.glyphTint
             hasThumbnail: row.hasThumbnail
-            Layout.alignment: Qt.AlignVCenter
         }
-        ColumnLayout {
-            spacing: 3
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
+        // Placed by bindings rather than by a Column, which would place them only at the
+        // next frame: the list reads the row's height as soon as it makes it.
+        Item {
+            id: texts
+            anchors.left: glyph.right
+            anchors.leftMargin: 10
+            anchors.right: buttonsLoader.visible ? buttonsLoader.left : parent.right
+            // A gap of 4 beside the buttons, or beside the row's edge without them.
+            anchors.rightMargin: buttonsLoader.visible ? 24 : 14
+            anchors.verticalCenter: parent.verticalCenter
+            implicitHeight: meta.y + meta.height
+            height: implicitHeight
 
             Text {
+                id: title
                 objectName: "rowTitle"
                 visible: !row.hasName
-                Layout.fillWidth: true
+                width: texts.width
                 text: row.previewText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -123,34 +135,38 @@ Item {
                 font: row.showsData ? Theme.monoData : Theme.mono
                 color: row.showsData ? Theme.textSecondary : Theme.textPrimary
             }
-            ColumnLayout {
+            Item {
+                id: named
                 visible: row.hasName
-                spacing: 1
-                Layout.fillWidth: true
-                RowLayout {
-                    spacing: 4
-                    Layout.fillWidth: true
-                    SymbolIcon {
-                        name: "tag.fill"
-                        size: 8
-                        color: Theme.mint
-                    }
-                    Text {
-                        objectName: "rowName"
-                        Layout.fillWidth: true
-                        text: row.customName
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.family: Theme.mono.family
-                        font.pointSize: 12.5 * 0.75 // 12.5 px at 96 dpi
-                        font.weight: Font.DemiBold
-                        color: Theme.textPrimary
-                    }
+                width: texts.width
+                height: namedPreview.y + namedPreview.height
+                SymbolIcon {
+                    id: tag
+                    anchors.verticalCenter: nameText.verticalCenter
+                    name: "tag.fill"
+                    size: 8
+                    color: Theme.mint
                 }
                 Text {
+                    id: nameText
+                    objectName: "rowName"
+                    anchors.left: tag.right
+                    anchors.leftMargin: 4
+                    anchors.right: parent.right
+                    text: row.customName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Theme.mono.family
+                    font.pointSize: 12.5 * 0.75 // 12.5 px at 96 dpi
+                    font.weight: Font.DemiBold
+                    color: Theme.textPrimary
+                }
+                Text {
+                    id: namedPreview
                     objectName: "rowNamedPreview"
-                    Layout.fillWidth: true
+                    y: nameText.height + 1
+                    width: texts.width
                     text: row.previewText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -160,8 +176,10 @@ Item {
                 }
             }
             Text {
+                id: meta
                 objectName: "rowMeta"
-                Layout.fillWidth: true
+                y: (row.hasName ? named.height : title.height) + 3
+                width: texts.width
                 text: row.metaLine
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -170,15 +188,12 @@ Item {
                 color: Theme.textSecondary
             }
         }
-        Item {
-            Layout.minimumWidth: 4
-            Layout.preferredWidth: 4
-        }
         // Made when they come out (the pointer over the row, or the row selected): most
         // rows never show them.
         Loader {
             id: buttonsLoader
-            Layout.alignment: Qt.AlignVCenter
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             active: row.hovering || row.isSelected
             visible: active
             sourceComponent: RowButtons {}
