@@ -140,13 +140,20 @@ void ClipListModel::removeRun(qsizetype first, qsizetype last) {
 }
 
 void ClipListModel::setNow(double now) {
-    if (now == m_now)
+    if (now == m_now && m_clockSet)
         return;
     const double before = std::exchange(m_now, now);
+    if (!std::exchange(m_clockSet, true)) {
+        // No age was worth reading yet: every line changes, and none needs comparing.
+        rowsChanged({MetaLineRole});
+        return;
+    }
     // Only rows whose line reads differently are drawn again: most ages move on by the
     // minute or the hour, and a clock tick that changes nothing must not repaint the panel.
     for (int row = 0; row < int(m_items.size()); ++row) {
-        if (ClipMetaLine::compose(m_items[row], before) != ClipMetaLine::compose(m_items[row], now))
+        const double copiedAt = m_items[row].copiedAt;
+        if (ClipMetaLine::ageCanDiffer(copiedAt, before, now) &&
+            ClipMetaLine::age(copiedAt, before) != ClipMetaLine::age(copiedAt, now))
             Q_EMIT dataChanged(index(row), index(row), {MetaLineRole});
     }
 }

@@ -14,6 +14,26 @@ QString age(double copiedAt, double now, const QLocale &locale) {
     return Fmt::relative(Timestamp::toDateTime(copiedAt), Timestamp::toDateTime(now), locale);
 }
 
+bool ageCanDiffer(double copiedAt, double before, double now) {
+    // Past the first minutes only: "just now" ends at 60 s measured in seconds, while the
+    // calendar counts whole milliseconds, so near that edge the two may disagree by one.
+    constexpr double settledSeconds = justNowSeconds + 1.0;
+    if (!(before - copiedAt >= settledSeconds && now - copiedAt >= settledSeconds))
+        return true;
+    const QDateTime copied = Timestamp::toDateTime(copiedAt);
+    const QDateTime earlier = Timestamp::toDateTime(before);
+    const QDateTime later = Timestamp::toDateTime(now);
+    if (!copied.isValid() || !earlier.isValid() || !later.isValid())
+        return true;
+    // Every unit of the age (minutes up to years, across a change of the clocks too) ends
+    // a whole number of minutes after the copy, so the reading changes only when the count
+    // of whole minutes since the copy does.
+    constexpr qint64 minute = 60'000;
+    const qint64 copiedMs = copied.toMSecsSinceEpoch();
+    return (earlier.toMSecsSinceEpoch() - copiedMs) / minute !=
+           (later.toMSecsSinceEpoch() - copiedMs) / minute;
+}
+
 QString compose(const ClipboardItem &item, double now, const QLocale &locale) {
     QStringList parts;
     if (item.sourceAppName)

@@ -15,4 +15,9 @@ QString compose(const ClipboardItem &item, double now, const QLocale &locale = Q
 
 // "just now" under a minute (also for a copy time after `now`), else the relative age.
 QString age(double copiedAt, double now, const QLocale &locale = QLocale());
+
+// False when the age read at `before` and at `now` is surely the same, without asking the
+// calendar (which costs more than the rest of the line): the same count of whole minutes
+// has passed since the copy. True when it may differ.
+bool ageCanDiffer(double copiedAt, double before, double now);
 } // namespace ClipMetaLine
