@@ -55,7 +55,8 @@ private Q_SLOTS:
         }
         // The check is worth having: many readings less than a minute apart are
         // settled without it.
-        QVERIFY2(skipped > checked / 3, qPrintable(QStringLiteral("%1 of %2").arg(skipped).arg(checked)));
+        QVERIFY2(skipped > checked / 3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(skipped).arg(checked)));
     }
 
     void minuteEdgesAndOddTimesAskTheCalendar_data() {
