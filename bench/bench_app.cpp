@@ -29,6 +29,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <utility>
@@ -61,35 +62,31 @@ private:
         QRandomGenerator random(7);
         for (int y = 0; y < imageSide; ++y)
             random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), imageSide);
-        SystemClock clock;
-        QtScheduler scheduler;
-        HistoryStore store(path("data"), clock, scheduler);
-        for (int i = 0; i < clipCount; ++i) {
+        writeHistory(QStringLiteral("Viewer"), [&noise](int i) {
             noise.setPixel(0, 0, qRgb(i % 256, i / 256, 0)); // every clip its own content
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             noise.save(&buffer, "PNG");
-            store.add(ClipboardItem::make({Representation{0, PasteboardTypes::png, png}},
-                                          clock.now() - clipCount + i, QStringLiteral("Viewer")));
-        }
-        save(store);
+            return Representation{0, PasteboardTypes::png, png};
+        });
     }
 
     // A full list whose save is cheap: what a copy costs on screen once the list is full.
     void writeTextHistory() {
+        writeHistory(QStringLiteral("Editor"), [](int i) {
+            return Representation{0, PasteboardTypes::plainText,
+                                  QStringLiteral("earlier text %1").arg(i).toUtf8()};
+        });
+    }
+
+    // `clipCount` clips of one representation each, the newest last, with the store's writer.
+    void writeHistory(const QString &source, const std::function<Representation(int)> &clipAt) {
         SystemClock clock;
         QtScheduler scheduler;
         HistoryStore store(path("data"), clock, scheduler);
-        for (int i = 0; i < clipCount; ++i) {
-            const QByteArray text = QStringLiteral("earlier text %1").arg(i).toUtf8();
-            store.add(ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text}},
-                                          clock.now() - clipCount + i, QStringLiteral("Editor")));
-        }
-        save(store);
-    }
-
-    void save(HistoryStore &store) {
+        for (int i = 0; i < clipCount; ++i)
+            store.add(ClipboardItem::make({clipAt(i)}, clock.now() - clipCount + i, source));
         store.saveNow();
         m_historyBytes =
             QFileInfo(QDir(*store.directory()).filePath(StoreFiles::historyName)).size();

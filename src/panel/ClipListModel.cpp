@@ -37,7 +37,7 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     case IsPinnedRole:
         return item.isPinned;
     case MetaLineRole:
-        return ClipMetaLine::compose(item, m_now);
+        return ClipMetaLine::compose(item, m_now.value_or(0));
     case IsSelectedRole:
         return m_selectedID == item.id;
     case RepresentationCountRole:
@@ -140,10 +140,10 @@ void ClipListModel::removeRun(qsizetype first, qsizetype last) {
 }
 
 void ClipListModel::setNow(double now) {
-    if (now == m_now && m_clockSet)
+    if (m_now == now)
         return;
-    const double before = std::exchange(m_now, now);
-    if (!std::exchange(m_clockSet, true)) {
+    const std::optional<double> before = std::exchange(m_now, now);
+    if (!before) {
         // No age was worth reading yet: every line changes, and none needs comparing.
         rowsChanged({MetaLineRole});
         return;
@@ -152,8 +152,8 @@ void ClipListModel::setNow(double now) {
     // minute or the hour, and a clock tick that changes nothing must not repaint the panel.
     for (int row = 0; row < int(m_items.size()); ++row) {
         const double copiedAt = m_items[row].copiedAt;
-        if (ClipMetaLine::ageCanDiffer(copiedAt, before, now) &&
-            ClipMetaLine::age(copiedAt, before) != ClipMetaLine::age(copiedAt, now))
+        if (ClipMetaLine::ageCanDiffer(copiedAt, *before, now) &&
+            ClipMetaLine::age(copiedAt, *before) != ClipMetaLine::age(copiedAt, now))
             Q_EMIT dataChanged(index(row), index(row), {MetaLineRole});
     }
 }

@@ -51,7 +51,6 @@ private:
 
     ClipTextIndex &m_textIndex;
     QList<ClipboardItem> m_items;
-    double m_now = 0;
-    bool m_clockSet = false; // until the first setNow, ages are read against time 0
+    std::optional<double> m_now; // until the first setNow, ages are read against time 0
     std::optional<QUuid> m_selectedID;
 };
