@@ -280,6 +280,8 @@ struct Figures {
     double bareWindowSeconds = 0;
     double emptyStartSeconds = 0;
     double fullStartSeconds = 0;
+    double bareWindowResident = 0;
+    double bareWindowPss = 0;
     double emptyResident = 0;
     double emptyPss = 0;
     double fullResident = 0;
@@ -311,16 +313,28 @@ void BM_StartToPanelMapped(benchmark::State &state) {
 }
 BENCHMARK(BM_StartToPanelMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_ResidentMemoryAtRestEmpty(benchmark::State &state) {
+void residentAtRest(benchmark::State &state, const QString &program, double &resident,
+                    double &pss) {
     for (auto _ : state) {
-        RunningProgram program(emptyHome());
-        program.start();
+        RunningProgram running(emptyHome(), program);
+        running.start();
         settle();
-        figures.emptyResident = residentMegabytes(program.pid());
-        figures.emptyPss = pssMegabytes(program.pid());
+        resident = residentMegabytes(running.pid());
+        pss = pssMegabytes(running.pid());
     }
-    state.counters["VmRSS_MiB"] = figures.emptyResident;
-    state.counters["Pss_MiB"] = figures.emptyPss;
+    state.counters["VmRSS_MiB"] = resident;
+    state.counters["Pss_MiB"] = pss;
+}
+
+// The floor: the libraries every Qt Quick program with a tray maps, and one window.
+void BM_ResidentMemoryOfBareQuickWindow(benchmark::State &state) {
+    residentAtRest(state, QStringLiteral(BARE_WINDOW_PROGRAM), figures.bareWindowResident,
+                   figures.bareWindowPss);
+}
+BENCHMARK(BM_ResidentMemoryOfBareQuickWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ResidentMemoryAtRestEmpty(benchmark::State &state) {
+    residentAtRest(state, programPath(), figures.emptyResident, figures.emptyPss);
 }
 BENCHMARK(BM_ResidentMemoryAtRestEmpty)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -588,6 +602,11 @@ int main(int argc, char **argv) {
                     "empty: ratio %.2f (targets <= 80 and <= 50 MB)\n",
                     figures.fullResident, figures.fullPss, figures.emptyResident, figures.emptyPss,
                     figures.fullResident / figures.emptyResident);
+    if (figures.bareWindowResident > 0 && figures.emptyResident > 0)
+        std::printf("at rest, empty history: VmRSS %.1f MiB (PSS %.1f) vs %.1f MiB (PSS %.1f) "
+                    "for a bare Qt Quick window: %.1f MiB more\n",
+                    figures.emptyResident, figures.emptyPss, figures.bareWindowResident,
+                    figures.bareWindowPss, figures.emptyResident - figures.bareWindowResident);
     benchmark::Shutdown();
     return 0;
 }
