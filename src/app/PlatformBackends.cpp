@@ -72,7 +72,9 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         backends->m_keySender = std::move(keySender);
     } else {
         backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
-        auto keySender = std::make_unique<X11KeySender>();
+        // xterm and urxvt paste PRIMARY: the clip is offered there too.
+        auto keySender = std::make_unique<X11KeySender>(
+            [raw = backends->m_pasteboard.get()] { return plainTextOf(*raw); });
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
         backends->m_keySender = std::move(keySender);

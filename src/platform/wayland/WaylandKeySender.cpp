@@ -98,23 +98,31 @@ bool WaylandKeySender::hasPasteTarget() const {
     return !m_toplevels.isAvailable() || m_toplevels.hasLastForeign();
 }
 
-void WaylandKeySender::sendPaste() {
-    if (!isTrusted())
+void WaylandKeySender::sendPaste(PasteFinished finished) {
+    const auto finish = [finished = std::move(finished)](bool typed) {
+        if (finished)
+            finished(typed);
+    };
+    if (!isTrusted()) {
+        finish(false);
         return;
+    }
     // The paste goes where the user worked. When that window was closed, no keys are
     // typed into whatever has the focus now.
     if (m_toplevels.isAvailable()) {
-        if (!m_toplevels.activateLastForeign(m_seat))
+        if (!m_toplevels.activateLastForeign(m_seat)) {
+            finish(false);
             return;
-        QTimer::singleShot(focusSettleMs, this, &WaylandKeySender::typePasteChord);
+        }
+        QTimer::singleShot(focusSettleMs, this, [this, finish] { finish(typePasteChord()); });
         return;
     }
-    typePasteChord();
+    finish(typePasteChord());
 }
 
-void WaylandKeySender::typePasteChord() {
+bool WaylandKeySender::typePasteChord() {
     if (!m_keyboard)
-        return;
+        return false;
     const uint32_t pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
     const uint32_t released = WL_KEYBOARD_KEY_STATE_RELEASED;
     // Key codes are evdev codes; the modifier state is sent as the keymap describes it,
@@ -127,4 +135,5 @@ void WaylandKeySender::typePasteChord() {
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, 0, 0);
     m_connection.flush();
     Q_EMIT pasteSent();
+    return true;
 }

@@ -28,7 +28,7 @@ public:
     void requestTrust() override;
     // Without the toplevel list the compositor's focus is all there is to go by.
     bool hasPasteTarget() const override;
-    void sendPaste() override;
+    void sendPaste(PasteFinished finished) override;
 
 Q_SIGNALS:
     // The chord has been handed to the compositor.
@@ -38,7 +38,7 @@ Q_SIGNALS:
 
 private:
     bool uploadKeymap();
-    void typePasteChord();
+    bool typePasteChord();
 
     WaylandConnection &m_connection;
     ForeignToplevels &m_toplevels;
