@@ -22,6 +22,8 @@ public:
     virtual void setKeepAbove(QWindow &window, bool above) = 0;
     // Shows `window` on every virtual desktop.
     virtual void setOnEveryDesktop(QWindow &window) = 0;
+    // Keeps `window` out of task bars and pagers: it belongs to no task of its own.
+    virtual void keepOffTaskbars(QWindow &window) = 0;
     // Whether the user can see `window` now: shown, mapped by the window manager and on the
     // desktop the user looks at.
     virtual bool isOnCurrentDesktop(const QWindow &window) const = 0;

@@ -111,6 +111,11 @@ void X11WindowEffects::setOnEveryDesktop(QWindow &window) {
     changeState(window, true, "_NET_WM_STATE_STICKY");
 }
 
+void X11WindowEffects::keepOffTaskbars(QWindow &window) {
+    changeState(window, true, "_NET_WM_STATE_SKIP_TASKBAR");
+    changeState(window, true, "_NET_WM_STATE_SKIP_PAGER");
+}
+
 void X11WindowEffects::changeState(QWindow &window, bool add, const char *stateName) {
     xcb_connection_t *c = connection();
     if (!c)

@@ -17,6 +17,9 @@ public:
     bool blursBehind() const override;
     void setKeepAbove(QWindow &window, bool above) override;
     void setOnEveryDesktop(QWindow &window) override;
+    // _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER: a tool window is not left out of them by
+    // every window manager (KWin lists a frameless Qt tool window in its task manager).
+    void keepOffTaskbars(QWindow &window) override;
     bool isOnCurrentDesktop(const QWindow &window) const override;
 
 private:
