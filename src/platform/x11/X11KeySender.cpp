@@ -3,9 +3,7 @@
 #include "platform/x11/X11WindowClass.h"
 #include "platform/x11/XcbProperties.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QSocketNotifier>
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
@@ -30,9 +28,10 @@ xcb_keycode_t keycodeOf(xcb_key_symbols_t *symbols, xcb_keysym_t keysym) {
 
 } // namespace
 
-X11KeySender::X11KeySender(PlainText clipboardText, QObject *parent)
+X11KeySender::X11KeySender(OfferAsPrimary offerAsPrimary, Server server, QObject *parent)
     : QObject(parent)
-    , m_clipboardText(std::move(clipboardText)) {
+    , m_offerAsPrimary(std::move(offerAsPrimary))
+    , m_server(server) {
     m_modifierPoll.setInterval(modifierPollIntervalMs);
     connect(&m_modifierPoll, &QTimer::timeout, this, &X11KeySender::checkModifiers);
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -95,10 +94,13 @@ void X11KeySender::readWatchEvents() {
 void X11KeySender::noteActiveWindow() {
     const std::optional<xcb_window_t> active = XcbProperties::activeWindow(m_watch, m_root);
     m_activeSeen = active.value_or(XCB_NONE);
-    // Nothing active (the last window closed, the desktop clicked) and the program's own
-    // windows leave the target where the user last worked.
+    // On X11, nothing active (the last window closed, the desktop clicked) and the
+    // program's own windows leave the target where the user last worked. Under XWayland
+    // nothing active means a native window has the keyboard.
     if (active && !isOwnWindow(*active))
         m_target = *active;
+    else if (!active && m_server == Server::XWayland)
+        m_target = XCB_NONE;
 }
 
 bool X11KeySender::isOwnWindow(xcb_window_t window) const {
@@ -120,6 +122,8 @@ xcb_window_t X11KeySender::pasteTarget() const {
     const std::optional<xcb_window_t> active = XcbProperties::activeWindow(m_connection, m_root);
     if (active && !isOwnWindow(*active))
         return *active;
+    if (m_server == Server::XWayland)
+        return active ? m_target : XCB_NONE;
     if (m_target != XCB_NONE)
         return m_target;
     // No EWMH window manager has reported an active window: the focus is all there is.
@@ -211,23 +215,10 @@ PasteChord X11KeySender::chordFor(xcb_window_t window) const {
 
 bool X11KeySender::typeInto(xcb_window_t target, const QList<xcb_keycode_t> &stillHeld) {
     const PasteChord chord = chordFor(target);
-    if (chord == PasteChord::ShiftInsert && !offerAsPrimary())
+    if (chord == PasteChord::ShiftInsert && !(m_offerAsPrimary && m_offerAsPrimary()))
         return false;
     restoreFocus(target);
     return typeChord(chord, stillHeld);
-}
-
-bool X11KeySender::offerAsPrimary() {
-    const std::optional<QString> text = m_clipboardText ? m_clipboardText() : std::nullopt;
-    if (!text)
-        return false;
-    auto *mimeData = new QMimeData;
-    mimeData->setText(*text);
-    QGuiApplication::clipboard()->setMimeData(mimeData, QClipboard::Selection);
-    // The server refuses an owner whose time is older than the selection's.
-    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY), nullptr));
-    return owner && isOwnWindow(owner->owner);
 }
 
 void X11KeySender::restoreFocus(xcb_window_t target) {

@@ -7,11 +7,9 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QString>
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <xcb/xcb.h>
 
 class QSocketNotifier;
@@ -27,9 +25,12 @@ typedef struct _XCBKeySymbols xcb_key_symbols_t;
 //
 // The chord is the target's own (PasteChords, by its WM_CLASS and desktop entry): a
 // terminal gets its paste key instead of the shell's Control+V. xterm and urxvt paste
-// PRIMARY only: for them the clipboard's plain text is made PRIMARY first, owned by the
-// application's Qt clipboard, and the paste is given up when that text or the ownership
-// cannot be had (Shift+Insert would insert whatever the user selected last).
+// PRIMARY only: for them the clip is made PRIMARY first, and the paste is given up when
+// it cannot be (Shift+Insert would insert whatever the user selected last).
+//
+// Under XWayland the X server sees only its own windows: when the compositor gives the
+// keyboard to a native Wayland window, no X window is active, and there is no target
+// here until an X window is active again.
 //
 // The user's hand is usually still on the hot key when the paste is due: a chord sent
 // while Control+Super are down arrives as Control+Super+V. So sendPaste() waits (up
@@ -41,12 +42,17 @@ class X11KeySender final : public QObject, public KeySender {
 public:
     static constexpr int modifierReleaseTimeoutMs = 1000;
 
-    using PlainText = std::function<std::optional<QString>()>;
+    // Makes the clip PRIMARY too; false when it could not (no plain text, refused).
+    using OfferAsPrimary = std::function<bool()>;
+    enum class Server {
+        X11,      // the session's own X server, its window manager the desktop's
+        XWayland, // a Wayland compositor's X server for the applications that need one
+    };
 
     // Uses the application's own X connection; untrusted when the application does
-    // not run on X11. `clipboardText`: the plain text the clipboard holds, absent while
-    // unknown.
-    explicit X11KeySender(PlainText clipboardText = {}, QObject *parent = nullptr);
+    // not run on X11.
+    explicit X11KeySender(OfferAsPrimary offerAsPrimary = {}, Server server = Server::X11,
+                          QObject *parent = nullptr);
     ~X11KeySender() override;
 
     bool isTrusted() const override;
@@ -83,13 +89,13 @@ private:
     void checkModifiers();
     QList<xcb_keycode_t> heldModifierKeys() const;
     bool typeInto(xcb_window_t target, const QList<xcb_keycode_t> &stillHeld);
-    bool offerAsPrimary();
     void restoreFocus(xcb_window_t target);
     bool typeChord(PasteChord chord, const QList<xcb_keycode_t> &stillHeld);
     void fakeKey(uint8_t type, xcb_keycode_t key);
     void finish(bool typed);
 
-    PlainText m_clipboardText;
+    OfferAsPrimary m_offerAsPrimary;
+    Server m_server;
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = XCB_NONE;
     xcb_key_symbols_t *m_symbols = nullptr;

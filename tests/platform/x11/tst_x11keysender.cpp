@@ -1,6 +1,7 @@
 #include "model/PasteboardTypes.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11PrimarySelection.h"
 #include "support/ClipboardClients.h"
 #include "support/TerminalProcess.h"
 #include "support/TextFieldProcess.h"
@@ -72,7 +73,10 @@ private:
 
     // A sender that offers the clipboard's text as PRIMARY where a terminal needs it.
     std::unique_ptr<X11KeySender> makeSender() const {
-        return std::make_unique<X11KeySender>([this] { return m_pasteboard->plainText(); });
+        return std::make_unique<X11KeySender>([this] {
+            const std::optional<QString> text = m_pasteboard->plainText();
+            return text && X11PrimarySelection::offer(*text);
+        });
     }
 
 private Q_SLOTS:
