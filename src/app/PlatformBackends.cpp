@@ -59,6 +59,7 @@ void PlatformBackends::choosePasteRoads(const std::function<bool()> &offerAsPrim
         // wlroots: the toplevel list gives any window the keyboard back, XWayland's too;
         // sway ignores an X client's request for it.
         roads = {virtualKeyboard.get()};
+        m_giveKeyboardBack = [raw = virtualKeyboard.get()] { raw->giveKeyboardBack(); };
     } else if (virtualKeyboard->isTrusted()) {
         roads = {xtest.get(), virtualKeyboard.get()};
     } else {
@@ -119,6 +120,6 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
         backends->m_hotKeysNeedDesktopBinding = backends->m_wayland != nullptr;
     }
-    backends->m_windowEffects = std::make_unique<X11WindowEffects>();
+    backends->m_windowEffects = std::make_unique<X11WindowEffects>(backends->m_giveKeyboardBack);
     return backends;
 }

@@ -50,6 +50,8 @@ private:
     // The roads of a Wayland session's paste, which m_keySender chooses among.
     std::vector<std::unique_ptr<KeySender>> m_pasteRoads;
     std::unique_ptr<KeySender> m_keySender;
+    // Where the panel got the keyboard though it asked not to (sway), this gives it back.
+    std::function<void()> m_giveKeyboardBack;
     std::unique_ptr<GlobalHotKeys> m_globalHotKeys;
     std::unique_ptr<WindowEffects> m_windowEffects;
     bool m_hotKeysNeedDesktopBinding = false;

@@ -152,6 +152,9 @@ bool FloatingPanel::event(QEvent *event) {
         if (isExposed() && !m_traitsConfirmed) {
             m_traitsConfirmed = true;
             applyTraits();
+            // The keyboard stays with the user's window unless a text field asked for it.
+            if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                m_effects.keepKeyboardAway(*this);
         }
         break;
     case QEvent::Hide:

@@ -20,6 +20,7 @@ public:
     }
     void setOnEveryDesktop(QWindow &window) override { everyDesktopRequests.append(&window); }
     void keepOffTaskbars(QWindow &window) override { offTaskbarRequests.append(&window); }
+    void keepKeyboardAway(QWindow &window) override { keyboardAwayRequests.append(&window); }
     bool isOnCurrentDesktop(const QWindow &window) const override {
         return window.isVisible() && onCurrentDesktop;
     }
@@ -35,4 +36,5 @@ public:
     QList<KeepAbove> keepAboveRequests;
     QList<QPointer<QWindow>> everyDesktopRequests;
     QList<QPointer<QWindow>> offTaskbarRequests;
+    QList<QPointer<QWindow>> keyboardAwayRequests;
 };

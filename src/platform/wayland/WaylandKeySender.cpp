@@ -125,6 +125,14 @@ void WaylandKeySender::sendPaste(PasteFinished finished) {
     finish(typePasteChord(PasteChord::ControlV));
 }
 
+void WaylandKeySender::giveKeyboardBack() {
+    if (!m_seat || !m_toplevels.isAvailable())
+        return;
+    // Which toplevel is active now, not as last heard.
+    m_connection.roundtrip();
+    m_toplevels.activateLastForeign(m_seat);
+}
+
 PasteChord WaylandKeySender::chordOfTarget() const {
     const QString appId = m_toplevels.lastForeignAppId();
     return PasteChords::forWindow({appId}, m_entries.find(appId, appId, {}));

@@ -41,6 +41,9 @@ public:
     // Without the toplevel list the compositor's focus is all there is to go by.
     bool hasPasteTarget() const override;
     void sendPaste(PasteFinished finished) override;
+    // Gives the keyboard back to the last window of another application, where the
+    // toplevel list allows it.
+    void giveKeyboardBack();
 
 Q_SIGNALS:
     // The chord has been handed to the compositor.

@@ -57,6 +57,14 @@ void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t ty
 }
 } // namespace
 
+X11WindowEffects::X11WindowEffects(std::function<void()> giveKeyboardBack)
+    : m_giveKeyboardBack(std::move(giveKeyboardBack)) {}
+
+void X11WindowEffects::keepKeyboardAway(QWindow &) {
+    if (m_giveKeyboardBack)
+        m_giveKeyboardBack();
+}
+
 xcb_connection_t *X11WindowEffects::connection() {
     const auto *x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
