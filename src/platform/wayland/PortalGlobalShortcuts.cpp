@@ -1,11 +1,12 @@
 #include "platform/wayland/PortalGlobalShortcuts.h"
 
-#include "platform/KeyNames.h"
+#include "platform/HotKeyChords.h"
 #include "platform/wayland/PortalShortcutList.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QTimer>
 
 namespace {
@@ -50,7 +51,7 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(const QDBusConnection &bus, Describ
 }
 
 QString PortalGlobalShortcuts::triggerFor(quint32 keyCode, quint32 modifiers) {
-    const std::optional<QLatin1StringView> key = KeyNames::keysymName(keyCode);
+    const std::optional<QString> key = HotKeyChords::keysymName(keyCode);
     if (!key)
         return {};
     // The notation of the XDG shortcuts specification: modifiers, then the keysym name.

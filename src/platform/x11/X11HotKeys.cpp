@@ -1,23 +1,14 @@
 #include "platform/x11/X11HotKeys.h"
 
+#include "platform/HotKeyChords.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <X11/keysym.h>
 #include <cstdlib>
 #include <vector>
 #include <xcb/xcb_keysyms.h>
 
 namespace {
-
-// The program's virtual key codes name positions of the ANSI keyboard; X names keys by
-// keysym and finds the key codes of the running keyboard layout from that.
-struct KeyCodeMapping {
-    quint32 keyCode;
-    xcb_keysym_t keysym;
-};
-constexpr KeyCodeMapping keyCodeTable[] = {
-    {9, XK_v}, {18, XK_1}, {19, XK_2}, {20, XK_3}, {21, XK_4}, {23, XK_5},
-};
 
 struct ModifierMapping {
     quint32 programBit;
@@ -107,11 +98,13 @@ std::optional<std::pair<xcb_connection_t *, xcb_window_t>> X11HotKeys::applicati
 }
 
 std::optional<xcb_keysym_t> X11HotKeys::keysymForKeyCode(quint32 keyCode) {
-    for (const KeyCodeMapping &mapping : keyCodeTable) {
-        if (mapping.keyCode == keyCode)
-            return mapping.keysym;
-    }
-    return std::nullopt;
+    // The program's virtual key codes name positions of the ANSI keyboard; X names keys by
+    // keysym and finds the key codes of the running keyboard layout from that. The keysym
+    // of a Latin-1 character is the character's code.
+    const std::optional<char16_t> key = HotKeyChords::keyOf(keyCode);
+    if (!key)
+        return std::nullopt;
+    return xcb_keysym_t(*key);
 }
 
 std::optional<quint16> X11HotKeys::modifierMaskFor(quint32 modifiers) {
