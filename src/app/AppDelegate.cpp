@@ -72,6 +72,10 @@ PanelController *AppDelegate::panelController() const {
     return m_panel ? &m_panel->controller() : nullptr;
 }
 
+PanelActions *AppDelegate::panelActions() const {
+    return m_panel ? &m_panel->actions() : nullptr;
+}
+
 FloatingPanel *AppDelegate::panelWindow() const {
     return m_panel ? &m_panel->window() : nullptr;
 }

@@ -20,6 +20,7 @@ class LoginItem;
 class NotificationCenter;
 class FileSaveDialog;
 class FloatingPanel;
+class PanelActions;
 class PanelAssembly;
 class PanelController;
 class Pasteboard;
@@ -80,6 +81,7 @@ public:
     HistoryStore &store() const { return *m_store; }
     ClipboardMonitor *monitor() const { return m_monitor.get(); }
     PanelController *panelController() const;
+    PanelActions *panelActions() const;
     FloatingPanel *panelWindow() const;
     StatusBarController *statusBar() const { return m_statusBar.get(); }
 
