@@ -2,9 +2,11 @@
 
 #include "app/AppHotKeys.h"
 #include "app/AutoPasteNotice.h"
+#include "app/HotKeyRoads.h"
 #include "model/PasteboardTypes.h"
 
 #include "platform/PasteRoads.h"
+#include "platform/kde/KGlobalAccelHotKeys.h"
 #include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/KWinFakeInputKeySender.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
@@ -40,6 +42,31 @@ std::function<bool()> offerAsPrimary(const Pasteboard &pasteboard) {
         const std::optional<QString> text = plainTextOf(pasteboard);
         return text && X11PrimarySelection::offer(*text);
     };
+}
+
+// The roads of the hot keys, in the order they are tried. KDE's shortcut service serves
+// Plasma's X11 and Wayland sessions alike; its desktop portal (5.27) binds nothing and opens
+// System Settings, so it is never asked there. A portal is tried only in a Wayland session:
+// under X11 the grabs fire in every window.
+std::vector<HotKeyRoads::Candidate> hotKeyRoadsOf(xcb_connection_t *connection, xcb_window_t root,
+                                                  bool waylandSession, const QString &appId) {
+    using Road = HotKeyRoads::Road;
+    std::vector<HotKeyRoads::Candidate> roads;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (KGlobalAccelHotKeys::servesSession(bus, qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
+        roads.push_back({Road::KGlobalAccel,
+                         std::make_unique<KGlobalAccelHotKeys>(
+                             bus, appId, QStringLiteral("Stashwell"), &AppHotKeys::describe),
+                         true});
+    } else if (waylandSession) {
+        if (auto portal = PortalGlobalShortcuts::create(bus, &AppHotKeys::describe))
+            roads.push_back({Road::Portal, std::move(portal), true});
+    }
+    // A Wayland compositor gives keys to the focused window only: there an X11 grab fires
+    // only while an XWayland window has the focus.
+    roads.push_back(
+        {Road::X11Grabs, std::make_unique<X11HotKeys>(connection, root), !waylandSession});
+    return roads;
 }
 
 } // namespace
@@ -110,16 +137,8 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
         backends->m_keySender = std::move(keySender);
     }
-    // A Wayland compositor gives keys to the focused window only: an X11 grab fires only
-    // while an XWayland window has the focus. The desktop portal's shortcuts work
-    // everywhere, where the desktop offers them.
-    if (backends->m_wayland)
-        backends->m_globalHotKeys =
-            PortalGlobalShortcuts::create(QDBusConnection::sessionBus(), &AppHotKeys::describe);
-    if (!backends->m_globalHotKeys) {
-        backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
-        backends->m_hotKeysNeedDesktopBinding = backends->m_wayland != nullptr;
-    }
+    backends->m_hotKeyRoads = std::make_unique<HotKeyRoads>(
+        hotKeyRoadsOf(display->first, display->second, backends->m_wayland != nullptr, appId));
     backends->m_windowEffects = std::make_unique<X11WindowEffects>(backends->m_giveKeyboardBack);
     return backends;
 }

@@ -7,7 +7,7 @@
 
 class FrontmostApplication;
 class ForeignToplevels;
-class GlobalHotKeys;
+class HotKeyRoads;
 class KeySender;
 class Pasteboard;
 class QtClipboardGuard;
@@ -18,9 +18,10 @@ class WindowEffects;
 // entry. In a Wayland session (WAYLAND_DISPLAY set, the compositor reachable): the
 // clipboard through data control where the compositor offers it, the paste keystroke
 // through its virtual keyboard (wlroots) or fake input (KDE Plasma) and XTEST for the
-// windows of XWayland, the application in front from its toplevel list, the hot keys
-// through the desktop portal; else, and for what the session does not offer, the X
-// server (X11 or XWayland).
+// windows of XWayland, the application in front from its toplevel list; else, and for what
+// the session does not offer, the X server (X11 or XWayland). The hot keys take the first
+// road that binds them: KDE Plasma's shortcut service, a desktop portal that binds them
+// all (Wayland), X11 grabs.
 class PlatformBackends {
 public:
     // Absent when the X server the panel and the hot keys need cannot be reached.
@@ -30,12 +31,10 @@ public:
     Pasteboard &pasteboard() const { return *m_pasteboard; }
     FrontmostApplication &frontmostApplication() const { return *m_frontmostApplication; }
     KeySender &keySender() const { return *m_keySender; }
-    GlobalHotKeys &globalHotKeys() const { return *m_globalHotKeys; }
+    // The hot keys' backend and the road they take (its name(), for reports).
+    HotKeyRoads &hotKeyRoads() const { return *m_hotKeyRoads; }
     // The panel is an X11 window (XWayland in a Wayland session).
     WindowEffects &windowEffects() const { return *m_windowEffects; }
-    // A Wayland session without the portal's shortcuts: X11 grabs fire only while an
-    // XWayland window is in front.
-    bool hotKeysNeedDesktopBinding() const { return m_hotKeysNeedDesktopBinding; }
 
 private:
     PlatformBackends();
@@ -52,7 +51,6 @@ private:
     std::unique_ptr<KeySender> m_keySender;
     // Where the panel got the keyboard though it asked not to (sway), this gives it back.
     std::function<void()> m_giveKeyboardBack;
-    std::unique_ptr<GlobalHotKeys> m_globalHotKeys;
+    std::unique_ptr<HotKeyRoads> m_hotKeyRoads;
     std::unique_ptr<WindowEffects> m_windowEffects;
-    bool m_hotKeysNeedDesktopBinding = false;
 };

@@ -4,6 +4,7 @@
 #include "app/ControlCommand.h"
 #include "app/HiddenPanelToasts.h"
 #include "app/HotKeyCenter.h"
+#include "app/HotKeyRoads.h"
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "app/SingleInstance.h"
@@ -123,7 +124,7 @@ int main(int argc, char *argv[]) {
     const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);
     if (!platform)
         return needsX11();
-    HotKeyCenter::useSharedBackend(platform->globalHotKeys());
+    HotKeyCenter::useSharedBackend(platform->hotKeyRoads());
     HotKeyCenter &hotKeys = HotKeyCenter::shared();
 
     ProgramServices services = ProgramServices::forThisUser(*platform, hotKeys, appId);

@@ -77,7 +77,8 @@ public:
                 const int reported = lines().size();
                 QProcess::execute(QStringLiteral("xdotool"),
                                   {QStringLiteral("key"), QStringLiteral("ctrl+t")});
-                QTest::qWaitFor([&] { return lines().size() > reported; }, 1000);
+                if (!QTest::qWaitFor([&] { return lines().size() > reported; }, 1000))
+                    return false;
                 return lines().value(lines().size() - 1) == text;
             },
             timeoutMs);
