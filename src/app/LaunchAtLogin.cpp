@@ -95,7 +95,7 @@ bool isSameFile(const QString &a, const QString &b) {
 } // namespace
 
 LaunchAtLogin::LaunchAtLogin(QString autostartFolder, QString appId, QString programPath,
-                             QString programOnPath, LogLine log)
+                             ProgramOnPath programOnPath, LogLine log)
     : m_autostartFolder(std::move(autostartFolder))
     , m_appId(std::move(appId))
     , m_programPath(std::move(programPath))
@@ -106,7 +106,7 @@ LaunchAtLogin LaunchAtLogin::forThisProgram(const QString &appId) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::ConfigLocation);
     return LaunchAtLogin(config + QStringLiteral("/autostart"), appId,
                          QCoreApplication::applicationFilePath(),
-                         QStandardPaths::findExecutable(installedName));
+                         [] { return QStandardPaths::findExecutable(installedName); });
 }
 
 QString LaunchAtLogin::entryPath() const {
@@ -125,7 +125,8 @@ void LaunchAtLogin::toggle() {
 }
 
 QString LaunchAtLogin::programToStart() const {
-    if (!m_programOnPath.isEmpty() && !isSameFile(m_programPath, m_programOnPath))
+    const QString onPath = m_programOnPath();
+    if (!onPath.isEmpty() && !isSameFile(m_programPath, onPath))
         return installedName;
     return m_programPath;
 }
@@ -134,27 +135,29 @@ QString LaunchAtLogin::helpText() const {
     const std::optional<QString> program =
         isEnabled() ? programOfEntry(entryPath()) : std::optional<QString>(programToStart());
     if (!program || program->isEmpty())
-        return QStringLiteral("At login, starts nothing: the entry %1 names no program.")
+        return QStringLiteral("At login, starts nothing:\nthe entry %1 names no program.")
             .arg(entryPath());
     const QString running = QDir::toNativeSeparators(m_programPath);
+    const QString programOnPath = m_programOnPath();
     if (*program == installedName) {
-        if (m_programOnPath.isEmpty())
+        if (programOnPath.isEmpty())
             return QStringLiteral("At login, starts stashwell from PATH, which finds none now.");
-        const QString onPath = QDir::toNativeSeparators(m_programOnPath);
-        if (isSameFile(m_programPath, m_programOnPath))
+        const QString onPath = QDir::toNativeSeparators(programOnPath);
+        if (isSameFile(m_programPath, programOnPath))
             return QStringLiteral("At login, starts stashwell from PATH (%1).").arg(onPath);
-        return QStringLiteral("At login, starts stashwell from PATH (%1), not this copy (%2).")
+        return QStringLiteral("At login, starts stashwell from PATH (%1),\nnot this copy (%2).")
             .arg(onPath, running);
     }
     const QString path = QDir::toNativeSeparators(*program);
     if (!program->contains(u'/'))
         return QStringLiteral("At login, starts %1 from PATH.").arg(path);
     if (!QFileInfo::exists(*program))
-        return QStringLiteral("At login, starts %1, which no longer exists.").arg(path);
-    if (isSameFile(*program, m_programOnPath))
+        return QStringLiteral("At login, starts %1,\nwhich no longer exists.").arg(path);
+    if (isSameFile(*program, programOnPath))
         return QStringLiteral("At login, starts %1.").arg(path);
-    return QStringLiteral("At login, starts %1, a copy that is not installed (not the stashwell "
-                          "on PATH): moving or deleting it stops the start at login.")
+    return QStringLiteral(
+               "At login, starts %1,\na copy that is not installed (not the stashwell on "
+               "PATH):\nmoving or deleting it stops the start at login.")
         .arg(path);
 }
 

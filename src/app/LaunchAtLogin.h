@@ -17,15 +17,17 @@
 class LaunchAtLogin final : public LoginItem {
 public:
     using LogLine = std::function<void(const QString &line)>;
+    // The `stashwell` that PATH finds now, empty for none: asked each time, as the program
+    // may be installed or removed while this one runs.
+    using ProgramOnPath = std::function<QString()>;
 
     static constexpr QLatin1StringView failurePrefix{"Stashwell: launch-at-login toggle failed: "};
     // The program's name where it is installed, as PATH finds it.
     static constexpr QLatin1StringView installedName{"stashwell"};
 
-    // `programPath` is the running program; `programOnPath` the `stashwell` that PATH finds,
-    // empty when it finds none.
+    // `programPath` is the running program.
     LaunchAtLogin(QString autostartFolder, QString appId, QString programPath,
-                  QString programOnPath, LogLine log = &SystemLog::error);
+                  ProgramOnPath programOnPath, LogLine log = &SystemLog::error);
 
     // The user's autostart folder (under the XDG config folder), the running program and
     // the one PATH finds.
@@ -54,6 +56,6 @@ private:
     QString m_autostartFolder;
     QString m_appId;
     QString m_programPath;
-    QString m_programOnPath;
+    ProgramOnPath m_programOnPath;
     LogLine m_log;
 };

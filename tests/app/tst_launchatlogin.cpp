@@ -61,8 +61,10 @@ private:
     QString autostartFolder() const { return config->filePath(QStringLiteral("autostart")); }
     LaunchAtLogin loginItem(const QString &program = QStringLiteral("/usr/bin/stashwell"),
                             const QString &programOnPath = QString()) {
-        return LaunchAtLogin(autostartFolder(), QStringLiteral("stashwell"), program, programOnPath,
-                             [this](const QString &line) { logged << line; });
+        return LaunchAtLogin(
+            autostartFolder(), QStringLiteral("stashwell"), program,
+            [programOnPath] { return programOnPath; },
+            [this](const QString &line) { logged << line; });
     }
 };
 
@@ -227,13 +229,13 @@ void TestLaunchAtLogin::entryStartsAnInstalledProgram_data() {
     QTest::newRow("checkout binary, stashwell on PATH")
         << QStringLiteral("src/stashwell/build/Release/src/app/stashwell")
         << QStringLiteral("usr/bin/stashwell") << QString() << QStringLiteral("Exec=stashwell")
-        << QStringLiteral("At login, starts stashwell from PATH (%1/usr/bin/stashwell), not this "
+        << QStringLiteral("At login, starts stashwell from PATH (%1/usr/bin/stashwell),\nnot this "
                           "copy (%1/src/stashwell/build/Release/src/app/stashwell).");
     QTest::newRow("checkout binary, none on PATH")
         << QStringLiteral("src/stashwell/build/Release/src/app/stashwell") << QString() << QString()
         << QStringLiteral("Exec=\"%1/src/stashwell/build/Release/src/app/stashwell\"")
-        << QStringLiteral("At login, starts %1/src/stashwell/build/Release/src/app/stashwell, a "
-                          "copy that is not installed (not the stashwell on PATH): moving or "
+        << QStringLiteral("At login, starts %1/src/stashwell/build/Release/src/app/stashwell,\na "
+                          "copy that is not installed (not the stashwell on PATH):\nmoving or "
                           "deleting it stops the start at login.");
 }
 
@@ -278,18 +280,18 @@ void TestLaunchAtLogin::helpTextOfAnEntryWrittenElsewhere_data() {
 
     QTest::newRow("a removed checkout")
         << QStringLiteral("\"/home/me/gone/stashwell\"") << true
-        << QStringLiteral("At login, starts /home/me/gone/stashwell, which no longer exists.");
+        << QStringLiteral("At login, starts /home/me/gone/stashwell,\nwhich no longer exists.");
     QTest::newRow("by name, PATH finds the installed one")
         << QStringLiteral("stashwell") << true
         << QStringLiteral(
-               "At login, starts stashwell from PATH (<path>), not this copy (<running>).");
+               "At login, starts stashwell from PATH (<path>),\nnot this copy (<running>).");
     QTest::newRow("by name, PATH finds none")
         << QStringLiteral("stashwell") << false
         << QStringLiteral("At login, starts stashwell from PATH, which finds none now.");
     QTest::newRow("another command by name") << QStringLiteral("env DISPLAY=:1 stashwell") << true
                                              << QStringLiteral("At login, starts env from PATH.");
     QTest::newRow("no Exec line") << QString() << true
-                                  << QStringLiteral("At login, starts nothing: the entry <entry> "
+                                  << QStringLiteral("At login, starts nothing:\nthe entry <entry> "
                                                     "names no program.");
 }
 
@@ -325,11 +327,11 @@ void TestLaunchAtLogin::thisProgramLooksForTheInstalledOneOnPath() {
     QVERIFY(makeProgram(bin + QStringLiteral("/stashwell")));
 
     qputenv("PATH", QFile::encodeName(config->filePath(QStringLiteral("empty"))));
-    QCOMPARE(LaunchAtLogin::forThisProgram(QStringLiteral("stashwell")).programToStart(),
-             QCoreApplication::applicationFilePath());
+    const LaunchAtLogin item = LaunchAtLogin::forThisProgram(QStringLiteral("stashwell"));
+    QCOMPARE(item.programToStart(), QCoreApplication::applicationFilePath());
+    // Installed while this one runs.
     qputenv("PATH", QFile::encodeName(bin));
-    QCOMPARE(LaunchAtLogin::forThisProgram(QStringLiteral("stashwell")).programToStart(),
-             QStringLiteral("stashwell"));
+    QCOMPARE(item.programToStart(), QStringLiteral("stashwell"));
 }
 
 QTEST_GUILESS_MAIN(TestLaunchAtLogin)
