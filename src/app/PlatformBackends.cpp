@@ -4,7 +4,9 @@
 #include "app/AutoPasteNotice.h"
 #include "model/PasteboardTypes.h"
 
+#include "platform/PasteRoads.h"
 #include "platform/wayland/ForeignToplevels.h"
+#include "platform/wayland/KWinFakeInputKeySender.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandFrontmostApplication.h"
@@ -15,6 +17,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11PrimarySelection.h"
 #include "platform/x11/X11WindowEffects.h"
 
 namespace {
@@ -31,10 +34,46 @@ std::optional<QString> plainTextOf(const Pasteboard &pasteboard) {
     return std::nullopt;
 }
 
+// xterm and urxvt paste PRIMARY: for them the clip's plain text is offered there too.
+std::function<bool()> offerAsPrimary(const Pasteboard &pasteboard) {
+    return [&pasteboard] {
+        const std::optional<QString> text = plainTextOf(pasteboard);
+        return text && X11PrimarySelection::offer(*text);
+    };
+}
+
 } // namespace
 
 PlatformBackends::PlatformBackends() = default;
 PlatformBackends::~PlatformBackends() = default;
+
+void PlatformBackends::choosePasteRoads(const std::function<bool()> &offerAsPrimary) {
+    // XTEST of XWayland reaches X11 windows only, and only where the compositor lets an X
+    // window manager's request give one the keyboard: the compositor's own road types into
+    // its native windows, and on wlroots into all of them.
+    auto xtest = std::make_unique<X11KeySender>(offerAsPrimary, X11KeySender::Server::XWayland);
+    auto virtualKeyboard =
+        std::make_unique<WaylandKeySender>(*m_wayland, *m_toplevels, offerAsPrimary);
+    QList<KeySender *> roads;
+    if (virtualKeyboard->isTrusted() && m_toplevels->isAvailable()) {
+        // wlroots: the toplevel list gives any window the keyboard back, XWayland's too;
+        // sway ignores an X client's request for it.
+        roads = {virtualKeyboard.get()};
+        m_giveKeyboardBack = [raw = virtualKeyboard.get()] { raw->giveKeyboardBack(); };
+    } else if (virtualKeyboard->isTrusted()) {
+        roads = {xtest.get(), virtualKeyboard.get()};
+    } else {
+        // KDE Plasma: its fake input, where the desktop entry asks for it. GNOME, weston:
+        // XTEST alone, so a native window is pasted into by hand.
+        auto fakeInput = std::make_unique<KWinFakeInputKeySender>(*m_wayland);
+        roads = {xtest.get(), fakeInput.get()};
+        m_pasteRoads.push_back(std::move(fakeInput));
+    }
+    m_pasteRoads.push_back(std::move(xtest));
+    m_pasteRoads.push_back(std::move(virtualKeyboard));
+    m_keySender = std::make_unique<PasteRoads>(
+        roads, [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoVirtualKeyboard); });
+}
 
 std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId) {
     const auto display = X11HotKeys::applicationDisplay();
@@ -59,20 +98,14 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         backends->m_pasteboard = std::make_unique<X11Pasteboard>();
 
     if (backends->m_wayland) {
-        // XTEST of XWayland reaches X11 windows only: on Wayland the compositor types, or
-        // nobody does.
         backends->m_toplevels =
             std::make_unique<ForeignToplevels>(*backends->m_wayland, QStringList{appId});
         backends->m_frontmostApplication =
             std::make_unique<WaylandFrontmostApplication>(*backends->m_toplevels);
-        auto keySender =
-            std::make_unique<WaylandKeySender>(*backends->m_wayland, *backends->m_toplevels);
-        QObject::connect(keySender.get(), &WaylandKeySender::trustRequested,
-                         [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoVirtualKeyboard); });
-        backends->m_keySender = std::move(keySender);
+        backends->choosePasteRoads(offerAsPrimary(*backends->m_pasteboard));
     } else {
         backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
-        auto keySender = std::make_unique<X11KeySender>();
+        auto keySender = std::make_unique<X11KeySender>(offerAsPrimary(*backends->m_pasteboard));
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
         backends->m_keySender = std::move(keySender);
@@ -87,6 +120,6 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
         backends->m_hotKeysNeedDesktopBinding = backends->m_wayland != nullptr;
     }
-    backends->m_windowEffects = std::make_unique<X11WindowEffects>();
+    backends->m_windowEffects = std::make_unique<X11WindowEffects>(backends->m_giveKeyboardBack);
     return backends;
 }

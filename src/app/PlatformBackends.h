@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class FrontmostApplication;
 class ForeignToplevels;
@@ -15,8 +17,9 @@ class WindowEffects;
 // The desktop facilities the program runs on, chosen once, at start, by the program
 // entry. In a Wayland session (WAYLAND_DISPLAY set, the compositor reachable): the
 // clipboard through data control where the compositor offers it, the paste keystroke
-// through its virtual keyboard, the application in front from its toplevel list, the hot
-// keys through the desktop portal; else, and for what the session does not offer, the X
+// through its virtual keyboard (wlroots) or fake input (KDE Plasma) and XTEST for the
+// windows of XWayland, the application in front from its toplevel list, the hot keys
+// through the desktop portal; else, and for what the session does not offer, the X
 // server (X11 or XWayland).
 class PlatformBackends {
 public:
@@ -36,6 +39,7 @@ public:
 
 private:
     PlatformBackends();
+    void choosePasteRoads(const std::function<bool()> &offerAsPrimary);
 
     // Declared in the order of creation: the facilities go before the connection.
     std::unique_ptr<WaylandConnection> m_wayland;
@@ -43,7 +47,11 @@ private:
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<QtClipboardGuard> m_clipboardGuard;
     std::unique_ptr<FrontmostApplication> m_frontmostApplication;
+    // The roads of a Wayland session's paste, which m_keySender chooses among.
+    std::vector<std::unique_ptr<KeySender>> m_pasteRoads;
     std::unique_ptr<KeySender> m_keySender;
+    // Where the panel got the keyboard though it asked not to (sway), this gives it back.
+    std::function<void()> m_giveKeyboardBack;
     std::unique_ptr<GlobalHotKeys> m_globalHotKeys;
     std::unique_ptr<WindowEffects> m_windowEffects;
     bool m_hotKeysNeedDesktopBinding = false;

@@ -2,15 +2,18 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLineActions.h"
 #include "app/ControlCommand.h"
+#include "app/HiddenPanelToasts.h"
 #include "app/HotKeyCenter.h"
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "app/SingleInstance.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
+#include "panel/qml/FloatingPanel.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QIcon>
 #include <QQuickWindow>
@@ -152,6 +155,12 @@ int main(int argc, char *argv[]) {
     delegateToSaveAtExit = &delegate;
     std::atexit(saveAtExit);
 
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    // A hot-slot key or `stashwell --slot N` with the panel hidden still says what it did.
+    std::unique_ptr<HiddenPanelToasts> hiddenPanelToasts;
+    QTimer::singleShot(0, &delegate, [&] {
+        delegate.applicationDidFinishLaunching();
+        hiddenPanelToasts = std::make_unique<HiddenPanelToasts>(
+            services.notifications, *delegate.panelWindow(), QDBusConnection::sessionBus());
+    });
     return app.exec();
 }
