@@ -32,6 +32,8 @@ StatusBarController::StatusBarController(HistoryStore &store, ClipboardMonitor &
         connect(action, &QAction::triggered, this, [this, what] { m_statusMenu.trigger(what); });
         m_actions.append(action);
     }
+    // An entry's help shows as a tool tip where the pointer rests on it.
+    m_menu->setToolTipsVisible(true);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusBarController::refresh);
 
     m_trayIcon->setToolTip(QStringLiteral("Stashwell"));
@@ -54,6 +56,7 @@ void StatusBarController::refresh() {
             continue;
         m_actions[i]->setText(entries[i].title);
         m_actions[i]->setChecked(entries[i].checked);
+        m_actions[i]->setToolTip(entries[i].helpText);
     }
 }
 

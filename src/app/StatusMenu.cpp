@@ -89,6 +89,7 @@ QList<Entry> StatusMenu::entries() const {
             break;
         case Action::ToggleLaunchAtLogin:
             entry.checked = m_loginItem.isEnabled();
+            entry.helpText = m_loginItem.helpText();
             break;
         case Action::ClearHistory:
         case Action::ShowAbout:

@@ -35,6 +35,7 @@ public:
         bool checkable = false;
         bool checked = false;
         QKeySequence shortcut;
+        QString helpText; // shown when the pointer rests on the entry
         friend bool operator==(const Entry &, const Entry &) = default;
     };
 

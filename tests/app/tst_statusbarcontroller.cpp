@@ -14,6 +14,7 @@ class FixedLoginItem final : public LoginItem {
 public:
     bool isEnabled() const override { return true; }
     void toggle() override {}
+    QString helpText() const override { return QStringLiteral("At login, starts /usr/bin/x."); }
 };
 } // namespace
 
@@ -51,6 +52,9 @@ void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
     QVERIFY(actions[1]->isChecked());
     QCOMPARE(actions[5]->text(), QStringLiteral("Enable Auto-Paste…"));
     QVERIFY(actions[6]->isChecked());
+    // Launch at Login says what it starts where the pointer rests on it.
+    QVERIFY(statusBar.menu()->toolTipsVisible());
+    QCOMPARE(actions[6]->toolTip(), QStringLiteral("At login, starts /usr/bin/x."));
 
     actions[1]->trigger();
     QVERIFY(!rig.monitor.isPaused());

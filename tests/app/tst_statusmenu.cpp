@@ -13,6 +13,9 @@ namespace {
 class FakeLoginItem final : public LoginItem {
 public:
     bool isEnabled() const override { return enabled; }
+    QString helpText() const override {
+        return enabled ? QStringLiteral("At login, starts stashwell from PATH.") : QString();
+    }
     void toggle() override {
         ++toggles;
         if (!refuses)
@@ -160,6 +163,8 @@ void TestStatusMenu::refreshedEntries() {
     QCOMPARE(entryOf(entries, Action::EnableAutoPaste).title, autoPasteTitle);
     QCOMPARE(entryOf(entries, Action::EnableAutoPaste).checked, trusted);
     QCOMPARE(entryOf(entries, Action::ToggleLaunchAtLogin).checked, loginEnabled);
+    QCOMPARE(entryOf(entries, Action::ToggleLaunchAtLogin).helpText, rig.loginItem.helpText());
+    QCOMPARE(entryOf(entries, Action::ToggleLaunchAtLogin).helpText.isEmpty(), !loginEnabled);
 }
 
 void TestStatusMenu::togglePanelFlipsTheTitle() {

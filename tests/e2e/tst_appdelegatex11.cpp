@@ -113,7 +113,7 @@ class TestAppDelegateX11 : public QObject {
             std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")),
                                         QSettings::IniFormat),
             LaunchAtLogin{folder.filePath(QStringLiteral("autostart")), QStringLiteral("stashwell"),
-                          QCoreApplication::applicationFilePath()},
+                          QCoreApplication::applicationFilePath(), [] { return QString(); }},
             {.finaleCachesRoot = {}, .appDataRoot = folder.filePath(QStringLiteral("data"))}};
         AppDelegate delegate{services.delegatePlatform()};
 
