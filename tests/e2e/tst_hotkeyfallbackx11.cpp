@@ -61,7 +61,7 @@ private Q_SLOTS:
             std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")),
                                         QSettings::IniFormat),
             LaunchAtLogin{folder.filePath(QStringLiteral("autostart")), QStringLiteral("stashwell"),
-                          QCoreApplication::applicationFilePath()},
+                          QCoreApplication::applicationFilePath(), [] { return QString(); }},
             {.finaleCachesRoot = {}, .appDataRoot = folder.filePath(QStringLiteral("data"))});
         AppDelegate::Platform delegatePlatform = services.delegatePlatform();
         AppDelegate delegate{{delegatePlatform.pasteboard, delegatePlatform.frontmostApplication,
