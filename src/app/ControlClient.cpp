@@ -13,11 +13,14 @@ ControlClient::Outcome ControlClient::send(const QString &serverName, const Cont
     socket.write(request);
     if (!socket.waitForBytesWritten(answerTimeoutMs))
         return Outcome::NoAnswer;
-    while (!socket.canReadLine() && socket.bytesAvailable() < ControlCommand::maxLineLength) {
+    QByteArray reply;
+    ControlCommand::LineRead read;
+    while ((read = ControlCommand::readLine(socket, ControlCommand::maxLineLength, &reply)) ==
+           ControlCommand::LineRead::Incomplete) {
         if (!socket.waitForReadyRead(answerTimeoutMs))
             return Outcome::NoAnswer;
     }
-    if (socket.readLine(ControlCommand::maxLineLength) != ControlCommand::okReply)
+    if (read != ControlCommand::LineRead::Line || reply != ControlCommand::okReply)
         return Outcome::Refused;
     if (command.kind == ControlCommand::Kind::Quit) {
         // The program closes its end when the process ends, after the termination path.

@@ -1,5 +1,6 @@
 #include "app/ControlCommand.h"
 
+#include <QIODevice>
 #include <QList>
 #include <array>
 #include <utility>
@@ -44,4 +45,21 @@ std::optional<ControlCommand> ControlCommand::fromRequestLine(QByteArrayView lin
         return ControlCommand{kind, number};
     }
     return std::nullopt;
+}
+
+ControlCommand::LineRead ControlCommand::readLine(QIODevice &device, qint64 limit,
+                                                  QByteArray *line) {
+    if (device.canReadLine()) {
+        // At most `limit` bytes: a line that is not over by then is too long.
+        QByteArray bytes = device.peek(limit);
+        const qsizetype end = bytes.indexOf('\n');
+        if (end < 0)
+            return LineRead::TooLong;
+        bytes.truncate(end + 1);
+        device.skip(bytes.size());
+        *line = std::move(bytes);
+        return LineRead::Line;
+    }
+    // No line end yet, and already more bytes than a line may have.
+    return device.bytesAvailable() >= limit ? LineRead::TooLong : LineRead::Incomplete;
 }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <optional>
 
+class QIODevice;
+
 // What another process may ask of the running program through its local socket: the
 // panel and slot actions of the hot keys, and quitting. One request per line, answered
 // by one reply line.
@@ -16,12 +18,18 @@ struct ControlCommand {
     static constexpr int slotCount = 5;
     static constexpr QByteArrayView okReply{"ok\n"};
     static constexpr QByteArrayView refusedReply{"refused\n"};
-    // Request and reply lines are short; anything longer is not ours.
+    // Request lines are short; anything longer is not ours. Bytes, the line end included.
     static constexpr qint64 maxLineLength = 64;
 
     QByteArray requestLine() const;
     // Absent for a line that names no command, or a slot outside 1 to 5.
     static std::optional<ControlCommand> fromRequestLine(QByteArrayView line);
+
+    // Takes the next whole line, line end included, out of what `device` has received.
+    // A line longer than `limit` is TooLong as soon as that is known, and nothing of it is
+    // taken: not even its end may pass for a line of its own.
+    enum class LineRead { Line, Incomplete, TooLong };
+    static LineRead readLine(QIODevice &device, qint64 limit, QByteArray *line);
 
     friend bool operator==(const ControlCommand &, const ControlCommand &) = default;
 };

@@ -80,20 +80,33 @@ void SingleInstance::setRequestHandler(std::function<QByteArray(QByteArrayView r
 }
 
 void SingleInstance::readRequest(QLocalSocket *socket) {
-    while (socket->canReadLine()) {
-        const QByteArray request = socket->readLine(ControlCommand::maxLineLength);
-        if (request == showRequest) {
-            Q_EMIT showRequested();
-            socket->write(ControlCommand::okReply.data(), ControlCommand::okReply.size());
-        } else {
-            const QByteArray reply = m_requestHandler ? m_requestHandler(request)
-                                                      : ControlCommand::refusedReply.toByteArray();
-            socket->write(reply);
+    QByteArray request;
+    while (true) {
+        switch (ControlCommand::readLine(*socket, ControlCommand::maxLineLength, &request)) {
+        case ControlCommand::LineRead::Incomplete:
+            return;
+        case ControlCommand::LineRead::TooLong:
+            // Nothing but short request lines is expected: the line is refused whole and
+            // the client that sent it is heard no more.
+            disconnect(socket, nullptr, this, nullptr);
+            socket->write(ControlCommand::refusedReply.data(), ControlCommand::refusedReply.size());
+            socket->disconnectFromServer();
+            return;
+        case ControlCommand::LineRead::Line:
+            answer(socket, request);
+            break;
         }
     }
-    // Nothing but short request lines is expected: drop a client that sends more.
-    if (socket->bytesAvailable() > ControlCommand::maxLineLength)
-        socket->abort();
+}
+
+void SingleInstance::answer(QLocalSocket *socket, const QByteArray &request) {
+    if (request == showRequest) {
+        Q_EMIT showRequested();
+        socket->write(ControlCommand::okReply.data(), ControlCommand::okReply.size());
+        return;
+    }
+    socket->write(m_requestHandler ? m_requestHandler(request)
+                                   : ControlCommand::refusedReply.toByteArray());
 }
 
 bool SingleInstance::askRunningToShow(int timeoutMs) const {

@@ -54,6 +54,7 @@ Q_SIGNALS:
 private:
     void listen();
     void readRequest(QLocalSocket *socket);
+    void answer(QLocalSocket *socket, const QByteArray &request);
 
     QString m_serverName;
     InstanceLock m_lock;

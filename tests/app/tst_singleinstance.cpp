@@ -1,7 +1,10 @@
 #include "app/SingleInstance.h"
 
+#include "app/ControlCommand.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void lockFileIsPrivate();
     void startWithoutALockNeverWrites_data();
     void startWithoutALockNeverWrites();
+    void requestLinesAreReadWhole_data();
+    void requestLinesAreReadWhole();
 
 private:
     QProcess *startProbe(const QString &mode);
@@ -245,6 +250,83 @@ void TestSingleInstance::startWithoutALockNeverWrites() {
     }
     QVERIFY(!QFileInfo(lockPath).isFile());
     QVERIFY(!QFileInfo::exists(folder->filePath(QStringLiteral("elsewhere"))));
+}
+
+void TestSingleInstance::requestLinesAreReadWhole_data() {
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<QList<QByteArray>>("handled");
+    QTest::addColumn<QByteArray>("replies");
+    QTest::addColumn<bool>("closedByProgram");
+    const QByteArray longest = QByteArray(ControlCommand::maxLineLength - 1, 'X') + '\n';
+    QTest::newRow("one line") << QList<QByteArray>{"quit\n"} << QList<QByteArray>{"quit\n"}
+                              << QByteArray("ok\n") << false;
+    QTest::newRow("two lines in one write")
+        << QList<QByteArray>{"hide\nslot 2\n"} << QList<QByteArray>{"hide\n", "slot 2\n"}
+        << QByteArray("ok\nok\n") << false;
+    QTest::newRow("a line in three writes")
+        << QList<QByteArray>{"sl", "ot ", "4\n"} << QList<QByteArray>{"slot 4\n"}
+        << QByteArray("ok\n") << false;
+    QTest::newRow("a line of the longest length")
+        << QList<QByteArray>{longest} << QList<QByteArray>{longest} << QByteArray("ok\n") << false;
+    // The tail of a long line is no command of its own.
+    QTest::newRow("63 bytes, then a command on the same line")
+        << QList<QByteArray>{QByteArray(63, 'X') + "quit\n"} << QList<QByteArray>{}
+        << QByteArray("refused\n") << true;
+    QTest::newRow("one byte over the length")
+        << QList<QByteArray>{QByteArray(ControlCommand::maxLineLength, 'X') + '\n'}
+        << QList<QByteArray>{} << QByteArray("refused\n") << true;
+    QTest::newRow("a long line in pieces, a command at its end")
+        << QList<QByteArray>{QByteArray(40, 'X'), QByteArray(40, 'X'), "quit\n"}
+        << QList<QByteArray>{} << QByteArray("refused\n") << true;
+    QTest::newRow("a long line that never ends")
+        << QList<QByteArray>{QByteArray(ControlCommand::maxLineLength * 4, 'X')}
+        << QList<QByteArray>{} << QByteArray("refused\n") << true;
+    QTest::newRow("a good line, then a long one, then another good one")
+        << QList<QByteArray>{"hide\n" + QByteArray(100, 'X') + "\nquit\n"}
+        << QList<QByteArray>{"hide\n"} << QByteArray("ok\nrefused\n") << true;
+}
+
+void TestSingleInstance::requestLinesAreReadWhole() {
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QList<QByteArray>, handled);
+    QFETCH(QByteArray, replies);
+    QFETCH(bool, closedByProgram);
+    SingleInstance first(folder->path(), serverName);
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QList<QByteArray> requests;
+    first.setRequestHandler([&requests](QByteArrayView request) {
+        requests.append(request.toByteArray());
+        return ControlCommand::okReply.toByteArray();
+    });
+
+    QLocalSocket client;
+    client.connectToServer(serverName);
+    QVERIFY(client.waitForConnected(3000));
+    for (const QByteArray &bytes : writes) {
+        // The program may have hung up by now.
+        if (client.state() != QLocalSocket::ConnectedState)
+            break;
+        client.write(bytes);
+        client.waitForBytesWritten(3000);
+        // Each piece arrives on its own.
+        QTest::qWait(50);
+    }
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += client.readAll();
+            return received.size() >= replies.size();
+        },
+        3000));
+    // Nothing more comes.
+    QTest::qWait(100);
+    received += client.readAll();
+    QCOMPARE(received, replies);
+    QCOMPARE(requests, handled);
+    if (closedByProgram)
+        QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+    else
+        QCOMPARE(client.state(), QLocalSocket::ConnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
