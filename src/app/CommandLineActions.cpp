@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ControlClient.h"
+#include "app/RuntimeFolder.h"
 
 #include <cstdio>
 
@@ -11,9 +12,15 @@ void print(std::FILE *stream, const QString &text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-int controlRunningProgram(const ControlCommand &command, const QString &serverName,
-                          bool *startInstead) {
-    switch (ControlClient::send(serverName, command)) {
+int controlRunningProgram(const ControlCommand &command, bool *startInstead) {
+    const RuntimeFolder runtime = RuntimeFolder::forThisUser();
+    if (!runtime.isUsable()) {
+        print(
+            stderr,
+            QStringLiteral("stashwell: cannot reach Stashwell: %1.\n").arg(runtime.problemText()));
+        return 1;
+    }
+    switch (ControlClient::send(runtime.socketPath(), command)) {
     case ControlClient::Outcome::Done:
         return 0;
     case ControlClient::Outcome::NotRunning:
@@ -28,6 +35,11 @@ int controlRunningProgram(const ControlCommand &command, const QString &serverNa
     case ControlClient::Outcome::NoAnswer:
         print(stderr, QStringLiteral("stashwell: the running Stashwell did not answer.\n"));
         return 1;
+    case ControlClient::Outcome::NotOurs:
+        print(stderr, QStringLiteral("stashwell: the socket %1 is not served by this user's "
+                                     "Stashwell; nothing was sent.\n")
+                          .arg(runtime.socketPath()));
+        return 1;
     case ControlClient::Outcome::Refused:
         print(stderr, QStringLiteral("stashwell: the running Stashwell does not know this "
                                      "command; it may be an older version.\n"));
@@ -38,8 +50,7 @@ int controlRunningProgram(const ControlCommand &command, const QString &serverNa
 
 } // namespace
 
-std::optional<int> CommandLineActions::runBeforeStart(const QStringList &arguments,
-                                                      const QString &serverName) {
+std::optional<int> CommandLineActions::runBeforeStart(const QStringList &arguments) {
     const CommandLine commandLine = CommandLine::parse(arguments);
     switch (commandLine.request) {
     case CommandLine::Request::Run:
@@ -56,7 +67,7 @@ std::optional<int> CommandLineActions::runBeforeStart(const QStringList &argumen
         return 2;
     case CommandLine::Request::Control: {
         bool startInstead = false;
-        const int exitCode = controlRunningProgram(*commandLine.command, serverName, &startInstead);
+        const int exitCode = controlRunningProgram(*commandLine.command, &startInstead);
         if (startInstead)
             return std::nullopt;
         return exitCode;

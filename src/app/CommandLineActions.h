@@ -10,6 +10,7 @@ namespace CommandLineActions {
 
 // The exit code when the process is done with its command line; absent when the program
 // should start (no option, or --show/--toggle with no program running).
-std::optional<int> runBeforeStart(const QStringList &arguments, const QString &serverName);
+// Control commands go to the program of this user's runtime folder.
+std::optional<int> runBeforeStart(const QStringList &arguments);
 
 } // namespace CommandLineActions

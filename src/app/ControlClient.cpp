@@ -1,14 +1,27 @@
 #include "app/ControlClient.h"
 
-#include <QLocalSocket>
+#include "app/RuntimeFolder.h"
+#include "platform/SocketPeer.h"
 
-ControlClient::Outcome ControlClient::send(const QString &serverName, const ControlCommand &command,
+#include <QLocalSocket>
+#include <unistd.h>
+
+ControlClient::Outcome ControlClient::send(const QString &socketPath, const ControlCommand &command,
                                            int answerTimeoutMs, int quitTimeoutMs) {
+    if (!RuntimeFolder::socketPathIsOurs(socketPath))
+        return Outcome::NotOurs;
     QLocalSocket socket;
-    socket.connectToServer(serverName);
+    socket.connectToServer(socketPath);
     // A socket that nobody serves (none, or left behind by a crash) refuses at once.
     if (!socket.waitForConnected(answerTimeoutMs))
         return Outcome::NotRunning;
+    // Whoever serves the socket learns nothing from us, and cannot answer for the program,
+    // unless it runs as this user: the kernel tells who listens.
+    const std::optional<SocketPeer> peer = SocketPeer::of(int(socket.socketDescriptor()));
+    if (!peer || peer->uid != ::geteuid()) {
+        socket.abort();
+        return Outcome::NotOurs;
+    }
     const QByteArray request = command.requestLine();
     socket.write(request);
     if (!socket.waitForBytesWritten(answerTimeoutMs))

@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "app/ControlClient.h"
 #include "app/ControlCommand.h"
 
 #include <QDeadlineTimer>
@@ -14,21 +15,16 @@ namespace {
 constexpr QByteArrayView showRequest{"show\n"};
 }
 
-SingleInstance::SingleInstance(QString lockFolder, QString serverName, QObject *parent)
+SingleInstance::SingleInstance(QString lockFolder, RuntimeFolder runtime, QObject *parent)
     : QObject(parent)
-    , m_serverName(std::move(serverName))
+    , m_runtime(std::move(runtime))
     , m_lock(lockFolder + QStringLiteral("/stashwell.lock")) {}
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::serverNameForThisUser() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/stashwell-%1.socket").arg(getuid());
-}
-
 SingleInstance::Claim SingleInstance::claim() {
+    if (!m_runtime.isUsable())
+        return Claim::NoRuntimeFolder;
     // The lock folder is the data folder: when it does not exist yet, it is created
     // private here, as the store would, because the store keeps an existing folder's mode.
     const QFileInfo lockFolder(QFileInfo(m_lock.path()).path());
@@ -38,8 +34,7 @@ SingleInstance::Claim SingleInstance::claim() {
     }
     switch (m_lock.tryLock()) {
     case InstanceLock::Result::Held:
-        listen();
-        return Claim::First;
+        return listen() ? Claim::First : Claim::SocketTaken;
     case InstanceLock::Result::HeldByOther:
         return Claim::AlreadyRunning;
     case InstanceLock::Result::Unavailable:
@@ -54,16 +49,21 @@ QString SingleInstance::listeningPath() const {
     return m_server ? m_server->fullServerName() : QString();
 }
 
-void SingleInstance::listen() {
+bool SingleInstance::listen() {
+    const QString path = m_runtime.socketPath();
+    // Only a socket of our own may be replaced: anything else there was put by someone
+    // who should not be able to, and is left for the user to see.
+    if (!RuntimeFolder::socketPathIsOurs(path))
+        return false;
     m_server = std::make_unique<QLocalServer>();
     // Owner only: another user on the machine must not reach the panel of this one.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left behind by a crashed instance would make listen() fail; holding the
     // lock, we know nobody serves it.
-    QLocalServer::removeServer(m_serverName);
-    if (!m_server->listen(m_serverName)) {
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
         m_server.reset();
-        return;
+        return false;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
@@ -73,6 +73,7 @@ void SingleInstance::listen() {
             readRequest(socket);
         }
     });
+    return true;
 }
 
 void SingleInstance::setRequestHandler(std::function<QByteArray(QByteArrayView request)> handler) {
@@ -113,17 +114,18 @@ bool SingleInstance::askRunningToShow(int timeoutMs) const {
     // The first instance takes the lock before it listens: retry while it gets there.
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
-        QLocalSocket socket;
-        socket.connectToServer(m_serverName);
-        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
-            socket.write(showRequest.data(), showRequest.size());
-            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
-            }
-            const bool written = socket.bytesToWrite() == 0;
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(1000);
-            return written;
+        const int remaining = int(qMax<qint64>(deadline.remainingTime(), 0));
+        switch (ControlClient::send(m_runtime.socketPath(),
+                                    ControlCommand{ControlCommand::Kind::Show},
+                                    qMax(remaining, 1))) {
+        case ControlClient::Outcome::Done:
+            return true;
+        case ControlClient::Outcome::NotRunning:
+            break;
+        case ControlClient::Outcome::NoAnswer:
+        case ControlClient::Outcome::Refused:
+        case ControlClient::Outcome::NotOurs:
+            return false;
         }
         if (deadline.hasExpired())
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InstanceLock.h"
+#include "app/RuntimeFolder.h"
 
 #include <QObject>
 #include <QString>
@@ -12,31 +13,31 @@ class QLocalSocket;
 
 // One program at a time: two instances would capture every copy twice and overwrite
 // each other's files. The first start holds a lock file in the data folder and listens
-// on a local socket; a later start finds the lock taken and asks the first, through
-// the socket, to show its panel.
+// on a local socket in the runtime folder; a later start finds the lock taken and asks
+// the first, through the socket, to show its panel.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Claim {
-        First,          // the lock is ours; later starts reach us through showRequested
-        AlreadyRunning, // another instance holds the lock
-        NoLock,         // no lock could be taken (full disk, no rights): this start must
-                        // not write; a running instance may still answer on the socket
+        First,           // the lock is ours; later starts reach us through showRequested
+        AlreadyRunning,  // another instance holds the lock
+        NoLock,          // no lock could be taken (full disk, no rights): this start must
+                         // not write; a running instance may still answer on the socket
+        NoRuntimeFolder, // no private runtime folder: nothing there can be trusted
+        SocketTaken,     // the lock is ours, but the socket could not be served (its
+                         // place is taken by something not ours): nobody could find us
     };
 
-    // `lockFolder` holds the lock file; `serverName` is the local socket, a full path or
-    // a name that Qt places in the temporary folder.
-    SingleInstance(QString lockFolder, QString serverName, QObject *parent = nullptr);
+    // `lockFolder` holds the lock file; `runtime` the socket.
+    SingleInstance(QString lockFolder, RuntimeFolder runtime, QObject *parent = nullptr);
     ~SingleInstance() override;
-
-    // The socket of this user: in the private runtime folder, named with the user id.
-    static QString serverNameForThisUser();
 
     // Takes the lock, or tells that another instance holds it or that there is no lock to
     // be had. Only a held lock makes this instance the one that writes the data folder
     // and serves the socket. A lock left by a process that no longer runs is taken over.
     Claim claim();
 
+    const RuntimeFolder &runtimeFolder() const { return m_runtime; }
     // The full path of the socket while this instance listens on it.
     QString listeningPath() const;
 
@@ -52,11 +53,11 @@ Q_SIGNALS:
     void showRequested();
 
 private:
-    void listen();
+    bool listen();
     void readRequest(QLocalSocket *socket);
     void answer(QLocalSocket *socket, const QByteArray &request);
 
-    QString m_serverName;
+    RuntimeFolder m_runtime;
     InstanceLock m_lock;
     std::unique_ptr<QLocalServer> m_server;
     std::function<QByteArray(QByteArrayView request)> m_requestHandler;

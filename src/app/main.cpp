@@ -55,6 +55,18 @@ int cannotLock(const QString &dataFolder) {
     return 2;
 }
 
+// A program nobody can reach could not be told to show its panel or to quit (at logout,
+// `stashwell --quit` saves the history), and a later start could not find it.
+int cannotBeFound(const QString &problem) {
+    std::fprintf(stderr,
+                 "Stashwell cannot start: %s. Without a private folder for its socket other "
+                 "users could pose as it, and nothing could find it. Your history was left as "
+                 "it is. Start Stashwell with XDG_RUNTIME_DIR naming a folder of yours that "
+                 "only you can enter.\n",
+                 qPrintable(problem));
+    return 2;
+}
+
 // Qt's X11 plugin ends the process with exit(1) when its connection to the X server breaks
 // (the session ended without a session manager, the server crashed): the event loop never
 // returns, and neither aboutToQuit nor commitDataRequest comes. exit() still runs this
@@ -76,8 +88,7 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     // Control commands need no display: they only talk to the running program.
-    if (const std::optional<int> exitCode =
-            CommandLineActions::runBeforeStart(arguments, SingleInstance::serverNameForThisUser()))
+    if (const std::optional<int> exitCode = CommandLineActions::runBeforeStart(arguments))
         return *exitCode;
 
     // Large buffers (a capture's payloads, up to 8 MiB each) get mappings of their own, so
@@ -104,7 +115,7 @@ int main(int argc, char *argv[]) {
 
     const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     SingleInstance instance(QDir(dataRoot).filePath(StoreFiles::folderName),
-                            SingleInstance::serverNameForThisUser());
+                            RuntimeFolder::forThisUser());
     switch (instance.claim()) {
     case SingleInstance::Claim::First:
         break;
@@ -115,6 +126,12 @@ int main(int argc, char *argv[]) {
         if (instance.askRunningToShow())
             return 0;
         return cannotLock(QDir(dataRoot).filePath(StoreFiles::folderName));
+    case SingleInstance::Claim::NoRuntimeFolder:
+        return cannotBeFound(instance.runtimeFolder().problemText());
+    case SingleInstance::Claim::SocketTaken:
+        return cannotBeFound(
+            QStringLiteral("its socket %1 could not be made (is something else in its place?)")
+                .arg(instance.runtimeFolder().socketPath()));
     }
 
     const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);

@@ -48,6 +48,7 @@ private Q_SLOTS:
 
 private:
     QProcess *startProbe(const QString &mode);
+    RuntimeFolder runtime() const { return RuntimeFolder::at(folder->path(), false); }
     std::unique_ptr<QTemporaryDir> folder;
     QString serverName;
     QList<QProcess *> probes;
@@ -56,7 +57,7 @@ private:
 void TestSingleInstance::init() {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    serverName = folder->filePath(QStringLiteral("stashwell.socket"));
+    serverName = runtime().socketPath();
 }
 
 void TestSingleInstance::cleanup() {
@@ -72,12 +73,12 @@ QProcess *TestSingleInstance::startProbe(const QString &mode) {
     auto *probe = new QProcess;
     probes.append(probe);
     probe->start(QStringLiteral(STASHWELL_SINGLE_INSTANCE_PROBE),
-                 {folder->path(), serverName, mode});
+                 {folder->path(), folder->path(), mode});
     return probe;
 }
 
 void TestSingleInstance::secondStartAsksTheFirstToShowAndEnds() {
-    SingleInstance first(folder->path(), serverName);
+    SingleInstance first(folder->path(), runtime());
     QCOMPARE(first.claim(), SingleInstance::Claim::First);
     QSignalSpy shows(&first, &SingleInstance::showRequested);
 
@@ -89,8 +90,8 @@ void TestSingleInstance::secondStartAsksTheFirstToShowAndEnds() {
 }
 
 void TestSingleInstance::firstStartOfTwoInOneProcessTakesTheLock() {
-    SingleInstance first(folder->path(), serverName);
-    SingleInstance second(folder->path(), serverName);
+    SingleInstance first(folder->path(), runtime());
+    SingleInstance second(folder->path(), runtime());
     QCOMPARE(first.claim(), SingleInstance::Claim::First);
     QCOMPARE(second.claim(), SingleInstance::Claim::AlreadyRunning);
 }
@@ -105,7 +106,7 @@ void TestSingleInstance::lockOfACrashedInstanceIsTakenOver() {
     QVERIFY(QFileInfo::exists(folder->filePath(QStringLiteral("stashwell.lock"))));
     QVERIFY(QFileInfo::exists(serverName));
 
-    SingleInstance next(folder->path(), serverName);
+    SingleInstance next(folder->path(), runtime());
     QCOMPARE(next.claim(), SingleInstance::Claim::First);
     QCOMPARE(next.listeningPath(), serverName);
     QSignalSpy shows(&next, &SingleInstance::showRequested);
@@ -116,7 +117,7 @@ void TestSingleInstance::lockOfACrashedInstanceIsTakenOver() {
 }
 
 void TestSingleInstance::socketIsOwnerOnly() {
-    SingleInstance first(folder->path(), serverName);
+    SingleInstance first(folder->path(), runtime());
     QCOMPARE(first.claim(), SingleInstance::Claim::First);
     const QFileInfo socket(first.listeningPath());
     QVERIFY(socket.exists());
@@ -126,7 +127,7 @@ void TestSingleInstance::socketIsOwnerOnly() {
 }
 
 void TestSingleInstance::serverNameIsPrivateToTheUser() {
-    const QString name = SingleInstance::serverNameForThisUser();
+    const QString name = RuntimeFolder::forThisUser().socketPath();
     QVERIFY(QFileInfo(name).isAbsolute());
     QVERIFY(QFileInfo(name).fileName().contains(QString::number(getuid())));
 }
@@ -135,14 +136,14 @@ void TestSingleInstance::secondStartWithoutAnyListenerGivesUp() {
     // The lock is held but nobody listens (the first one hangs before listening).
     QLockFile lock(folder->filePath(QStringLiteral("stashwell.lock")));
     QVERIFY(lock.tryLock(0));
-    SingleInstance second(folder->path(), serverName);
+    SingleInstance second(folder->path(), runtime());
     QCOMPARE(second.claim(), SingleInstance::Claim::AlreadyRunning);
     QVERIFY(!second.askRunningToShow(300));
 }
 
 void TestSingleInstance::missingLockFolderIsCreatedPrivate() {
     const QString dataFolder = folder->filePath(QStringLiteral("share/Pastehold"));
-    SingleInstance first(dataFolder, serverName);
+    SingleInstance first(dataFolder, runtime());
     QCOMPARE(first.claim(), SingleInstance::Claim::First);
     QCOMPARE(QFileInfo(dataFolder).permissions(), QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner | QFile::ReadUser |
@@ -165,7 +166,7 @@ void TestSingleInstance::lockFileIsPrivate() {
         earlier.close();
         QVERIFY(::chmod(QFile::encodeName(lockPath).constData(), 0644) == 0);
     }
-    SingleInstance first(folder->path(), serverName);
+    SingleInstance first(folder->path(), runtime());
     QCOMPARE(first.claim(), SingleInstance::Claim::First);
     QCOMPARE(modeOf(lockPath), 0600);
     // Held: an earlier version locking the same file with QLockFile sees it taken.
@@ -198,7 +199,7 @@ void TestSingleInstance::startWithoutALockNeverWrites() {
     QVERIFY(QDir().mkdir(runningFolder));
     std::unique_ptr<SingleInstance> first;
     if (running) {
-        first = std::make_unique<SingleInstance>(runningFolder, serverName);
+        first = std::make_unique<SingleInstance>(runningFolder, runtime());
         QCOMPARE(first->claim(), SingleInstance::Claim::First);
     }
     const QString blockedFolder = folder->filePath(QStringLiteral("blocked"));
@@ -218,7 +219,7 @@ void TestSingleInstance::startWithoutALockNeverWrites() {
     }
     }
 
-    SingleInstance inProcess(blockedFolder, serverName);
+    SingleInstance inProcess(blockedFolder, runtime());
     QCOMPARE(inProcess.claim(), SingleInstance::Claim::NoLock);
     QCOMPARE(inProcess.listeningPath(), QString());
 
@@ -228,8 +229,9 @@ void TestSingleInstance::startWithoutALockNeverWrites() {
     auto *second = new QProcess;
     probes.append(second);
     second->start(QStringLiteral(STASHWELL_SINGLE_INSTANCE_PROBE),
-                  {blockedFolder, serverName, QStringLiteral("second")});
-    QVERIFY(second->waitForFinished(10000));
+                  {blockedFolder, folder->path(), QStringLiteral("second")});
+    // The loop runs meanwhile: the running instance answers from it.
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     if (running) {
         // Handed over to the one that holds the lock, whose socket stays its own.
@@ -239,8 +241,8 @@ void TestSingleInstance::startWithoutALockNeverWrites() {
         auto *third = new QProcess;
         probes.append(third);
         third->start(QStringLiteral(STASHWELL_SINGLE_INSTANCE_PROBE),
-                     {runningFolder, serverName, QStringLiteral("second")});
-        QVERIFY(third->waitForFinished(10000));
+                     {runningFolder, folder->path(), QStringLiteral("second")});
+        QTRY_COMPARE_WITH_TIMEOUT(third->state(), QProcess::NotRunning, 10000);
         QCOMPARE(third->exitCode(), 0);
         QTRY_COMPARE(shows->size(), 2);
     } else {
@@ -291,7 +293,7 @@ void TestSingleInstance::requestLinesAreReadWhole() {
     QFETCH(QList<QByteArray>, handled);
     QFETCH(QByteArray, replies);
     QFETCH(bool, closedByProgram);
-    SingleInstance first(folder->path(), serverName);
+    SingleInstance first(folder->path(), runtime());
     QCOMPARE(first.claim(), SingleInstance::Claim::First);
     QList<QByteArray> requests;
     first.setRequestHandler([&requests](QByteArrayView request) {

@@ -18,10 +18,10 @@ struct CommandRun {
     QString standardError;
 };
 
-inline CommandRun runCommand(const ProgramHome &home, const QStringList &arguments,
+inline CommandRun runCommand(const QProcessEnvironment &environment, const QStringList &arguments,
                              int timeoutMs = 20000) {
     QProcess process;
-    process.setProcessEnvironment(home.environment());
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(STASHWELL_PROGRAM), arguments);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -33,10 +33,17 @@ inline CommandRun runCommand(const ProgramHome &home, const QStringList &argumen
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+inline CommandRun runCommand(const ProgramHome &home, const QStringList &arguments,
+                             int timeoutMs = 20000) {
+    return runCommand(home.environment(), arguments, timeoutMs);
+}
+
 class ProgramRun {
 public:
-    explicit ProgramRun(const ProgramHome &home) {
-        m_process.setProcessEnvironment(home.environment());
+    explicit ProgramRun(const ProgramHome &home)
+        : ProgramRun(home.environment()) {}
+    explicit ProgramRun(const QProcessEnvironment &environment) {
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     }
     ProgramRun(const ProgramRun &) = delete;

@@ -1,9 +1,12 @@
 #include "HistoryFiles.h"
 #include "ProgramRun.h"
 #include "support/ClipboardClients.h"
+#include "support/OtherUser.h"
 #include "support/TextFieldProcess.h"
 
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // `stashwell --toggle`, `--show`, `--hide`, `--slot N` and `--quit`: the real binary
 // controlling the real program through its socket, under a real X server.
@@ -11,6 +14,18 @@ class TestCommandLineControl : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ProgramHome> home;
+
+    // A session without XDG_RUNTIME_DIR, whose temporary folder is shared with everyone as
+    // /tmp is.
+    QProcessEnvironment sessionWithoutRuntimeFolder() const {
+        const QString temp = home->path("tmp");
+        QDir().mkpath(temp);
+        ::chmod(QFile::encodeName(temp).constData(), 01777);
+        QProcessEnvironment environment = home->environment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        return environment;
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -138,6 +153,74 @@ private Q_SLOTS:
         QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{text});
         QVERIFY(program.waitForCleanExit());
         owner.end();
+    }
+
+    void withoutARuntimeFolderNoOtherUserAnswersForTheProgram() {
+        STASHWELL_REQUIRE_ROOT_TO_PLAY_ANOTHER_USER();
+        const QProcessEnvironment session = sessionWithoutRuntimeFolder();
+        const QString temp = home->path("tmp");
+        // Another user got there first: the runtime folder a session without one used to
+        // get, and a socket where the program's used to be, served by them.
+        const QString qtRuntime = temp + QStringLiteral("/runtime-root");
+        QVERIFY(QDir().mkdir(qtRuntime));
+        QVERIFY(::chown(QFile::encodeName(qtRuntime).constData(), otherUserId, otherUserId) == 0);
+        const QString oldSocket = temp + QStringLiteral("/stashwell-%1.socket").arg(::geteuid());
+        QProcess impostor;
+        impostor.start(QStringLiteral(STASHWELL_FOREIGN_SOCKET_SERVER),
+                       {oldSocket, QString::number(otherUserId)});
+        QVERIFY(impostor.waitForReadyRead(5000));
+        QCOMPARE(impostor.readLine().trimmed(), QByteArray("listening"));
+        QVERIFY(::lchown(QFile::encodeName(oldSocket).constData(), otherUserId, otherUserId) == 0);
+
+        // Nobody runs: the commands say so instead of taking the impostor's word.
+        const CommandRun quitNone = runCommand(session, {QStringLiteral("--quit")});
+        QCOMPARE(quitNone.exitCode, 1);
+        QVERIFY2(quitNone.standardError.contains(QLatin1String("not running")),
+                 qPrintable(quitNone.standardError));
+
+        ProgramRun program(session);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        const QString ownFolder = temp + QStringLiteral("/stashwell-%1").arg(::geteuid());
+        struct stat info;
+        QVERIFY(::lstat(QFile::encodeName(ownFolder).constData(), &info) == 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(runCommand(session, {QStringLiteral("--hide")}).exitCode, 0);
+        QVERIFY(program.waitForPanel(false, 5000));
+        QCOMPARE(runCommand(session, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+
+        // The impostor never heard from anyone.
+        QTest::qWait(200);
+        QCOMPARE(impostor.readAllStandardOutput(), QByteArray());
+        impostor.kill();
+        impostor.waitForFinished();
+    }
+
+    void aRuntimeFolderTakenByAnotherUserStopsTheStart() {
+        STASHWELL_REQUIRE_ROOT_TO_PLAY_ANOTHER_USER();
+        const QProcessEnvironment session = sessionWithoutRuntimeFolder();
+        const QString taken = home->path("tmp") + QStringLiteral("/stashwell-%1").arg(::geteuid());
+        QVERIFY(QDir().mkdir(taken));
+        QVERIFY(::chown(QFile::encodeName(taken).constData(), otherUserId, otherUserId) == 0);
+
+        const CommandRun start = runCommand(session, {});
+        QCOMPARE(start.exitCode, 2);
+        QVERIFY2(start.standardError.contains(QLatin1String("Stashwell cannot start")),
+                 qPrintable(start.standardError));
+        QVERIFY2(start.standardError.contains(QLatin1String("belongs to another user")),
+                 qPrintable(start.standardError));
+        QVERIFY(!QFileInfo::exists(QDir(home->dataRoot()).filePath(QStringLiteral("Pastehold"))));
+        for (const QStringList &arguments :
+             {QStringList{QStringLiteral("--quit")}, QStringList{QStringLiteral("--show")}}) {
+            const CommandRun command = runCommand(session, arguments);
+            QCOMPARE(command.exitCode, 1);
+            QVERIFY2(command.standardError.contains(QLatin1String("belongs to another user")),
+                     qPrintable(command.standardError));
+        }
+        QVERIFY(QDir(taken).isEmpty());
     }
 };
 
