@@ -92,7 +92,9 @@ QString RuntimeFolder::socketPath() const {
 }
 
 QString RuntimeFolder::lockPath() const {
-    return m_path + QStringLiteral("/stashwell.lock");
+    // Not the name of the data folder's lock: the two are different locks even where one
+    // folder is both.
+    return m_path + QStringLiteral("/stashwell-%1.lock").arg(::geteuid());
 }
 
 bool RuntimeFolder::socketPathIsOurs(const QString &path) {

@@ -15,34 +15,54 @@ namespace {
 constexpr QByteArrayView showRequest{"show\n"};
 }
 
-SingleInstance::SingleInstance(QString lockFolder, RuntimeFolder runtime, QObject *parent)
+namespace {
+
+std::optional<SingleInstance::Claim> claimOf(InstanceLock::Result result) {
+    switch (result) {
+    case InstanceLock::Result::Held:
+        return std::nullopt;
+    case InstanceLock::Result::HeldByOther:
+        return SingleInstance::Claim::AlreadyRunning;
+    case InstanceLock::Result::Unavailable:
+        // Without the lock this start cannot tell whether another one writes the files,
+        // and must not take over the socket a running instance serves.
+        return SingleInstance::Claim::NoLock;
+    }
+    return SingleInstance::Claim::NoLock;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString dataFolder, RuntimeFolder runtime, QObject *parent)
     : QObject(parent)
     , m_runtime(std::move(runtime))
-    , m_lock(lockFolder + QStringLiteral("/stashwell.lock")) {}
+    , m_runtimeLock(m_runtime.lockPath())
+    , m_dataFolderLock(dataFolder + QStringLiteral("/stashwell.lock")) {}
 
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Claim SingleInstance::claim() {
     if (!m_runtime.isUsable())
         return Claim::NoRuntimeFolder;
+    if (const std::optional<Claim> refused = claimOf(m_runtimeLock.tryLock()))
+        return *refused;
     // The lock folder is the data folder: when it does not exist yet, it is created
     // private here, as the store would, because the store keeps an existing folder's mode.
-    const QFileInfo lockFolder(QFileInfo(m_lock.path()).path());
+    const QFileInfo lockFolder(QFileInfo(m_dataFolderLock.path()).path());
     if (!lockFolder.exists()) {
         QDir().mkpath(lockFolder.path());
         QDir().mkdir(lockFolder.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    switch (m_lock.tryLock()) {
-    case InstanceLock::Result::Held:
-        return listen() ? Claim::First : Claim::SocketTaken;
-    case InstanceLock::Result::HeldByOther:
-        return Claim::AlreadyRunning;
-    case InstanceLock::Result::Unavailable:
-        // Without the lock this start cannot tell whether another one writes the files,
-        // and must not take over the socket a running instance serves.
-        break;
+    if (const std::optional<Claim> refused = claimOf(m_dataFolderLock.tryLock())) {
+        // A start that does not run holds nothing another start would take for it.
+        m_runtimeLock.release();
+        return *refused;
     }
-    return Claim::NoLock;
+    if (listen())
+        return Claim::First;
+    m_dataFolderLock.release();
+    m_runtimeLock.release();
+    return Claim::SocketTaken;
 }
 
 QString SingleInstance::listeningPath() const {

@@ -12,9 +12,14 @@ class QLocalServer;
 class QLocalSocket;
 
 // One program at a time: two instances would capture every copy twice and overwrite
-// each other's files. The first start holds a lock file in the data folder and listens
-// on a local socket in the runtime folder; a later start finds the lock taken and asks
-// the first, through the socket, to show its panel.
+// each other's files. The first start holds a lock in the runtime folder, another in the
+// data folder, and listens on a local socket in the runtime folder; a later start finds a
+// lock taken and asks the first, through the socket, to show its panel.
+//
+// The runtime lock is looked at first: it stays where the socket is whatever becomes of
+// the data folder (renamed or removed while the program runs, a later start would find a
+// free lock in a new one). The data folder's lock stays for a writer of the same folder
+// with another runtime folder (another machine sharing the home folder).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -28,12 +33,12 @@ public:
                          // place is taken by something not ours): nobody could find us
     };
 
-    // `lockFolder` holds the lock file; `runtime` the socket.
-    SingleInstance(QString lockFolder, RuntimeFolder runtime, QObject *parent = nullptr);
+    // `dataFolder` holds one lock file; `runtime` the other and the socket.
+    SingleInstance(QString dataFolder, RuntimeFolder runtime, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock, or tells that another instance holds it or that there is no lock to
-    // be had. Only a held lock makes this instance the one that writes the data folder
+    // Takes the locks, or tells that another instance holds one or that there is no lock
+    // to be had. Only held locks make this instance the one that writes the data folder
     // and serves the socket. A lock left by a process that no longer runs is taken over.
     Claim claim();
 
@@ -58,7 +63,8 @@ private:
     void answer(QLocalSocket *socket, const QByteArray &request);
 
     RuntimeFolder m_runtime;
-    InstanceLock m_lock;
+    InstanceLock m_runtimeLock;
+    InstanceLock m_dataFolderLock;
     std::unique_ptr<QLocalServer> m_server;
     std::function<QByteArray(QByteArrayView request)> m_requestHandler;
 };

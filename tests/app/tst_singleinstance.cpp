@@ -43,11 +43,13 @@ private Q_SLOTS:
     void lockFileIsPrivate();
     void startWithoutALockNeverWrites_data();
     void startWithoutALockNeverWrites();
+    void renamedDataFolderStillFindsTheRunningInstance();
+    void instanceOfAnotherRuntimeFolderOnTheSameDataFolderIsFound();
     void requestLinesAreReadWhole_data();
     void requestLinesAreReadWhole();
 
 private:
-    QProcess *startProbe(const QString &mode);
+    QProcess *startProbe(const QString &mode, const QString &dataFolder = {});
     RuntimeFolder runtime() const { return RuntimeFolder::at(folder->path(), false); }
     std::unique_ptr<QTemporaryDir> folder;
     QString serverName;
@@ -69,11 +71,11 @@ void TestSingleInstance::cleanup() {
     probes.clear();
 }
 
-QProcess *TestSingleInstance::startProbe(const QString &mode) {
+QProcess *TestSingleInstance::startProbe(const QString &mode, const QString &dataFolder) {
     auto *probe = new QProcess;
     probes.append(probe);
     probe->start(QStringLiteral(STASHWELL_SINGLE_INSTANCE_PROBE),
-                 {folder->path(), folder->path(), mode});
+                 {dataFolder.isEmpty() ? folder->path() : dataFolder, folder->path(), mode});
     return probe;
 }
 
@@ -219,8 +221,10 @@ void TestSingleInstance::startWithoutALockNeverWrites() {
     }
     }
 
+    // A running instance is found by its runtime lock before the data folder is looked at.
     SingleInstance inProcess(blockedFolder, runtime());
-    QCOMPARE(inProcess.claim(), SingleInstance::Claim::NoLock);
+    QCOMPARE(inProcess.claim(),
+             running ? SingleInstance::Claim::AlreadyRunning : SingleInstance::Claim::NoLock);
     QCOMPARE(inProcess.listeningPath(), QString());
 
     std::unique_ptr<QSignalSpy> shows;
@@ -252,6 +256,37 @@ void TestSingleInstance::startWithoutALockNeverWrites() {
     }
     QVERIFY(!QFileInfo(lockPath).isFile());
     QVERIFY(!QFileInfo::exists(folder->filePath(QStringLiteral("elsewhere"))));
+}
+
+void TestSingleInstance::renamedDataFolderStillFindsTheRunningInstance() {
+    const QString dataFolder = folder->filePath(QStringLiteral("data/Pastehold"));
+    SingleInstance first(dataFolder, runtime());
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QVERIFY(QDir(folder->filePath(QStringLiteral("data")))
+                .rename(QStringLiteral("Pastehold"), QStringLiteral("Pastehold moved")));
+
+    QProcess *second = startProbe(QStringLiteral("second"), dataFolder);
+    QSignalSpy shows(&first, &SingleInstance::showRequested);
+    QTRY_COMPARE(shows.size(), 1);
+    QTRY_COMPARE(second->state(), QProcess::NotRunning);
+    QCOMPARE(second->exitCode(), 0);
+    // The later start left no folder behind for the running one to write into.
+    QVERIFY(!QFileInfo::exists(dataFolder));
+}
+
+void TestSingleInstance::instanceOfAnotherRuntimeFolderOnTheSameDataFolderIsFound() {
+    // Another session of this user with a runtime folder of its own (another machine
+    // sharing the home folder): the data folder's lock still makes one writer.
+    const QString otherRuntime = folder->filePath(QStringLiteral("other runtime"));
+    QVERIFY(QDir().mkdir(otherRuntime));
+    QVERIFY(QFile::setPermissions(otherRuntime,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString dataFolder = folder->filePath(QStringLiteral("Pastehold"));
+    SingleInstance first(dataFolder, RuntimeFolder::at(otherRuntime, false));
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    SingleInstance second(dataFolder, runtime());
+    QCOMPARE(second.claim(), SingleInstance::Claim::AlreadyRunning);
+    QCOMPARE(second.listeningPath(), QString());
 }
 
 void TestSingleInstance::requestLinesAreReadWhole_data() {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -205,6 +206,28 @@ private Q_SLOTS:
         QVERIFY(first.endBySignal(SIGTERM));
     }
 
+    void renamedDataFolderMakesNoSecondWriter() {
+        ProgramRun first(*home);
+        QVERIFY(first.start());
+        QVERIFY(first.waitForPanel(true));
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QVERIFY(first.waitForPanel(false, 5000));
+        QDir dataRoot(home->dataRoot());
+        QVERIFY(dataRoot.rename(StoreFiles::folderName, QStringLiteral("Pastehold moved")));
+
+        // The running program is found where it listens, whatever became of its folder.
+        QProcess second;
+        second.setProcessEnvironment(home->environment());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(first.waitForPanel(true, 5000));
+        QVERIFY(!dataRoot.exists(StoreFiles::folderName));
+        QVERIFY(first.endBySignal(SIGTERM));
+    }
+
     void startWithoutALockSaysSoAndWritesNothing() {
         // Something in the lock file's place that no user can replace, as a full disk or a
         // read-only folder leaves it: no lock, and no running instance to hand over to.
@@ -221,7 +244,11 @@ private Q_SLOTS:
         QVERIFY2(message.contains(dataFolder), qPrintable(message));
         QCOMPARE(QDir(dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("stashwell.lock")});
-        QVERIFY(QDir(home->path("runtime")).isEmpty());
+        // Nothing is served: the runtime folder keeps only the lock it let go of.
+        QCOMPARE(
+            QDir(home->path("runtime"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("stashwell-%1.lock").arg(::geteuid())});
     }
 };
 
