@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
+#include "store/DataFolder.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QIcon>
 #include <QQuickWindow>
 #include <QSessionManager>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -52,6 +52,16 @@ int cannotLock(const QString &dataFolder) {
                  "answered. Your history was left as it is. Free some space or fix the "
                  "folder's permissions, then start Stashwell again.\n",
                  qPrintable(QDir::toNativeSeparators(dataFolder)));
+    return 2;
+}
+
+// Clips are as private as anything the user copies: a folder someone else owns, or can put
+// another folder in the place of, must not receive them, nor be read as the history.
+int cannotUseDataFolder(const QString &problem) {
+    std::fprintf(stderr,
+                 "Stashwell cannot start: %s, so another user could read or replace the "
+                 "history kept there. Nothing was read or written there.\n",
+                 qPrintable(problem));
     return 2;
 }
 
@@ -113,9 +123,11 @@ int main(int argc, char *argv[]) {
     // The program lives in the tray: closing the about box or hiding the panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    SingleInstance instance(QDir(dataRoot).filePath(StoreFiles::folderName),
-                            RuntimeFolder::forThisUser());
+    const QString dataFolder = QDir(DataFolder::rootForThisUser()).filePath(StoreFiles::folderName);
+    if (const DataFolder::Check check = DataFolder::check(dataFolder);
+        check.problem != DataFolder::Problem::None)
+        return cannotUseDataFolder(check.text);
+    SingleInstance instance(dataFolder, RuntimeFolder::forThisUser());
     switch (instance.claim()) {
     case SingleInstance::Claim::First:
         break;
@@ -125,7 +137,7 @@ int main(int argc, char *argv[]) {
     case SingleInstance::Claim::NoLock:
         if (instance.askRunningToShow())
             return 0;
-        return cannotLock(QDir(dataRoot).filePath(StoreFiles::folderName));
+        return cannotLock(dataFolder);
     case SingleInstance::Claim::NoRuntimeFolder:
         return cannotBeFound(instance.runtimeFolder().problemText());
     case SingleInstance::Claim::SocketTaken:

@@ -55,6 +55,8 @@ public:
         m_process.waitForFinished();
     }
 
+    void setWorkingDirectory(const QString &folder) { m_process.setWorkingDirectory(folder); }
+
     bool start(const QStringList &arguments = {}) {
         m_process.start(QStringLiteral(STASHWELL_PROGRAM), arguments);
         return m_process.waitForStarted();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -226,6 +227,42 @@ private Q_SLOTS:
         QVERIFY(first.waitForPanel(true, 5000));
         QVERIFY(!dataRoot.exists(StoreFiles::folderName));
         QVERIFY(first.endBySignal(SIGTERM));
+    }
+
+    void relativeDataHomeIsIgnored() {
+        const QString startedIn = home->path("started in");
+        QVERIFY(QDir().mkpath(startedIn));
+        QProcessEnvironment environment = home->environment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("data"));
+        ProgramRun program(environment);
+        program.setWorkingDirectory(startedIn);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        QCOMPARE(runCommand(environment, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+        QVERIFY(QDir(startedIn).isEmpty());
+        QVERIFY(QFileInfo(home->path(".local/share/Pastehold/history.plist")).isFile());
+    }
+
+    void startWithADataFolderLinkedIntoASharedFolderSaysSoAndWritesNothing() {
+        // As /tmp: everyone may make folders in it, and a folder gone at the next boot
+        // can then be anyone's.
+        const QString shared = home->path("shared");
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString target = shared + QStringLiteral("/Pastehold");
+        QVERIFY(QDir().mkdir(target));
+        const QString dataFolder = QDir(home->dataRoot()).filePath(QStringLiteral("Pastehold"));
+        QVERIFY(QFile::link(target, dataFolder));
+
+        const CommandRun start = runCommand(*home, {});
+        QCOMPARE(start.exitCode, 2);
+        QVERIFY2(start.standardError.contains(QLatin1String("Stashwell cannot start")),
+                 qPrintable(start.standardError));
+        QVERIFY2(start.standardError.contains(QLatin1String("other users may write to")),
+                 qPrintable(start.standardError));
+        QVERIFY(QDir(target).isEmpty());
+        QVERIFY(QDir(home->path("runtime")).isEmpty());
     }
 
     void startWithoutALockSaysSoAndWritesNothing() {
