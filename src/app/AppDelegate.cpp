@@ -110,5 +110,8 @@ void AppDelegate::perform(const ControlCommand &command) {
         // The same road as the tray's Quit: the event loop ends, aboutToQuit saves.
         QCoreApplication::quit();
         break;
+    case ControlCommand::Kind::Status:
+        // A question, answered where the request is read.
+        break;
     }
 }

@@ -20,8 +20,15 @@ int controlRunningProgram(const ControlCommand &command, bool *startInstead) {
             QStringLiteral("stashwell: cannot reach Stashwell: %1.\n").arg(runtime.problemText()));
         return 1;
     }
-    switch (ControlClient::send(runtime.socketPath(), command)) {
+    QByteArray answer;
+    const ControlClient::Outcome outcome =
+        command.kind == ControlCommand::Kind::Status
+            ? ControlClient::ask(runtime.socketPath(), command, &answer)
+            : ControlClient::send(runtime.socketPath(), command);
+    switch (outcome) {
     case ControlClient::Outcome::Done:
+        if (!answer.isEmpty())
+            print(stdout, QString::fromUtf8(answer) + u'\n');
         return 0;
     case ControlClient::Outcome::NotRunning:
         // As a desktop launcher would: asking for the panel starts the program.

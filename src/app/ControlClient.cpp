@@ -6,8 +6,12 @@
 #include <QLocalSocket>
 #include <unistd.h>
 
-ControlClient::Outcome ControlClient::send(const QString &socketPath, const ControlCommand &command,
-                                           int answerTimeoutMs, int quitTimeoutMs) {
+namespace {
+
+using Outcome = ControlClient::Outcome;
+
+Outcome exchange(const QString &socketPath, const ControlCommand &command, int answerTimeoutMs,
+                 int quitTimeoutMs, QByteArray *answer) {
     if (!RuntimeFolder::socketPathIsOurs(socketPath))
         return Outcome::NotOurs;
     QLocalSocket socket;
@@ -28,13 +32,17 @@ ControlClient::Outcome ControlClient::send(const QString &socketPath, const Cont
         return Outcome::NoAnswer;
     QByteArray reply;
     ControlCommand::LineRead read;
-    while ((read = ControlCommand::readLine(socket, ControlCommand::maxLineLength, &reply)) ==
+    while ((read = ControlCommand::readLine(socket, ControlCommand::maxReplyLength, &reply)) ==
            ControlCommand::LineRead::Incomplete) {
         if (!socket.waitForReadyRead(answerTimeoutMs))
             return Outcome::NoAnswer;
     }
-    if (read != ControlCommand::LineRead::Line || reply != ControlCommand::okReply)
+    const std::optional<QByteArray> answered =
+        read == ControlCommand::LineRead::Line ? ControlCommand::answerOf(reply) : std::nullopt;
+    if (!answered)
         return Outcome::Refused;
+    if (answer)
+        *answer = *answered;
     if (command.kind == ControlCommand::Kind::Quit) {
         // The program closes its end when the process ends, after the termination path.
         if (socket.state() != QLocalSocket::UnconnectedState &&
@@ -44,4 +52,16 @@ ControlClient::Outcome ControlClient::send(const QString &socketPath, const Cont
     }
     socket.disconnectFromServer();
     return Outcome::Done;
+}
+
+} // namespace
+
+Outcome ControlClient::send(const QString &socketPath, const ControlCommand &command,
+                            int answerTimeoutMs, int quitTimeoutMs) {
+    return exchange(socketPath, command, answerTimeoutMs, quitTimeoutMs, nullptr);
+}
+
+Outcome ControlClient::ask(const QString &socketPath, const ControlCommand &question,
+                           QByteArray *answer, int answerTimeoutMs) {
+    return exchange(socketPath, question, answerTimeoutMs, answerTimeoutMs, answer);
 }

@@ -19,5 +19,8 @@ enum class Outcome {
 // program has closed the connection on its way out, after its files are written.
 Outcome send(const QString &socketPath, const ControlCommand &command, int answerTimeoutMs = 5000,
              int quitTimeoutMs = 60000);
+// The same for a question (Status): `answer` gets what the program answered when Done.
+Outcome ask(const QString &socketPath, const ControlCommand &question, QByteArray *answer,
+            int answerTimeoutMs = 5000);
 
 } // namespace ControlClient

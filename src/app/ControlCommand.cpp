@@ -9,12 +9,13 @@ namespace {
 
 using Kind = ControlCommand::Kind;
 
-constexpr std::array<std::pair<Kind, QByteArrayView>, 5> requestWords{{
+constexpr std::array<std::pair<Kind, QByteArrayView>, 6> requestWords{{
     {Kind::Show, "show"},
     {Kind::Toggle, "toggle"},
     {Kind::Hide, "hide"},
     {Kind::Slot, "slot"},
     {Kind::Quit, "quit"},
+    {Kind::Status, "status"},
 }};
 
 } // namespace
@@ -27,6 +28,28 @@ QByteArray ControlCommand::requestLine() const {
     if (kind == Kind::Slot)
         line += ' ' + QByteArray::number(slotNumber);
     return line + '\n';
+}
+
+QByteArray ControlCommand::answerReply(const QString &answer) {
+    QByteArray line = "ok " + answer.toUtf8();
+    for (char &byte : line) {
+        if (uchar(byte) < 0x20 || byte == 0x7f)
+            byte = ' ';
+    }
+    // Cut at a character's start, so that the reply stays UTF-8.
+    qsizetype end = qMin(line.size(), qsizetype(maxReplyLength - 1));
+    while (end < line.size() && end > 0 && (uchar(line[end]) & 0xc0) == 0x80)
+        --end;
+    line.truncate(end);
+    return line + '\n';
+}
+
+std::optional<QByteArray> ControlCommand::answerOf(QByteArrayView replyLine) {
+    if (replyLine == okReply)
+        return QByteArray();
+    if (!replyLine.startsWith("ok ") || !replyLine.endsWith('\n'))
+        return std::nullopt;
+    return replyLine.sliced(3).chopped(1).toByteArray();
 }
 
 std::optional<ControlCommand> ControlCommand::fromRequestLine(QByteArrayView line) {

@@ -4,6 +4,8 @@
 #include "app/AutoPasteNotice.h"
 #include "model/PasteboardTypes.h"
 
+#include "platform/wayland/CompositorName.h"
+#include "platform/wayland/DataControlProtocol.h"
 #include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/WaylandConnection.h"
@@ -11,6 +13,7 @@
 #include "platform/wayland/WaylandKeySender.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/QtClipboardGuard.h"
+#include "platform/x11/WindowManagerName.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
@@ -31,6 +34,10 @@ std::optional<QString> plainTextOf(const Pasteboard &pasteboard) {
     return std::nullopt;
 }
 
+QString withName(const QString &kind, const QString &name) {
+    return name.isEmpty() ? kind : QStringLiteral("%1 (%2)").arg(kind, name);
+}
+
 } // namespace
 
 PlatformBackends::PlatformBackends() = default;
@@ -41,7 +48,12 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
     if (!display)
         return nullptr;
     std::unique_ptr<PlatformBackends> backends(new PlatformBackends);
+    PlatformReport &report = backends->m_report;
     backends->m_wayland = WaylandConnection::open();
+    report.session =
+        backends->m_wayland
+            ? withName(QStringLiteral("Wayland"), compositorName(backends->m_wayland->display()))
+            : withName(QStringLiteral("X11"), windowManagerName(display->first, display->second));
 
     // The X server of XWayland sees native Wayland copies only as far as the compositor
     // bridges them: with data control the clipboard is read at the compositor itself.
@@ -53,10 +65,22 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
             backends->m_clipboardGuard = std::make_unique<QtClipboardGuard>(
                 [raw = pasteboard.get()] { return plainTextOf(*raw); });
             backends->m_pasteboard = std::move(pasteboard);
+            // The session prefers the standard protocol where both are offered.
+            report.clipboard =
+                withName(QStringLiteral("Wayland data control"),
+                         QString::fromLatin1(
+                             backends->m_wayland->offers(DataControlProtocol::ext.managerName)
+                                 ? DataControlProtocol::ext.managerName
+                                 : DataControlProtocol::wlr.managerName));
         }
     }
-    if (!backends->m_pasteboard)
+    if (!backends->m_pasteboard) {
         backends->m_pasteboard = std::make_unique<X11Pasteboard>();
+        report.clipboard = backends->m_wayland
+                               ? QStringLiteral("X11 selections of XWayland (the compositor offers "
+                                                "no data control)")
+                               : QStringLiteral("X11 selections");
+    }
 
     if (backends->m_wayland) {
         // XTEST of XWayland reaches X11 windows only: on Wayland the compositor types, or
@@ -69,12 +93,22 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
             std::make_unique<WaylandKeySender>(*backends->m_wayland, *backends->m_toplevels);
         QObject::connect(keySender.get(), &WaylandKeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoVirtualKeyboard); });
+        report.frontmostApplication = backends->m_toplevels->isAvailable()
+                                          ? QStringLiteral("Wayland foreign toplevels")
+                                          : QStringLiteral("none (the compositor lists no "
+                                                           "toplevels)");
+        report.paste = keySender->isTrusted()
+                           ? QStringLiteral("Wayland virtual keyboard")
+                           : QStringLiteral("none (the compositor offers no virtual keyboard)");
         backends->m_keySender = std::move(keySender);
     } else {
         backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
         auto keySender = std::make_unique<X11KeySender>();
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
+        report.frontmostApplication = QStringLiteral("EWMH active window");
+        report.paste = keySender->isTrusted() ? QStringLiteral("XTest")
+                                              : QStringLiteral("none (the X server has no XTest)");
         backends->m_keySender = std::move(keySender);
     }
     // A Wayland compositor gives keys to the focused window only: an X11 grab fires only
@@ -83,9 +117,15 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
     if (backends->m_wayland)
         backends->m_globalHotKeys =
             PortalGlobalShortcuts::create(QDBusConnection::sessionBus(), &AppHotKeys::describe);
-    if (!backends->m_globalHotKeys) {
+    if (backends->m_globalHotKeys) {
+        report.hotKeys = QStringLiteral("desktop portal GlobalShortcuts");
+    } else {
         backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
         backends->m_hotKeysNeedDesktopBinding = backends->m_wayland != nullptr;
+        report.hotKeys = backends->m_hotKeysNeedDesktopBinding
+                             ? QStringLiteral("X11 key grabs (only while an XWayland window has "
+                                              "the focus)")
+                             : QStringLiteral("X11 key grabs");
     }
     backends->m_windowEffects = std::make_unique<X11WindowEffects>();
     return backends;

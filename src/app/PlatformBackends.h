@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PlatformReport.h"
+
 #include <QString>
 #include <memory>
 
@@ -33,6 +35,8 @@ public:
     // A Wayland session without the portal's shortcuts: X11 grabs fire only while an
     // XWayland window is in front.
     bool hotKeysNeedDesktopBinding() const { return m_hotKeysNeedDesktopBinding; }
+    // What was chosen, named for people.
+    const PlatformReport &report() const { return m_report; }
 
 private:
     PlatformBackends();
@@ -47,4 +51,5 @@ private:
     std::unique_ptr<GlobalHotKeys> m_globalHotKeys;
     std::unique_ptr<WindowEffects> m_windowEffects;
     bool m_hotKeysNeedDesktopBinding = false;
+    PlatformReport m_report;
 };

@@ -149,6 +149,8 @@ int main(int argc, char *argv[]) {
     const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);
     if (!platform)
         return needsX11();
+    // For bug reports: what this start runs on, as `stashwell --status` tells it later.
+    std::fprintf(stderr, "stashwell: %s\n", qPrintable(platform->report().line()));
     HotKeyCenter::useSharedBackend(platform->globalHotKeys());
     HotKeyCenter &hotKeys = HotKeyCenter::shared();
 
@@ -168,10 +170,12 @@ int main(int argc, char *argv[]) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
-    instance.setRequestHandler([&delegate](QByteArrayView request) {
+    instance.setRequestHandler([&delegate, &platform](QByteArrayView request) {
         const std::optional<ControlCommand> command = ControlCommand::fromRequestLine(request);
         if (!command)
             return ControlCommand::refusedReply.toByteArray();
+        if (command->kind == ControlCommand::Kind::Status)
+            return ControlCommand::answerReply(platform->report().line());
         // Acted on in a later turn of the loop, as a hot key's press is.
         QMetaObject::invokeMethod(
             &delegate, [&delegate, command] { delegate.perform(*command); }, Qt::QueuedConnection);

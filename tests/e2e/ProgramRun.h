@@ -56,6 +56,19 @@ public:
     }
 
     void setWorkingDirectory(const QString &folder) { m_process.setWorkingDirectory(folder); }
+    // Keeps what the program writes to stderr for standardErrorLine() instead of passing
+    // it on. Before start().
+    void captureStandardError() {
+        m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    }
+    // The next line the program wrote to stderr, without its line end; empty when none
+    // came within `timeoutMs`.
+    QString standardErrorLine(int timeoutMs = 10000) {
+        m_process.setReadChannel(QProcess::StandardError);
+        if (!QTest::qWaitFor([&] { return m_process.canReadLine(); }, timeoutMs))
+            return {};
+        return QString::fromLocal8Bit(m_process.readLine()).chopped(1);
+    }
 
     bool start(const QStringList &arguments = {}) {
         m_process.start(QStringLiteral(STASHWELL_PROGRAM), arguments);

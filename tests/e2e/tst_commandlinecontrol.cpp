@@ -44,7 +44,8 @@ private Q_SLOTS:
         const CommandRun help = runCommand(*home, {QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.standardOutput.startsWith(QLatin1String("Usage: stashwell [options]")));
-        for (const char *option : {"--toggle", "--show", "--hide", "--slot <N>", "--quit"})
+        for (const char *option :
+             {"--toggle", "--show", "--hide", "--slot <N>", "--quit", "--status"})
             QVERIFY2(help.standardOutput.contains(QLatin1String(option)), option);
     }
 
@@ -67,6 +68,7 @@ private Q_SLOTS:
         QTest::newRow("hide") << QStringList{"--hide"};
         QTest::newRow("slot") << QStringList{"--slot", "1"};
         QTest::newRow("quit") << QStringList{"--quit"};
+        QTest::newRow("status") << QStringList{"--status"};
     }
 
     void withoutARunningProgramActionsFail() {
@@ -109,6 +111,23 @@ private Q_SLOTS:
         QVERIFY(program.isRunning());
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
         QVERIFY(program.waitForCleanExit());
+    }
+
+    void statusTellsWhatTheStartSaid() {
+        ProgramRun program(*home);
+        program.captureStandardError();
+        QVERIFY(program.start());
+        const QString startLine = program.standardErrorLine();
+        // The tests' desktop: openbox on an X server with XTest.
+        QCOMPARE(startLine, QStringLiteral("stashwell: session: X11 (Openbox); clipboard: X11 "
+                                           "selections; hot keys: X11 key grabs; paste: XTest; "
+                                           "frontmost application: EWMH active window"));
+        QVERIFY(program.waitForPanel(true));
+        const CommandRun status = runCommand(*home, {QStringLiteral("--status")});
+        QCOMPARE(status.exitCode, 0);
+        QCOMPARE(status.standardOutput, startLine.sliced(qsizetype(strlen("stashwell: "))) + u'\n');
+        QCOMPARE(status.standardError, QString());
+        QVERIFY(program.endBySignal(SIGTERM));
     }
 
     void slotArmsAndPastesIntoTheFocusedField() {

@@ -77,6 +77,21 @@ private Q_SLOTS:
                               QStringLiteral("copied in a Wayland client")}));
     }
 
+    void statusNamesTheWaylandBackends() {
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        const CommandRun status = runCommand(*home, {QStringLiteral("--status")});
+        QCOMPARE(status.exitCode, 0);
+        for (const char *part : {"session: Wayland (sway);",
+                                 "clipboard: Wayland data control (zwlr_data_control_manager_v1);",
+                                 "paste: Wayland virtual keyboard;",
+                                 "frontmost application: Wayland foreign toplevels\n"})
+            QVERIFY2(status.standardOutput.contains(QLatin1String(part)),
+                     qPrintable(status.standardOutput));
+        QVERIFY(program.endBySignal(SIGTERM));
+    }
+
     void slotIsArmedAndPastedIntoAWaylandTextField() {
         const QString slotText = QStringLiteral("typed by the virtual keyboard");
         HistoryFiles::putInSlot(home->dataRoot(), 0, slotText);
