@@ -111,7 +111,8 @@ void AppDelegate::perform(const ControlCommand &command) {
         QCoreApplication::quit();
         break;
     case ControlCommand::Kind::Status:
-        // A question, answered where the request is read.
+    case ControlCommand::Kind::Ready:
+        // Questions, answered where the request is read.
         break;
     }
 }

@@ -9,13 +9,14 @@ namespace {
 
 using Kind = ControlCommand::Kind;
 
-constexpr std::array<std::pair<Kind, QByteArrayView>, 6> requestWords{{
+constexpr std::array<std::pair<Kind, QByteArrayView>, 7> requestWords{{
     {Kind::Show, "show"},
     {Kind::Toggle, "toggle"},
     {Kind::Hide, "hide"},
     {Kind::Slot, "slot"},
     {Kind::Quit, "quit"},
     {Kind::Status, "status"},
+    {Kind::Ready, "ready"},
 }};
 
 } // namespace

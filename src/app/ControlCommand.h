@@ -17,6 +17,7 @@ struct ControlCommand {
         Slot,
         Quit,
         Status, // a question, not an action: answered with what the program runs on
+        Ready,  // answered once the program is at rest after its start (its panel drawn)
     };
 
     Kind kind = Kind::Show;

@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <unistd.h>
 
 namespace {
 constexpr QByteArrayView showRequest{"show\n"};
-}
+constexpr QByteArrayView readyRequest{"ready\n"};
+} // namespace
 
 namespace {
 
@@ -102,7 +102,9 @@ void SingleInstance::setRequestHandler(std::function<QByteArray(QByteArrayView r
 
 void SingleInstance::readRequest(QLocalSocket *socket) {
     QByteArray request;
-    while (true) {
+    // Replies keep the order of the requests: after a "ready" that waits, the next
+    // request is read once it is answered.
+    while (!m_waitingForReady.contains(socket)) {
         switch (ControlCommand::readLine(*socket, ControlCommand::maxLineLength, &request)) {
         case ControlCommand::LineRead::Incomplete:
             return;
@@ -121,6 +123,13 @@ void SingleInstance::readRequest(QLocalSocket *socket) {
 }
 
 void SingleInstance::answer(QLocalSocket *socket, const QByteArray &request) {
+    if (request == readyRequest) {
+        if (m_ready)
+            socket->write(ControlCommand::okReply.data(), ControlCommand::okReply.size());
+        else
+            m_waitingForReady.append(socket);
+        return;
+    }
     if (request == showRequest) {
         Q_EMIT showRequested();
         socket->write(ControlCommand::okReply.data(), ControlCommand::okReply.size());
@@ -128,6 +137,16 @@ void SingleInstance::answer(QLocalSocket *socket, const QByteArray &request) {
     }
     socket->write(m_requestHandler ? m_requestHandler(request)
                                    : ControlCommand::refusedReply.toByteArray());
+}
+
+void SingleInstance::markReady() {
+    m_ready = true;
+    for (const QPointer<QLocalSocket> &socket : std::exchange(m_waitingForReady, {})) {
+        if (!socket)
+            continue;
+        socket->write(ControlCommand::okReply.data(), ControlCommand::okReply.size());
+        readRequest(socket);
+    }
 }
 
 bool SingleInstance::askRunningToShow(int timeoutMs) const {

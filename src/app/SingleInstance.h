@@ -3,7 +3,9 @@
 #include "app/InstanceLock.h"
 #include "app/RuntimeFolder.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -54,6 +56,10 @@ public:
     // within `timeoutMs` (it may still be starting).
     bool askRunningToShow(int timeoutMs = 3000) const;
 
+    // The program is at rest after its start: "ready" requests, held until now, are
+    // answered, and later ones at once.
+    void markReady();
+
 Q_SIGNALS:
     void showRequested();
 
@@ -67,4 +73,6 @@ private:
     InstanceLock m_dataFolderLock;
     std::unique_ptr<QLocalServer> m_server;
     std::function<QByteArray(QByteArrayView request)> m_requestHandler;
+    bool m_ready = false;
+    QList<QPointer<QLocalSocket>> m_waitingForReady;
 };

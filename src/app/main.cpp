@@ -6,8 +6,10 @@
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "app/SingleInstance.h"
+#include "app/StartupReadiness.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
+#include "panel/qml/FloatingPanel.h"
 #include "store/DataFolder.h"
 #include "store/StoreFiles.h"
 
@@ -185,6 +187,11 @@ int main(int argc, char *argv[]) {
     delegateToSaveAtExit = &delegate;
     std::atexit(saveAtExit);
 
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    StartupReadiness readiness;
+    QObject::connect(&readiness, &StartupReadiness::ready, &instance, &SingleInstance::markReady);
+    QTimer::singleShot(0, &delegate, [&delegate, &readiness] {
+        delegate.applicationDidFinishLaunching();
+        readiness.watch(delegate.panelWindow());
+    });
     return app.exec();
 }

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void startWithoutALockNeverWrites();
     void renamedDataFolderStillFindsTheRunningInstance();
     void instanceOfAnotherRuntimeFolderOnTheSameDataFolderIsFound();
+    void readyIsAnsweredOnceTheProgramIsAtRest();
     void requestLinesAreReadWhole_data();
     void requestLinesAreReadWhole();
 
@@ -287,6 +288,37 @@ void TestSingleInstance::instanceOfAnotherRuntimeFolderOnTheSameDataFolderIsFoun
     SingleInstance second(dataFolder, runtime());
     QCOMPARE(second.claim(), SingleInstance::Claim::AlreadyRunning);
     QCOMPARE(second.listeningPath(), QString());
+}
+
+void TestSingleInstance::readyIsAnsweredOnceTheProgramIsAtRest() {
+    SingleInstance first(folder->path(), runtime());
+    QCOMPARE(first.claim(), SingleInstance::Claim::First);
+    QList<QByteArray> requests;
+    first.setRequestHandler([&requests](QByteArrayView request) {
+        requests.append(request.toByteArray());
+        return ControlCommand::okReply.toByteArray();
+    });
+    QLocalSocket early;
+    early.connectToServer(serverName);
+    QVERIFY(early.waitForConnected(3000));
+    // A request after the question waits with it: the replies keep their order.
+    early.write("ready\nhide\n");
+    QVERIFY(early.waitForBytesWritten(3000));
+    QTest::qWait(300);
+    QCOMPARE(early.bytesAvailable(), 0);
+    QCOMPARE(requests, QList<QByteArray>());
+
+    first.markReady();
+    QTRY_COMPARE(early.bytesAvailable(), 6);
+    QCOMPARE(early.readAll(), QByteArray("ok\nok\n"));
+    QCOMPARE(requests, QList<QByteArray>{"hide\n"});
+
+    QLocalSocket later;
+    later.connectToServer(serverName);
+    QVERIFY(later.waitForConnected(3000));
+    later.write("ready\n");
+    QTRY_COMPARE(later.bytesAvailable(), 3);
+    QCOMPARE(later.readAll(), QByteArray("ok\n"));
 }
 
 void TestSingleInstance::requestLinesAreReadWhole_data() {

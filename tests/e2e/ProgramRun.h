@@ -7,9 +7,12 @@
 #include "XClients.h"
 #include "support/ProgramHome.h"
 
+#include <QDeadlineTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <unistd.h>
 
 // One run of the program's command line (`stashwell --hide`, …) to its end.
 struct CommandRun {
@@ -43,6 +46,14 @@ public:
     explicit ProgramRun(const ProgramHome &home)
         : ProgramRun(home.environment()) {}
     explicit ProgramRun(const QProcessEnvironment &environment) {
+        // Where the program listens: its runtime folder, or its own folder in the
+        // temporary folder.
+        const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        m_socketPath = (runtime.isEmpty()
+                            ? environment.value(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")) +
+                                  QStringLiteral("/stashwell-%1").arg(::geteuid())
+                            : runtime) +
+                       QStringLiteral("/stashwell-%1.socket").arg(::geteuid());
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     }
@@ -107,6 +118,26 @@ public:
             timeoutMs);
     }
 
+    // Waits until the program says it is at rest after its start (its panel drawn): from
+    // then on a copy is taken at once.
+    bool waitForReady(int timeoutMs = 20000) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired() && isRunning()) {
+            QLocalSocket socket;
+            socket.connectToServer(m_socketPath);
+            if (!socket.waitForConnected(1000)) {
+                QTest::qWait(50);
+                continue;
+            }
+            socket.write("ready\n");
+            if (!QTest::qWaitFor([&] { return socket.canReadLine(); },
+                                 int(qMax<qint64>(deadline.remainingTime(), 0))))
+                return false;
+            return socket.readLine() == "ok\n";
+        }
+        return false;
+    }
+
     // Waits for the program to end by itself.
     bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
 
@@ -120,4 +151,5 @@ public:
 
 private:
     QProcess m_process;
+    QString m_socketPath;
 };

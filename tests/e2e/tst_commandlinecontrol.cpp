@@ -158,7 +158,7 @@ private Q_SLOTS:
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true));
-        QTest::qWait(1500);
+        QVERIFY(program.waitForReady());
 
         const QString text = QStringLiteral("copied just before --quit");
         ClipboardOwner owner;

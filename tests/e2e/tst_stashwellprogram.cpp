@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(program.waitForPanel(true));
         // The panel's scene is still being built when its window maps; a copy made then
         // waits for it.
-        QTest::qWait(1500);
+        QVERIFY(program.waitForReady());
 
         const QString text = QStringLiteral("copied just before the end");
         ClipboardOwner owner;
@@ -157,7 +157,7 @@ private Q_SLOTS:
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true, 30000));
-        QTest::qWait(1500);
+        QVERIFY(program.waitForReady());
 
         const QString text = QStringLiteral("copied as the session ended");
         ClipboardOwner owner;

@@ -64,7 +64,7 @@ private Q_SLOTS:
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true));
-        QTest::qWait(1500);
+        QVERIFY(program.waitForReady());
 
         WlCopy first(QStringLiteral("text/plain"), "copied in a Wayland client");
         QTest::qWait(800);
