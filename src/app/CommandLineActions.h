@@ -9,8 +9,8 @@
 namespace CommandLineActions {
 
 // The exit code when the process is done with its command line; absent when the program
-// should start (no option, or --show/--toggle with no program running).
-// Control commands go to the program of this user's runtime folder.
+// should start here (no option). Control commands go to the program of this user's
+// runtime folder; --show and --toggle start it in the background when none runs.
 std::optional<int> runBeforeStart(const QStringList &arguments);
 
 } // namespace CommandLineActions

@@ -5,6 +5,7 @@
 // xwininfo) and through the files it leaves behind.
 
 #include "XClients.h"
+#include "platform/SocketPeer.h"
 #include "support/ProgramHome.h"
 
 #include <QDeadlineTimer>
@@ -41,19 +42,46 @@ inline CommandRun runCommand(const ProgramHome &home, const QStringList &argumen
     return runCommand(home.environment(), arguments, timeoutMs);
 }
 
+// Where a program started in `environment` listens: its runtime folder, or its own folder
+// in the temporary folder.
+inline QString controlSocketPath(const QProcessEnvironment &environment) {
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    return (runtime.isEmpty()
+                ? environment.value(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")) +
+                      QStringLiteral("/stashwell-%1").arg(::geteuid())
+                : runtime) +
+           QStringLiteral("/stashwell-%1.socket").arg(::geteuid());
+}
+
+// The process that listens on the control socket; 0 when none does.
+inline qint64 programListeningAt(const QString &socketPath) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(1000))
+        return 0;
+    const std::optional<SocketPeer> peer = SocketPeer::of(int(socket.socketDescriptor()));
+    return peer ? peer->pid : 0;
+}
+
+// The panel's window: of the program's windows the wide one (the tray icon is small).
+inline QString panelWindowOf(qint64 pid) {
+    const QStringList windows =
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)})
+            .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        if (windowInfo(window).width >= 200)
+            return window;
+    }
+    return {};
+}
+
 class ProgramRun {
 public:
     explicit ProgramRun(const ProgramHome &home)
         : ProgramRun(home.environment()) {}
-    explicit ProgramRun(const QProcessEnvironment &environment) {
-        // Where the program listens: its runtime folder, or its own folder in the
-        // temporary folder.
-        const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
-        m_socketPath = (runtime.isEmpty()
-                            ? environment.value(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")) +
-                                  QStringLiteral("/stashwell-%1").arg(::geteuid())
-                            : runtime) +
-                       QStringLiteral("/stashwell-%1.socket").arg(::geteuid());
+    explicit ProgramRun(const QProcessEnvironment &environment)
+        : m_socketPath(controlSocketPath(environment)) {
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     }
@@ -96,18 +124,7 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
 
-    // The panel's window: of the program's windows the wide one (the tray icon is small).
-    QString panelWindow() const {
-        const QStringList windows =
-            runTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid())})
-                .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString &window : windows) {
-            if (windowInfo(window).width >= 200)
-                return window;
-        }
-        return {};
-    }
+    QString panelWindow() const { return panelWindowOf(pid()); }
 
     bool waitForPanel(bool viewable, int timeoutMs = 10000) {
         return QTest::qWaitFor(
@@ -150,6 +167,6 @@ public:
     }
 
 private:
-    QProcess m_process;
     QString m_socketPath;
+    QProcess m_process;
 };

@@ -4,9 +4,34 @@
 #include "support/OtherUser.h"
 #include "support/TextFieldProcess.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The session a process belongs to (the sixth field of /proc/<pid>/stat).
+qint64 sessionOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the program name in parentheses: state, parent, group, session.
+    const QList<QByteArray> fields = line.sliced(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 3 ? fields[3].toLongLong() : -1;
+}
+
+// Running, and not a zombie left for a parent that does not reap.
+bool isRunning(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.sliced(line.lastIndexOf(')') + 2).front() != 'Z';
+}
+
+} // namespace
 
 // `stashwell --toggle`, `--show`, `--hide`, `--slot N` and `--quit`: the real binary
 // controlling the real program through its socket, under a real X server.
@@ -104,13 +129,59 @@ private Q_SLOTS:
         QVERIFY(program.endBySignal(SIGTERM));
     }
 
-    void showStartsTheProgramWhenNoneRuns() {
-        ProgramRun program(*home);
-        QVERIFY(program.start({QStringLiteral("--show")}));
-        QVERIFY(program.waitForPanel(true));
-        QVERIFY(program.isRunning());
+    void panelCommandsStartTheProgramInTheBackground_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--show") << QStringLiteral("--show");
+        QTest::newRow("--toggle") << QStringLiteral("--toggle");
+    }
+
+    void panelCommandsStartTheProgramInTheBackground() {
+        QFETCH(QString, option);
+        // The command returns: it does not stay in the foreground as the program.
+        const CommandRun started = runCommand(*home, {option});
+        QCOMPARE(started.exitCode, 0);
+        QCOMPARE(started.standardError, QString());
+        const QString socket = controlSocketPath(home->environment());
+        const qint64 pid = programListeningAt(socket);
+        QVERIFY(pid > 0);
+        // Should the test fail before the program quits.
+        auto endProgram = qScopeGuard([pid] {
+            if (isRunning(pid))
+                ::kill(pid_t(pid), SIGKILL);
+        });
+
+        // As a launcher starts it: a session of its own, no terminal, its messages in the log.
+        QCOMPARE(sessionOf(pid), pid);
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+        QCOMPARE(QFile::symLinkTarget(fds + u'0'), QStringLiteral("/dev/null"));
+        QCOMPARE(QFile::symLinkTarget(fds + u'1'), QStringLiteral("/dev/null"));
+        const QString log = home->path("runtime") + QStringLiteral("/stashwell.log");
+        QCOMPARE(QFile::symLinkTarget(fds + u'2'), log);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QString window = panelWindowOf(pid);
+                return !window.isEmpty() && windowInfo(window).viewable;
+            },
+            5000));
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QVERIFY(logFile.readAll().startsWith("stashwell: session: "));
+
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
-        QVERIFY(program.waitForCleanExit());
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pid), 10000);
+        endProgram.dismiss();
+    }
+
+    void aPanelCommandSaysWhyTheProgramDidNotStart() {
+        QProcessEnvironment noDisplay = home->environment();
+        noDisplay.remove(QStringLiteral("DISPLAY"));
+        const CommandRun started = runCommand(noDisplay, {QStringLiteral("--show")});
+        QCOMPARE(started.exitCode, 1);
+        QVERIFY2(started.standardError.contains(QLatin1String("Stashwell did not start")),
+                 qPrintable(started.standardError));
+        // The program's own words, from its log.
+        QVERIFY2(started.standardError.contains(QLatin1String("needs an X11 desktop session")),
+                 qPrintable(started.standardError));
     }
 
     void statusTellsWhatTheStartSaid() {
