@@ -4,6 +4,7 @@
 #include "app/ControlCommand.h"
 #include "app/FileSaveDialog.h"
 #include "app/HotKeyCenter.h"
+#include "app/HotKeyRoads.h"
 #include "app/HotSlotFirer.h"
 #include "app/StatusBarController.h"
 #include "capture/ClipboardMonitor.h"
@@ -38,8 +39,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     connect(&m_panel->actions(), &PanelActions::quitRequested, qApp, &QCoreApplication::quit);
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, m_panel->controller(),
                                                         p.keySender, p.loginItem);
-    if (p.hotKeysNeedDesktopBinding)
-        m_statusBar->offerHotKeySetup();
+    connect(&m_panel->actions(), &PanelActions::hotKeySetupRequested, m_statusBar.get(),
+            &StatusBarController::runHotKeySetup, Qt::QueuedConnection);
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
                                                    p.finaleCachesRoot, p.folderWatcher);
     m_monitor->setFinaleService(m_finale.get());
@@ -51,10 +52,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     registerHotKeys();
     m_panel->window().showWithoutActivating();
     p.notifications.postPanelDidShow();
+    if (p.hotKeyRoads) {
+        connect(p.hotKeyRoads, &HotKeyRoads::roadChanged, this,
+                &AppDelegate::offerHotKeySetupWhereNeeded);
+        offerHotKeySetupWhereNeeded();
+    }
+}
+
+void AppDelegate::offerHotKeySetupWhereNeeded() {
+    const bool offered = !m_platform.hotKeyRoads->firesInEveryWindow();
+    m_statusBar->setHotKeySetupOffered(offered);
+    m_panel->actions().setHotKeySetupOffered(offered);
+    if (offered && !std::exchange(m_toldHotKeysAreLimited, true))
+        m_platform.notifications.postToast(
+            QStringLiteral("Hot keys don’t reach every window here: ⋯ → Set Up Hot Keys…"));
 }
 
 PanelController *AppDelegate::panelController() const {
     return m_panel ? &m_panel->controller() : nullptr;
+}
+
+PanelActions *AppDelegate::panelActions() const {
+    return m_panel ? &m_panel->actions() : nullptr;
 }
 
 FloatingPanel *AppDelegate::panelWindow() const {

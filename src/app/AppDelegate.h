@@ -13,12 +13,14 @@ class FolderWatcher;
 class FrontmostApplication;
 class HistoryStore;
 class HotKeyCenter;
+class HotKeyRoads;
 class HotSlotFirer;
 class KeySender;
 class LoginItem;
 class NotificationCenter;
 class FileSaveDialog;
 class FloatingPanel;
+class PanelActions;
 class PanelAssembly;
 class PanelController;
 class Pasteboard;
@@ -52,9 +54,9 @@ public:
         std::optional<QString> appDataRoot;
         // Tells the Finale bridge of changes in its folders; without one it polls them.
         FolderWatcher *folderWatcher = nullptr;
-        // The hot keys work only while one of the program's windows is in front: the
-        // tray menu tells how to bind the command line instead.
-        bool hotKeysNeedDesktopBinding = false;
+        // The road the hot keys take: while it does not reach every window, the tray and
+        // panel menus offer "Set Up Hot Keys…". Absent: the keys are taken to reach all.
+        HotKeyRoads *hotKeyRoads = nullptr;
     };
 
     // Creates the store, which loads its files.
@@ -79,11 +81,14 @@ public:
     HistoryStore &store() const { return *m_store; }
     ClipboardMonitor *monitor() const { return m_monitor.get(); }
     PanelController *panelController() const;
+    PanelActions *panelActions() const;
     FloatingPanel *panelWindow() const;
     StatusBarController *statusBar() const { return m_statusBar.get(); }
 
 private:
     void registerHotKeys();
+    // Offers "Set Up Hot Keys…" while the keys do not reach every window, and says so once.
+    void offerHotKeySetupWhereNeeded();
 
     Platform m_platform;
     std::unique_ptr<HistoryStore> m_store;
@@ -94,4 +99,5 @@ private:
     std::unique_ptr<StatusBarController> m_statusBar;
     std::unique_ptr<FinaleClipService> m_finale;
     std::unique_ptr<HotSlotFirer> m_hotSlotFirer;
+    bool m_toldHotKeysAreLimited = false;
 };

@@ -14,14 +14,15 @@ void AppHotKeys::registerAll(HotKeyCenter &center, QObject *owner,
                              std::function<void()> togglePanel,
                              std::function<void(int slotIndex)> fireSlot) {
     const QPointer<QObject> guard(owner);
-    center.registerHotKey(panelKeyCode, modifiers, panelId, [guard, togglePanel] {
-        if (guard)
-            togglePanel();
-    });
-    for (int index = 0; index < int(std::size(slotKeyCodes)); ++index) {
-        center.registerHotKey(slotKeyCodes[index], modifiers, firstSlotId + index,
-                              [guard, fireSlot, index] {
-                                  if (guard)
+    for (const HotKeyChords::Chord &chord : HotKeyChords::chords) {
+        const int index = chord.slotIndex;
+        center.registerHotKey(chord.keyCode, modifiers, chord.id,
+                              [guard, togglePanel, fireSlot, index] {
+                                  if (!guard)
+                                      return;
+                                  if (index < 0)
+                                      togglePanel();
+                                  else
                                       fireSlot(index);
                               });
     }

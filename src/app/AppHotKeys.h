@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GlobalHotKeys.h"
+#include "platform/HotKeyChords.h"
 
 #include <QObject>
 #include <QString>
@@ -8,16 +8,13 @@
 
 class HotKeyCenter;
 
-// The program's global hot keys, all with Control+Command (Control+Super here): V
-// toggles the panel, the digits 1 to 5 fire the hot slots. Key codes are the virtual key
-// codes of the ANSI keyboard.
+// The program's global hot keys (the chords of platform/HotKeyChords.h): V toggles the
+// panel, the digits 1 to 5 fire the hot slots.
 namespace AppHotKeys {
 
-inline constexpr quint32 modifiers = GlobalHotKeys::controlKey | GlobalHotKeys::commandKey;
-inline constexpr quint32 panelKeyCode = 9;
-inline constexpr quint32 panelId = 1;
-inline constexpr quint32 slotKeyCodes[] = {18, 19, 20, 21, 23};
-inline constexpr quint32 firstSlotId = 10; // slot i has id firstSlotId + i
+inline constexpr quint32 modifiers = HotKeyChords::modifiers;
+inline constexpr quint32 panelId = HotKeyChords::panelId;
+inline constexpr quint32 firstSlotId = HotKeyChords::firstSlotId;
 
 // What the key of this id does, in words, for desktops that list shortcuts.
 QString describe(quint32 id);

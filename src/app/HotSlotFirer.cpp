@@ -48,7 +48,9 @@ void HotSlotFirer::fire(int index) {
         return;
     }
     // No permission prompt from a hot key: the toast tells the user to paste by hand.
-    if (Paster::pasteSoon(m_scheduler, m_keySender, this) == Paster::PasteOutcome::Scheduled)
+    const auto notTyped = [this, index] { m_notifications.postToast(copiedToast(index)); };
+    if (Paster::pasteSoon(m_scheduler, m_keySender, this, notTyped) ==
+        Paster::PasteOutcome::Scheduled)
         m_notifications.postToast(pastedToast(index));
     else
         m_notifications.postToast(copiedToast(index));

@@ -2,11 +2,15 @@
 
 #include "app/AppHotKeys.h"
 #include "app/AutoPasteNotice.h"
+#include "app/HotKeyRoads.h"
 #include "model/PasteboardTypes.h"
 
+#include "platform/PasteRoads.h"
+#include "platform/kde/KGlobalAccelHotKeys.h"
 #include "platform/wayland/CompositorName.h"
 #include "platform/wayland/DataControlProtocol.h"
 #include "platform/wayland/ForeignToplevels.h"
+#include "platform/wayland/KWinFakeInputKeySender.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandFrontmostApplication.h"
@@ -18,7 +22,11 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11PrimarySelection.h"
 #include "platform/x11/X11WindowEffects.h"
+
+#include <QHash>
+#include <QStringList>
 
 namespace {
 
@@ -34,14 +42,86 @@ std::optional<QString> plainTextOf(const Pasteboard &pasteboard) {
     return std::nullopt;
 }
 
+// xterm and urxvt paste PRIMARY: for them the clip's plain text is offered there too.
+std::function<bool()> offerAsPrimary(const Pasteboard &pasteboard) {
+    return [&pasteboard] {
+        const std::optional<QString> text = plainTextOf(pasteboard);
+        return text && X11PrimarySelection::offer(*text);
+    };
+}
+
 QString withName(const QString &kind, const QString &name) {
     return name.isEmpty() ? kind : QStringLiteral("%1 (%2)").arg(kind, name);
+}
+
+// The roads of the hot keys, in the order they are tried. KDE's shortcut service serves
+// Plasma's X11 and Wayland sessions alike; its desktop portal (5.27) binds nothing and opens
+// System Settings, so it is never asked there. A portal is tried only in a Wayland session:
+// under X11 the grabs fire in every window.
+std::vector<HotKeyRoads::Candidate> hotKeyRoadsOf(xcb_connection_t *connection, xcb_window_t root,
+                                                  bool waylandSession, const QString &appId) {
+    using Road = HotKeyRoads::Road;
+    std::vector<HotKeyRoads::Candidate> roads;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (KGlobalAccelHotKeys::servesSession(bus, qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
+        roads.push_back({Road::KGlobalAccel,
+                         std::make_unique<KGlobalAccelHotKeys>(
+                             bus, appId, QStringLiteral("Stashwell"), &AppHotKeys::describe),
+                         true});
+    } else if (waylandSession) {
+        if (auto portal = PortalGlobalShortcuts::create(bus, &AppHotKeys::describe))
+            roads.push_back({Road::Portal, std::move(portal), true});
+    }
+    // A Wayland compositor gives keys to the focused window only: there an X11 grab fires
+    // only while an XWayland window has the focus.
+    roads.push_back(
+        {Road::X11Grabs, std::make_unique<X11HotKeys>(connection, root), !waylandSession});
+    return roads;
 }
 
 } // namespace
 
 PlatformBackends::PlatformBackends() = default;
 PlatformBackends::~PlatformBackends() = default;
+
+void PlatformBackends::choosePasteRoads(const std::function<bool()> &offerAsPrimary) {
+    // XTEST of XWayland reaches X11 windows only, and only where the compositor lets an X
+    // window manager's request give one the keyboard: the compositor's own road types into
+    // its native windows, and on wlroots into all of them.
+    auto xtest = std::make_unique<X11KeySender>(offerAsPrimary, X11KeySender::Server::XWayland);
+    auto virtualKeyboard =
+        std::make_unique<WaylandKeySender>(*m_wayland, *m_toplevels, offerAsPrimary);
+    QList<KeySender *> roads;
+    if (virtualKeyboard->isTrusted() && m_toplevels->isAvailable()) {
+        // wlroots: the toplevel list gives any window the keyboard back, XWayland's too;
+        // sway ignores an X client's request for it.
+        roads = {virtualKeyboard.get()};
+        m_giveKeyboardBack = [raw = virtualKeyboard.get()] { raw->giveKeyboardBack(); };
+    } else if (virtualKeyboard->isTrusted()) {
+        roads = {xtest.get(), virtualKeyboard.get()};
+    } else {
+        // KDE Plasma: its fake input, where the desktop entry asks for it. GNOME, weston:
+        // XTEST alone, so a native window is pasted into by hand.
+        auto fakeInput = std::make_unique<KWinFakeInputKeySender>(*m_wayland);
+        roads = {xtest.get(), fakeInput.get()};
+        m_pasteRoads.push_back(std::move(fakeInput));
+    }
+    const QHash<const KeySender *, QString> roadNames{
+        {xtest.get(), QStringLiteral("XTest into XWayland windows")},
+        {virtualKeyboard.get(), QStringLiteral("Wayland virtual keyboard")},
+    };
+    QStringList trusted;
+    for (const KeySender *road : std::as_const(roads)) {
+        if (road->isTrusted())
+            trusted.append(roadNames.value(road, QStringLiteral("KWin fake input")));
+    }
+    m_report.paste =
+        trusted.isEmpty() ? QStringLiteral("none") : trusted.join(QStringLiteral(", then "));
+    m_pasteRoads.push_back(std::move(xtest));
+    m_pasteRoads.push_back(std::move(virtualKeyboard));
+    m_keySender = std::make_unique<PasteRoads>(
+        roads, [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoVirtualKeyboard); });
+}
 
 std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId) {
     const auto display = X11HotKeys::applicationDisplay();
@@ -83,27 +163,18 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
     }
 
     if (backends->m_wayland) {
-        // XTEST of XWayland reaches X11 windows only: on Wayland the compositor types, or
-        // nobody does.
         backends->m_toplevels =
             std::make_unique<ForeignToplevels>(*backends->m_wayland, QStringList{appId});
         backends->m_frontmostApplication =
             std::make_unique<WaylandFrontmostApplication>(*backends->m_toplevels);
-        auto keySender =
-            std::make_unique<WaylandKeySender>(*backends->m_wayland, *backends->m_toplevels);
-        QObject::connect(keySender.get(), &WaylandKeySender::trustRequested,
-                         [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoVirtualKeyboard); });
-        report.frontmostApplication = backends->m_toplevels->isAvailable()
-                                          ? QStringLiteral("Wayland foreign toplevels")
-                                          : QStringLiteral("none (the compositor lists no "
-                                                           "toplevels)");
-        report.paste = keySender->isTrusted()
-                           ? QStringLiteral("Wayland virtual keyboard")
-                           : QStringLiteral("none (the compositor offers no virtual keyboard)");
-        backends->m_keySender = std::move(keySender);
+        report.frontmostApplication =
+            backends->m_toplevels->isAvailable()
+                ? QStringLiteral("Wayland foreign toplevels")
+                : QStringLiteral("none (the compositor lists no toplevels)");
+        backends->choosePasteRoads(offerAsPrimary(*backends->m_pasteboard));
     } else {
         backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
-        auto keySender = std::make_unique<X11KeySender>();
+        auto keySender = std::make_unique<X11KeySender>(offerAsPrimary(*backends->m_pasteboard));
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
         report.frontmostApplication = QStringLiteral("EWMH active window");
@@ -111,22 +182,16 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
                                               : QStringLiteral("none (the X server has no XTest)");
         backends->m_keySender = std::move(keySender);
     }
-    // A Wayland compositor gives keys to the focused window only: an X11 grab fires only
-    // while an XWayland window has the focus. The desktop portal's shortcuts work
-    // everywhere, where the desktop offers them.
-    if (backends->m_wayland)
-        backends->m_globalHotKeys =
-            PortalGlobalShortcuts::create(QDBusConnection::sessionBus(), &AppHotKeys::describe);
-    if (backends->m_globalHotKeys) {
-        report.hotKeys = QStringLiteral("desktop portal GlobalShortcuts");
-    } else {
-        backends->m_globalHotKeys = std::make_unique<X11HotKeys>(display->first, display->second);
-        backends->m_hotKeysNeedDesktopBinding = backends->m_wayland != nullptr;
-        report.hotKeys = backends->m_hotKeysNeedDesktopBinding
-                             ? QStringLiteral("X11 key grabs (only while an XWayland window has "
-                                              "the focus)")
-                             : QStringLiteral("X11 key grabs");
-    }
-    backends->m_windowEffects = std::make_unique<X11WindowEffects>();
+    backends->m_hotKeyRoads = std::make_unique<HotKeyRoads>(
+        hotKeyRoadsOf(display->first, display->second, backends->m_wayland != nullptr, appId));
+    backends->m_windowEffects = std::make_unique<X11WindowEffects>(backends->m_giveKeyboardBack);
     return backends;
+}
+
+PlatformReport PlatformBackends::report() const {
+    PlatformReport report = m_report;
+    report.hotKeys = m_hotKeyRoads->name();
+    if (!m_hotKeyRoads->firesInEveryWindow())
+        report.hotKeys += QStringLiteral(" (not in every window)");
+    return report;
 }

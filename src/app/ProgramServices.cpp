@@ -44,6 +44,6 @@ AppDelegate::Platform ProgramServices::delegatePlatform() {
         .finaleCachesRoot = folders.finaleCachesRoot,
         .appDataRoot = folders.appDataRoot,
         .folderWatcher = &folderWatcher,
-        .hotKeysNeedDesktopBinding = platform.hotKeysNeedDesktopBinding(),
+        .hotKeyRoads = &platform.hotKeyRoads(),
     };
 }

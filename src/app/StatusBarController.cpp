@@ -1,6 +1,7 @@
 #include "app/StatusBarController.h"
 
 #include "app/FrontDialog.h"
+#include "app/GnomeCustomShortcuts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -61,35 +62,94 @@ QString StatusBarController::hotKeySetupTitle() {
 }
 
 QString StatusBarController::hotKeySetupText() {
-    return QStringLiteral(
-               "This desktop gives keys to the window in front and offers no global shortcuts to "
-               "programs, so Stashwell's hot keys work only while the window in front is an X11 "
-               "(XWayland) window.\n\n"
-               "Bind these commands to keys in your desktop's keyboard settings (GNOME: Keyboard → "
-               "Custom Shortcuts; KDE Plasma: Shortcuts → Add New → Command; sway: bindsym … "
-               "exec):\n\n"
-               "    stashwell --toggle      the panel (%1)\n"
-               "    stashwell --slot 1      hot slot 1, up to --slot 5\n"
-               "    stashwell --hide, --show, --quit")
-        .arg(StatusMenu::panelKeyText());
+    return QStringLiteral("Stashwell's hot keys do not reach every window on this desktop: it "
+                          "gives keys to the window in front and offers programs no global "
+                          "shortcuts that bind them all. Where an X11 (XWayland) window is in "
+                          "front they still work.\n\n"
+                          "Bind these commands to the same keys in your desktop's keyboard "
+                          "settings (GNOME: Keyboard → Custom Shortcuts; sway: bindsym … exec):"
+                          "\n\n") +
+           HotKeySetup::commandLinesText() +
+           QStringLiteral("\n\n    stashwell --hide, --show, --quit");
 }
 
-void StatusBarController::offerHotKeySetup() {
-    const QList<StatusMenu::Entry> entries = StatusMenu::initialEntries();
-    QAction *about = nullptr;
-    for (qsizetype i = 0; i < entries.size() && i < m_actions.size(); ++i)
-        if (entries[i].action == StatusMenu::Action::ShowAbout)
-            about = m_actions[i];
-    // Outside the entries of the status menu, which stay aligned with m_actions.
-    auto *setup = new QAction(hotKeySetupTitle(), m_menu.get());
-    connect(setup, &QAction::triggered, this, [] {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Stashwell Hot Keys"),
-                                    hotKeySetupText(), QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        FrontDialog::bringToFront(*box);
-        box->show();
-    });
-    m_menu->insertAction(about, setup);
+void StatusBarController::setHotKeySetupOffered(bool offered) {
+    if (!m_hotKeySetup && offered) {
+        // Outside the entries of the status menu, which stay aligned with m_actions.
+        m_hotKeySetup = new QAction(hotKeySetupTitle(), m_menu.get());
+        connect(m_hotKeySetup, &QAction::triggered, this, &StatusBarController::runHotKeySetup);
+        QAction *about = nullptr;
+        const QList<StatusMenu::Entry> entries = StatusMenu::initialEntries();
+        for (qsizetype i = 0; i < entries.size() && i < m_actions.size(); ++i)
+            if (entries[i].action == StatusMenu::Action::ShowAbout)
+                about = m_actions[i];
+        m_menu->insertAction(about, m_hotKeySetup);
+    }
+    if (m_hotKeySetup)
+        m_hotKeySetup->setVisible(offered);
+}
+
+bool StatusBarController::isHotKeySetupOffered() const {
+    return m_hotKeySetup && m_hotKeySetup->isVisible();
+}
+
+std::unique_ptr<QMessageBox> StatusBarController::hotKeySetupBox(HotKeySetup::Desktop desktop) {
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(QStringLiteral("Stashwell Hot Keys"));
+    box->setIcon(QMessageBox::Information);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    switch (desktop) {
+    case HotKeySetup::Desktop::Gnome: {
+        box->setIcon(QMessageBox::Question);
+        box->setText(QStringLiteral("Add Stashwell's hot keys to GNOME's keyboard shortcuts?"));
+        box->setInformativeText(
+            QStringLiteral("GNOME gives keys to the window in front, so Stashwell's own hot keys "
+                           "work only while an X11 window is in front. Stashwell can add six "
+                           "custom shortcuts (Settings → Keyboard → Custom Shortcuts) that run "
+                           "its command line with the same keys:\n\n") +
+            HotKeySetup::commandLinesText() +
+            QStringLiteral("\n\nYour own custom shortcuts stay as they are."));
+        QPushButton *add = box->addButton(QStringLiteral("Add Shortcuts"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(add);
+        box->setEscapeButton(cancel);
+        break;
+    }
+    case HotKeySetup::Desktop::Sway:
+        box->setText(QStringLiteral("Bind Stashwell's hot keys in sway"));
+        box->setInformativeText(
+            QStringLiteral("sway gives keys to the window in front, so Stashwell's own hot keys "
+                           "work only while an X11 window is in front. Add these lines to "
+                           "~/.config/sway/config, then run swaymsg reload:\n\n") +
+            HotKeySetup::swayConfigLines().join(u'\n'));
+        box->addButton(QMessageBox::Ok);
+        break;
+    case HotKeySetup::Desktop::Other:
+        box->setText(hotKeySetupText());
+        box->addButton(QMessageBox::Ok);
+        break;
+    }
+    return box;
+}
+
+void StatusBarController::runHotKeySetup() {
+    const HotKeySetup::Desktop desktop = HotKeySetup::desktopOf(
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP"), qEnvironmentVariable("SWAYSOCK"));
+    const std::unique_ptr<QMessageBox> box = hotKeySetupBox(desktop);
+    FrontDialog::bringToFront(*box);
+    box->exec();
+    if (desktop != HotKeySetup::Desktop::Gnome || box->clickedButton() != box->defaultButton())
+        return;
+    QString error;
+    const bool added = GnomeCustomShortcuts().addProgramShortcuts(&error);
+    QMessageBox outcome(added ? QMessageBox::Information : QMessageBox::Warning,
+                        QStringLiteral("Stashwell Hot Keys"),
+                        added ? QStringLiteral("The shortcuts were added: the keys now work in "
+                                               "every window.")
+                              : QStringLiteral("The shortcuts could not be added: ") + error,
+                        QMessageBox::Ok);
+    FrontDialog::bringToFront(outcome);
+    outcome.exec();
 }
 
 std::unique_ptr<QMessageBox> StatusBarController::clearHistoryAlert() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HotKeySetup.h"
 #include "app/StatusMenu.h"
 #include "app/StatusMenuHost.h"
 
@@ -31,12 +32,19 @@ public:
     // The menu is about to open: titles and check marks are read afresh.
     void refresh();
 
-    // The desktop lets the program's own hot keys work only while an X11 window is in
-    // front (a Wayland session without the portal's global shortcuts): the menu then offers
-    // "Set Up Hot Keys…", which tells how to bind the command line to keys instead.
-    void offerHotKeySetup();
+    // Whether the menu offers "Set Up Hot Keys…": while the program's own hot keys do not
+    // reach every window (X11 grabs in a Wayland session, keys the desktop refused). It
+    // binds the command line to the same keys in the desktop instead (runHotKeySetup).
+    void setHotKeySetupOffered(bool offered);
+    bool isHotKeySetupOffered() const;
     static QString hotKeySetupTitle();
     static QString hotKeySetupText();
+    // What "Set Up Hot Keys…" does on this desktop: on GNOME it asks, then adds the custom
+    // shortcuts; on sway it shows the configuration lines; elsewhere the command lines.
+    void runHotKeySetup();
+    // The first box runHotKeySetup shows on `desktop`, built but not yet shown; on GNOME its
+    // default button adds the shortcuts.
+    static std::unique_ptr<QMessageBox> hotKeySetupBox(HotKeySetup::Desktop desktop);
 
     bool confirmClearHistory() override;
     void showAbout() override;
@@ -48,6 +56,7 @@ public:
 private:
     StatusMenu m_statusMenu;
     std::unique_ptr<QMenu> m_menu;
-    QList<QAction *> m_actions; // one per entry, separators included
+    QList<QAction *> m_actions;       // one per entry, separators included
+    QAction *m_hotKeySetup = nullptr; // once offered: outside the entries, before "About"
     QSystemTrayIcon *m_trayIcon;
 };

@@ -2,7 +2,9 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLineActions.h"
 #include "app/ControlCommand.h"
+#include "app/HiddenPanelToasts.h"
 #include "app/HotKeyCenter.h"
+#include "app/HotKeyRoads.h"
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "app/SingleInstance.h"
@@ -14,6 +16,7 @@
 #include "store/StoreFiles.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QIcon>
 #include <QQuickWindow>
@@ -151,9 +154,7 @@ int main(int argc, char *argv[]) {
     const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);
     if (!platform)
         return needsX11();
-    // For bug reports: what this start runs on, as `stashwell --status` tells it later.
-    std::fprintf(stderr, "stashwell: %s\n", qPrintable(platform->report().line()));
-    HotKeyCenter::useSharedBackend(platform->globalHotKeys());
+    HotKeyCenter::useSharedBackend(platform->hotKeyRoads());
     HotKeyCenter &hotKeys = HotKeyCenter::shared();
 
     ProgramServices services = ProgramServices::forThisUser(*platform, hotKeys, appId);
@@ -187,10 +188,17 @@ int main(int argc, char *argv[]) {
     delegateToSaveAtExit = &delegate;
     std::atexit(saveAtExit);
 
+    // A hot-slot key or `stashwell --slot N` with the panel hidden still says what it did.
+    std::unique_ptr<HiddenPanelToasts> hiddenPanelToasts;
     StartupReadiness readiness;
     QObject::connect(&readiness, &StartupReadiness::ready, &instance, &SingleInstance::markReady);
-    QTimer::singleShot(0, &delegate, [&delegate, &readiness] {
+    QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
+        hiddenPanelToasts = std::make_unique<HiddenPanelToasts>(
+            services.notifications, *delegate.panelWindow(), QDBusConnection::sessionBus());
+        // For bug reports: what this start runs on, its hot keys registered, as
+        // `stashwell --status` tells it later.
+        std::fprintf(stderr, "stashwell: %s\n", qPrintable(platform->report().line()));
         readiness.watch(delegate.panelWindow());
     });
     return app.exec();

@@ -1,6 +1,9 @@
 #pragma once
 
-class KeySender;
+#include "platform/KeySender.h"
+
+#include <functional>
+
 class QObject;
 class Scheduler;
 
@@ -11,8 +14,8 @@ namespace Paster {
 // application asks for the content.
 inline constexpr double pasteDelay = 0.12;
 
-// Sends the platform's paste chord to the application the user works in.
-void sendCmdV(KeySender &keySender);
+// Sends the paste chord of the application the user works in to it.
+void sendCmdV(KeySender &keySender, KeySender::PasteFinished finished = {});
 
 // What pasteSoon() did: when no paste is scheduled the caller tells the user why.
 enum class PasteOutcome {
@@ -23,7 +26,10 @@ enum class PasteOutcome {
 
 // Sends the paste chord `pasteDelay` seconds from now when the platform allows sending
 // keys and the window the user works in still exists, both checked now. Schedules
-// nothing otherwise. Nothing is sent if `context` is gone by then.
-PasteOutcome pasteSoon(Scheduler &scheduler, KeySender &keySender, QObject *context);
+// nothing otherwise. Nothing is sent if `context` is gone by then. When a scheduled
+// chord could not be typed after all (the window closed meanwhile), `notTyped` is called
+// while `context` lives, so that the caller takes back what it told the user.
+PasteOutcome pasteSoon(Scheduler &scheduler, KeySender &keySender, QObject *context,
+                       std::function<void()> notTyped = {});
 
 } // namespace Paster

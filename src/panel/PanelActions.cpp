@@ -350,6 +350,8 @@ QVariantList PanelActions::headerMenu() const {
     if (!m_keySender.isTrusted())
         menu.append(MenuEntry::item(Header::EnableAutoPaste,
                                     QStringLiteral("Enable Auto-Paste (Accessibility)…")));
+    if (m_hotKeySetupOffered)
+        menu.append(MenuEntry::item(Header::SetUpHotKeys, QStringLiteral("Set Up Hot Keys…")));
     menu.append(MenuEntry::item(Header::HidePanel,
                                 QStringLiteral("Hide Panel  ") + PanelKeys::hidePanelKey()));
     menu.append(MenuEntry::divider());
@@ -370,6 +372,9 @@ void PanelActions::runHeaderCommand(PanelCommand::Header command) {
         return hidePanel();
     case Header::Quit:
         return quit();
+    case Header::SetUpHotKeys:
+        Q_EMIT hotKeySetupRequested();
+        return;
     }
     qWarning("PanelActions: no header command has the value %d", int(command));
 }

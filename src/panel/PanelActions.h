@@ -71,7 +71,8 @@ public:
     void deleteSlotSet(const QString &setId);
 
     // Header buttons and its actions menu, whose entries run runHeaderCommand; the
-    // auto-paste entry is offered only while trust is missing.
+    // auto-paste entry is offered only while trust is missing, "Set Up Hot Keys…" only
+    // while setHotKeySetupOffered(true) says the hot keys do not reach every window.
     Q_INVOKABLE void togglePin();
     Q_INVOKABLE void collapse();
     Q_INVOKABLE void expand();
@@ -83,6 +84,7 @@ public:
     void enableAutoPaste();
     void hidePanel();
     void quit();
+    void setHotKeySetupOffered(bool offered) { m_hotKeySetupOffered = offered; }
 
     // Inspector.
     Q_INVOKABLE void closeInspector();
@@ -90,6 +92,8 @@ public:
 Q_SIGNALS:
     // The application ends its run on this (the same path as any other quit).
     void quitRequested();
+    // "Set Up Hot Keys…": the application offers to bind the keys in the desktop.
+    void hotKeySetupRequested();
 
 private:
     std::optional<ClipboardItem> listedClip(const QString &clipId) const;
@@ -110,4 +114,5 @@ private:
     PanelSearch &m_search;
     PanelToast &m_toast;
     NamePrompt &m_prompt;
+    bool m_hotKeySetupOffered = false;
 };

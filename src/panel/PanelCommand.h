@@ -10,7 +10,7 @@
 namespace PanelCommand {
 Q_NAMESPACE
 
-enum class Header { ClearHistory, ClearEverything, EnableAutoPaste, HidePanel, Quit };
+enum class Header { ClearHistory, ClearEverything, EnableAutoPaste, HidePanel, Quit, SetUpHotKeys };
 Q_ENUM_NS(Header)
 
 // Every command but Save takes the identifier of the set it acts on.

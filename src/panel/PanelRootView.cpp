@@ -93,8 +93,10 @@ void PanelRootView::arm(const ClipboardItem &item, bool paste, bool plainOnly) {
     m_search->setFocused(false);
     // Decided while the panel still holds the keyboard: once it lets go, the window
     // manager hands the focus to some window, which need not be where the user worked.
+    const QString copied = copiedToast(plainOnly);
     const std::optional<Paster::PasteOutcome> outcome =
-        armed && paste ? std::optional(Paster::pasteSoon(m_scheduler, m_keySender, this))
+        armed && paste ? std::optional(Paster::pasteSoon(m_scheduler, m_keySender, this,
+                                                         [this, copied] { m_toast->show(copied); }))
                        : std::nullopt;
     m_window.giveUpKeyFocus();
     if (!armed) {
@@ -114,9 +116,13 @@ void PanelRootView::arm(const ClipboardItem &item, bool paste, bool plainOnly) {
         // pastes by hand wherever they go next.
         break;
     }
+    m_toast->show(copied);
+}
+
+QString PanelRootView::copiedToast(bool plainOnly) {
     const QString chord = PanelKeys::pasteChord();
-    m_toast->show(plainOnly ? QStringLiteral("Plain text copied — press ") + chord
-                            : QStringLiteral("Copied — press ") + chord);
+    return plainOnly ? QStringLiteral("Plain text copied — press ") + chord
+                     : QStringLiteral("Copied — press ") + chord;
 }
 
 void PanelRootView::startClock() {

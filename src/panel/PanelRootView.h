@@ -62,6 +62,8 @@ public:
     static QString unreadableToast() {
         return QStringLiteral("Couldn't read this clip — its data is gone from the history file");
     }
+    // Said when the clip is armed and the user pastes it by hand.
+    static QString copiedToast(bool plainOnly);
 
     double now() const { return m_now; }
 

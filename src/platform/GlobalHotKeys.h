@@ -25,4 +25,7 @@ Q_SIGNALS:
     // A grabbed combination was pressed. Emitted on the main thread, from inside the
     // platform's event delivery: receivers should defer real work.
     void pressed(quint32 id);
+    // A combination grab() accepted is not bound after all: a desktop that binds later (the
+    // desktop portal) refused it. It does nothing from now on.
+    void lost(quint32 id);
 };

@@ -22,6 +22,12 @@ public:
     virtual void setKeepAbove(QWindow &window, bool above) = 0;
     // Shows `window` on every virtual desktop.
     virtual void setOnEveryDesktop(QWindow &window) = 0;
+    // Keeps `window` out of task bars and pagers: it belongs to no task of its own.
+    virtual void keepOffTaskbars(QWindow &window) = 0;
+    // Called when `window`, shown without activation, got the keyboard all the same (the
+    // desktop ignored its input hint): gives the keyboard back to the window the user
+    // works in, where the desktop lets the program do so.
+    virtual void keepKeyboardAway(QWindow &window) = 0;
     // Whether the user can see `window` now: shown, mapped by the window manager and on the
     // desktop the user looks at.
     virtual bool isOnCurrentDesktop(const QWindow &window) const = 0;

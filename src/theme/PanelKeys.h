@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HotKeyChords.h"
+
 #include <QKeySequence>
 #include <QString>
 
@@ -13,12 +15,13 @@ inline QString pasteChord() {
 
 // The global hot key that fires hot slot `number` (1 to 5).
 inline QString slotHotKey(int number) {
-    return QKeySequence(Qt::CTRL | Qt::META | Qt::Key(Qt::Key_0 + number))
+    return QKeySequence(HotKeyChords::keyCombination(HotKeyChords::slot(number - 1)))
         .toString(QKeySequence::NativeText);
 }
 
 inline QString togglePanelHotKey() {
-    return QKeySequence(Qt::CTRL | Qt::META | Qt::Key_V).toString(QKeySequence::NativeText);
+    return QKeySequence(HotKeyChords::keyCombination(HotKeyChords::panel()))
+        .toString(QKeySequence::NativeText);
 }
 
 inline QString hidePanelKey() {

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void emptySlotChangesNothing_data();
     void emptySlotChangesNothing();
     void trustedFireArmsAndPastesAfterTheDelay();
+    void chordThatCouldNotBeTypedTakesBackThePastedToast();
     void fireWithoutPasteArmsAndSaysSo_data();
     void fireWithoutPasteArmsAndSaysSo();
     void finaleClipGoesToFinaleAndStillPastes();
@@ -122,6 +123,24 @@ void TestHotSlotFirer::trustedFireArmsAndPastesAfterTheDelay() {
     rig.scheduler.advance(0.02);
     QCOMPARE(rig.keySender.pastesSent(), 1);
     QCOMPARE(rig.keySender.trustRequests(), 0);
+}
+
+// The window was there when the key was pressed and gone when the chord was due.
+void TestHotSlotFirer::chordThatCouldNotBeTypedTakesBackThePastedToast() {
+    Rig rig;
+    rig.keySender.setTrusted(true);
+    rig.store.setSlot(2, textClip(QStringLiteral("third")));
+    QSignalSpy toasts(&rig.notifications, &NotificationCenter::toast);
+
+    rig.firer.fire(2);
+    rig.keySender.setTypesChord(false);
+    rig.scheduler.advance(0.13);
+
+    QCOMPARE(rig.keySender.pastesSent(), 0);
+    QCOMPARE(toasts.size(), 2);
+    QCOMPARE(toasts.at(0).first().toString(), QStringLiteral("Slot 3 pasted"));
+    QCOMPARE(toasts.at(1).first().toString(), QStringLiteral("Slot 3 copied — press Ctrl+V"));
+    QCOMPARE(rig.pasteboardText(), QStringLiteral("third"));
 }
 
 void TestHotSlotFirer::fireWithoutPasteArmsAndSaysSo_data() {

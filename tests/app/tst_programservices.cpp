@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/HotKeyCenter.h"
+#include "app/HotKeyRoads.h"
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "finale/FinaleClipService.h"
@@ -21,7 +22,7 @@ private Q_SLOTS:
         qunsetenv("WAYLAND_DISPLAY");
         platform = PlatformBackends::choose(QStringLiteral("stashwell"));
         QVERIFY(platform);
-        HotKeyCenter::useSharedBackend(platform->globalHotKeys());
+        HotKeyCenter::useSharedBackend(platform->hotKeyRoads());
     }
 
     void theUsersFilesStayWhereTheyAre() {
@@ -52,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(&bundle.frontmostApplication, &platform->frontmostApplication());
         QCOMPARE(&bundle.keySender, &platform->keySender());
         QCOMPARE(&bundle.windowEffects, &platform->windowEffects());
-        QCOMPARE(bundle.hotKeysNeedDesktopBinding, platform->hotKeysNeedDesktopBinding());
+        QCOMPARE(bundle.hotKeyRoads, &platform->hotKeyRoads());
         QCOMPARE(&bundle.hotKeys, &HotKeyCenter::shared());
         QCOMPARE(&bundle.clock, static_cast<const Clock *>(&services.clock));
         QCOMPARE(&bundle.scheduler, static_cast<Scheduler *>(&services.scheduler));

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void clearAlertTexts();
     void iconIsDrawable();
     void hotKeySetupIsOfferedWhereHotKeysAreNotGlobal();
+    void hotKeySetupBoxFitsTheDesktop_data();
+    void hotKeySetupBoxFitsTheDesktop();
 };
 
 void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
@@ -83,13 +85,15 @@ void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
     const auto titles = [&] {
         QStringList texts;
         for (const QAction *action : statusBar.menu()->actions())
-            texts << action->text();
+            if (action->isVisible())
+                texts << action->text();
         return texts;
     };
     QVERIFY(!titles().contains(StatusBarController::hotKeySetupTitle()));
 
-    statusBar.offerHotKeySetup();
-    QCOMPARE(statusBar.menu()->actions().size(), 11);
+    statusBar.setHotKeySetupOffered(true);
+    QVERIFY(statusBar.isHotKeySetupOffered());
+    QCOMPARE(titles().size(), 11);
     QCOMPARE(titles().indexOf(StatusBarController::hotKeySetupTitle()),
              titles().indexOf(QStringLiteral("About Stashwell")) - 1);
     // The entries of the menu are still refreshed in their places.
@@ -97,8 +101,52 @@ void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
     Q_EMIT statusBar.menu()->aboutToShow();
     QCOMPARE(titles().first(), QStringLiteral("Hide Stashwell  (Meta+Ctrl+V)"));
     QCOMPARE(titles().last(), QStringLiteral("Quit Stashwell"));
-    for (const char *command : {"stashwell --toggle", "stashwell --slot 1", "--quit"})
+    for (const char *command : {"stashwell --toggle", "stashwell --slot 1", "stashwell --slot 5",
+                                "Meta+Ctrl+5", "--quit"})
         QVERIFY2(StatusBarController::hotKeySetupText().contains(QLatin1String(command)), command);
+
+    // The road changed to one that reaches every window.
+    statusBar.setHotKeySetupOffered(false);
+    QVERIFY(!titles().contains(StatusBarController::hotKeySetupTitle()));
+    QCOMPARE(titles().size(), 10);
+}
+
+void TestStatusBarController::hotKeySetupBoxFitsTheDesktop_data() {
+    QTest::addColumn<int>("desktop");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("GNOME: asks before adding the shortcuts")
+        << int(HotKeySetup::Desktop::Gnome) << QStringList{"Add Shortcuts", "Cancel"}
+        << QStringList{"Custom Shortcuts", "stashwell --toggle", "stashwell --slot 5",
+                       "Meta+Ctrl+V", "stay as they are"};
+    QTest::newRow("sway: the configuration lines")
+        << int(HotKeySetup::Desktop::Sway) << QStringList{"OK"}
+        << QStringList{"~/.config/sway/config", "bindsym Ctrl+Mod4+v exec stashwell --toggle",
+                       "bindsym Ctrl+Mod4+5 exec stashwell --slot 5", "swaymsg reload"};
+    QTest::newRow("elsewhere: the command lines")
+        << int(HotKeySetup::Desktop::Other) << QStringList{"OK"}
+        << QStringList{"stashwell --toggle", "stashwell --slot 3", "Meta+Ctrl+3"};
+}
+
+void TestStatusBarController::hotKeySetupBoxFitsTheDesktop() {
+    QFETCH(int, desktop);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, shown);
+    const std::unique_ptr<QMessageBox> box =
+        StatusBarController::hotKeySetupBox(HotKeySetup::Desktop(desktop));
+    QStringList texts;
+    for (const QAbstractButton *button : box->buttons())
+        texts << button->text().remove(u'&');
+    texts.sort();
+    buttons.sort();
+    QCOMPARE(texts, buttons);
+    if (buttons.size() == 2) {
+        QCOMPARE(box->defaultButton()->text().remove(u'&'), QStringLiteral("Add Shortcuts"));
+        QCOMPARE(box->escapeButton()->text().remove(u'&'), QStringLiteral("Cancel"));
+    }
+    const QString text = box->text() + u'\n' + box->informativeText();
+    for (const QString &part : shown)
+        QVERIFY2(text.contains(part), qPrintable(part));
 }
 
 QTEST_MAIN(TestStatusBarController)

@@ -33,6 +33,33 @@ private Q_SLOTS:
         QCOMPARE(keys.pastesSent(), 1);
     }
 
+    void pasteSoonTellsWhenTheChordCouldNotBeTyped_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("notTypedCalls");
+        QTest::newRow("typed: nothing to take back") << true << 0;
+        QTest::newRow("the window closed before the chord was due") << false << 1;
+    }
+
+    void pasteSoonTellsWhenTheChordCouldNotBeTyped() {
+        QFETCH(bool, typed);
+        QFETCH(int, notTypedCalls);
+        FakeClock clock(1000.0);
+        FakeScheduler scheduler(clock);
+        FakeKeySender keys;
+        keys.setTrusted(true);
+        QObject context;
+        int calls = 0;
+
+        QCOMPARE(Paster::pasteSoon(scheduler, keys, &context, [&calls] { ++calls; }),
+                 Paster::PasteOutcome::Scheduled);
+        keys.setTypesChord(typed);
+        scheduler.advance(0.11);
+        QCOMPARE(calls, 0);
+        scheduler.advance(0.01);
+        QCOMPARE(calls, notTypedCalls);
+        QCOMPARE(keys.pastesSent(), typed ? 1 : 0);
+    }
+
     void pasteSoonSendsNothingWithoutTrust() {
         FakeClock clock(1000.0);
         FakeScheduler scheduler(clock);

@@ -1,6 +1,7 @@
 #include "XClients.h"
 #include "app/AppDelegate.h"
 #include "app/HotKeyCenter.h"
+#include "app/HotKeyRoads.h"
 #include "app/LaunchAtLogin.h"
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
@@ -186,8 +187,8 @@ private Q_SLOTS:
         platform = PlatformBackends::choose(QStringLiteral("stashwell"));
         QVERIFY(platform);
         QVERIFY(dynamic_cast<X11Pasteboard *>(&platform->pasteboard()));
-        QVERIFY(!platform->hotKeysNeedDesktopBinding());
-        HotKeyCenter::useSharedBackend(platform->globalHotKeys());
+        QVERIFY(platform->hotKeyRoads().firesInEveryWindow());
+        HotKeyCenter::useSharedBackend(platform->hotKeyRoads());
     }
 
     void init() {

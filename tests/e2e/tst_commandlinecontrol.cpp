@@ -191,7 +191,7 @@ private Q_SLOTS:
         const QString startLine = program.standardErrorLine();
         // The tests' desktop: openbox on an X server with XTest.
         QCOMPARE(startLine, QStringLiteral("stashwell: session: X11 (Openbox); clipboard: X11 "
-                                           "selections; hot keys: X11 key grabs; paste: XTest; "
+                                           "selections; hot keys: x11-grabs; paste: XTest; "
                                            "frontmost application: EWMH active window"));
         QVERIFY(program.waitForPanel(true));
         const CommandRun status = runCommand(*home, {QStringLiteral("--status")});

@@ -116,6 +116,22 @@ private Q_SLOTS:
         QVERIFY(program.waitForCleanExit());
         QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{slotText});
     }
+
+    void hotKeysFallBackToGrabsOfTheXServer() {
+        // No desktop portal with global shortcuts here (the tests' bus starts none, and the
+        // installed one offers them only to KDE): the X11 grabs are the road, and fire
+        // where the X server has the keyboard.
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        QTest::qWait(500);
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QVERIFY(program.waitForPanel(false));
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QVERIFY(program.waitForPanel(true));
+        QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWaylandSession)

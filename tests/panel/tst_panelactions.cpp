@@ -498,6 +498,23 @@ private Q_SLOTS:
         QCOMPARE(PanelKeys::hidePanelKey(), u"Esc"_qs);
     }
 
+    void headerMenuOffersHotKeySetupWhileTheKeysDoNotReachEveryWindow() {
+        f->keySender.setTrusted(true);
+        const QString setUp = u"Set Up Hot Keys…"_qs;
+        QVERIFY(!titles(actions->headerMenu()).contains(setUp));
+        actions->setHotKeySetupOffered(true);
+        const QStringList offered = titles(actions->headerMenu());
+        QCOMPARE(offered.indexOf(setUp),
+                 offered.indexOf(u"Hide Panel  "_qs + PanelKeys::hidePanelKey()) - 1);
+        QSignalSpy requested(actions, &PanelActions::hotKeySetupRequested);
+        const QVariantMap entry = entryAt(actions->headerMenu(), {setUp});
+        QCOMPARE(entry.value(u"action"_qs), u"setUpHotKeys"_qs);
+        actions->runHeaderCommand(PanelCommand::Header(entry.value(u"command"_qs).toInt()));
+        QCOMPARE(requested.size(), 1);
+        actions->setHotKeySetupOffered(false);
+        QVERIFY(!titles(actions->headerMenu()).contains(setUp));
+    }
+
     void headerMenuEntriesRunTheirCommand_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");

@@ -86,6 +86,22 @@ private Q_SLOTS:
         QCOMPARE(f->keySender.pastesSent(), pastes);
     }
 
+    void chordThatCouldNotBeTypedTakesBackPasting() {
+        f->keySender.setTrusted(true);
+        f->addText(u"first"_qs);
+        f->view.search().moveSelection(-1);
+
+        QVERIFY(f->view.handleSearchKey(Qt::Key_Return, Qt::ControlModifier));
+        QCOMPARE(f->view.toast().message(), std::optional<QString>(u"Pasting…"_qs));
+        f->keySender.setTypesChord(false);
+        f->scheduler.advance(0.13);
+
+        QCOMPARE(f->keySender.pastesSent(), 0);
+        QCOMPARE(f->view.toast().message(),
+                 std::optional<QString>(u"Copied — press "_qs + PanelKeys::pasteChord()));
+        QCOMPARE(f->pasteboardText(), u"first"_qs);
+    }
+
     void returnWithoutAVisibleSelectionIsLeftToTheField() {
         f->addText(u"first"_qs);
         QVERIFY(!f->view.handleSearchKey(Qt::Key_Return, Qt::NoModifier));

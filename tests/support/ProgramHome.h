@@ -23,6 +23,10 @@ public:
     QString dataRoot() const { return path("data"); }
     // Runs the program in a Wayland session on this compositor (socket path or name).
     void setWaylandDisplay(const QString &display) { m_waylandDisplay = display; }
+    // Runs the program with this variable of its session (DISPLAY, the session bus, …).
+    void setSessionVariable(const QString &name, const QString &value) {
+        m_sessionVariables.insert(name, value);
+    }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -36,10 +40,12 @@ public:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         if (!m_waylandDisplay.isEmpty())
             environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandDisplay);
+        environment.insert(m_sessionVariables);
         return environment;
     }
 
 private:
     QTemporaryDir m_root;
     QString m_waylandDisplay;
+    QProcessEnvironment m_sessionVariables;
 };

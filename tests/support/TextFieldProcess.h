@@ -39,6 +39,14 @@ public:
         return QTest::qWaitFor([this] { return activeWindowName() == m_title; }, 5000);
     }
 
+    // The X11 window of the field, 0 before it is shown.
+    quint32 windowId() const {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                        QLatin1Char('^') + m_title + QLatin1Char('$')})
+            .section(u'\n', 0, 0)
+            .toUInt();
+    }
+
     // Whether the field held `text` at some point.
     bool received(const QString &text) const {
         return m_output.contains(QStringLiteral("text:") + text + QLatin1Char('\n'));

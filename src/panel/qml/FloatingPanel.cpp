@@ -18,8 +18,9 @@ FloatingPanel::FloatingPanel(WindowEffects &effects, QWindow *parent)
     // QWindow has no "geometry" property to animate: each step sets the geometry.
     connect(m_frameAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setGeometry(value.toRect()); });
-    // Qt::Tool gives _NET_WM_STATE_SKIP_TASKBAR and keeps the panel out of alt-tab;
-    // WindowDoesNotAcceptFocus keeps clicks from stealing focus from the user's app.
+    // Qt::Tool (_NET_WM_WINDOW_TYPE_UTILITY) keeps the panel out of alt-tab;
+    // WindowDoesNotAcceptFocus (WM_HINTS input false) keeps clicks from stealing focus
+    // from the user's app.
     // Keeping above is not a window flag here: Qt re-creates the native window when that
     // flag changes, which loses its place, its traits and its blur.
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
@@ -151,6 +152,9 @@ bool FloatingPanel::event(QEvent *event) {
         if (isExposed() && !m_traitsConfirmed) {
             m_traitsConfirmed = true;
             applyTraits();
+            // The keyboard stays with the user's window unless a text field asked for it.
+            if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                m_effects.keepKeyboardAway(*this);
         }
         break;
     case QEvent::Hide:
@@ -164,6 +168,7 @@ bool FloatingPanel::event(QEvent *event) {
 
 void FloatingPanel::applyTraits() {
     m_effects.setOnEveryDesktop(*this);
+    m_effects.keepOffTaskbars(*this);
     m_effects.setKeepAbove(*this, m_keepAbove);
     m_effects.requestBlurBehind(*this);
 }

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QSet>
 
-// Accepts every grab except the combinations a test marks as taken, and presses a
-// combination when the test says so.
+// Accepts every grab except the combinations a test marks as taken, presses a combination
+// when the test says so, and loses an accepted one as a desktop that binds later may.
 class FakeGlobalHotKeys final : public GlobalHotKeys {
 public:
     struct Grab {
@@ -41,6 +41,12 @@ public:
 
     // A press as the platform delivers it, carrying any id.
     void pressId(quint32 id) { Q_EMIT pressed(id); }
+
+    // The desktop did not bind the grab of `id` after all.
+    void lose(quint32 id) {
+        m_grabs.removeIf([id](const Grab &grab) { return grab.id == id; });
+        Q_EMIT lost(id);
+    }
 
     const QList<Grab> &grabs() const { return m_grabs; }
 

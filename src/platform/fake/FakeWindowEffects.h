@@ -19,6 +19,8 @@ public:
         keepAboveRequests.append({&window, above});
     }
     void setOnEveryDesktop(QWindow &window) override { everyDesktopRequests.append(&window); }
+    void keepOffTaskbars(QWindow &window) override { offTaskbarRequests.append(&window); }
+    void keepKeyboardAway(QWindow &window) override { keyboardAwayRequests.append(&window); }
     bool isOnCurrentDesktop(const QWindow &window) const override {
         return window.isVisible() && onCurrentDesktop;
     }
@@ -33,4 +35,6 @@ public:
     QList<QPointer<QWindow>> blurRequests;
     QList<KeepAbove> keepAboveRequests;
     QList<QPointer<QWindow>> everyDesktopRequests;
+    QList<QPointer<QWindow>> offTaskbarRequests;
+    QList<QPointer<QWindow>> keyboardAwayRequests;
 };

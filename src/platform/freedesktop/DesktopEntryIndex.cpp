@@ -64,6 +64,8 @@ std::optional<DesktopEntry> readEntry(const QString &path, const QString &id) {
             entry.startupWmClass = value;
         else if (key == u"Exec")
             entry.executable = executableOf(value);
+        else if (key == u"Categories")
+            entry.categories = value.split(u';', Qt::SkipEmptyParts);
     }
     if (!isApplication || entry.name.isEmpty())
         return std::nullopt;

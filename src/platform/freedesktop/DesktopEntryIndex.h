@@ -15,6 +15,7 @@ struct DesktopEntry {
     QHash<QString, QString> localizedNames; // "de" or "pt_BR" -> Name[...]
     QString startupWmClass;
     QString executable; // base name of the program Exec starts
+    QStringList categories;
 
     QString nameFor(const QLocale &locale) const;
 };

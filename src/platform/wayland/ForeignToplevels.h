@@ -28,6 +28,8 @@ public:
 
     // Whether a toplevel of another application was active and is still open.
     bool hasLastForeign() const { return m_lastForeign != nullptr; }
+    // Its app id (for an XWayland window, its WM_CLASS class); empty when there is none.
+    QString lastForeignAppId() const { return m_toplevels.value(m_lastForeign).appId; }
 
     // Gives the keyboard focus back to the last active toplevel of another application.
     // False when there is none (it was closed), true when it is active already or was

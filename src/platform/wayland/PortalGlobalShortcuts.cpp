@@ -1,11 +1,12 @@
 #include "platform/wayland/PortalGlobalShortcuts.h"
 
-#include "platform/KeyNames.h"
+#include "platform/HotKeyChords.h"
 #include "platform/wayland/PortalShortcutList.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QTimer>
 
 namespace {
@@ -50,7 +51,7 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(const QDBusConnection &bus, Describ
 }
 
 QString PortalGlobalShortcuts::triggerFor(quint32 keyCode, quint32 modifiers) {
-    const std::optional<QLatin1StringView> key = KeyNames::keysymName(keyCode);
+    const std::optional<QString> key = HotKeyChords::keysymName(keyCode);
     if (!key)
         return {};
     // The notation of the XDG shortcuts specification: modifiers, then the keysym name.
@@ -121,16 +122,31 @@ void PortalGlobalShortcuts::callWithResponse(const QString &method, QVariantList
     QDBusMessage call =
         QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
     call.setArguments(arguments);
-    m_bus.asyncCall(call, portalTimeoutMs);
+    // A portal that cannot take the call (no such method, no answer) binds nothing: the
+    // Response signal would never come.
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, portalTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        if (w->isError())
+            loseAllBut({});
+    });
 }
 
 void PortalGlobalShortcuts::onSessionCreated(uint response, const QVariantMap &results) {
     m_session = response == 0 ? pathOf(results.value(QStringLiteral("session_handle"))) : QString();
     if (m_session.isEmpty()) {
-        Q_EMIT bound({});
+        loseAllBut({});
         return;
     }
     bindAll();
+}
+
+void PortalGlobalShortcuts::loseAllBut(const QStringList &boundIds) {
+    Q_EMIT bound(boundIds);
+    for (const Shortcut &shortcut : m_shortcuts) {
+        if (!boundIds.contains(shortcutIdFor(shortcut.id)))
+            Q_EMIT lost(shortcut.id);
+    }
 }
 
 void PortalGlobalShortcuts::onShortcutsBound(uint response, const QVariantMap &results) {
@@ -141,7 +157,8 @@ void PortalGlobalShortcuts::onShortcutsBound(uint response, const QVariantMap &r
         for (const PortalShortcut &shortcut : shortcuts)
             ids.append(shortcut.id);
     }
-    Q_EMIT bound(ids);
+    // A portal may answer with success and bind none (xdg-desktop-portal-kde 5.27 does).
+    loseAllBut(ids);
 }
 
 void PortalGlobalShortcuts::onActivated(const QDBusObjectPath &session, const QString &shortcutId,

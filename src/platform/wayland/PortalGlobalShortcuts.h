@@ -11,11 +11,12 @@
 #include <memory>
 
 // Global shortcuts through the desktop portal (org.freedesktop.portal.GlobalShortcuts,
-// offered by KDE Plasma 5.27+ and GNOME 48+ among others), where Wayland lets no program
-// grab keys itself. Every grab is accepted at once and registered with the portal
-// together with the others, in one session, each under a stable id ("hotkey-<id>") with
-// the program's chord as its preferred trigger; the desktop may ask the user, who may
-// choose other keys. An activation of a shortcut is a press of its id.
+// offered by GNOME 48+ among others), where Wayland lets no program grab keys itself.
+// Every grab is accepted at once and registered with the portal together with the others,
+// in one session, each under a stable id ("hotkey-<id>") with the program's chord as its
+// preferred trigger; the desktop may ask the user, who may choose other keys. A key the
+// portal does not report as bound (the session refused, the call failed, or the answer
+// lists fewer shortcuts) is lost(). An activation of a shortcut is a press of its id.
 class PortalGlobalShortcuts final : public GlobalHotKeys {
     Q_OBJECT
 public:
@@ -34,7 +35,8 @@ public:
     static QString shortcutIdFor(quint32 id);
 
 Q_SIGNALS:
-    // The portal has bound these shortcut ids; an empty list when it refused.
+    // The portal has bound these shortcut ids; an empty list when it refused. The keys
+    // of the others are lost() right after.
     void bound(const QStringList &shortcutIds);
 
 private Q_SLOTS:
@@ -51,6 +53,7 @@ private:
     };
     PortalGlobalShortcuts(const QDBusConnection &bus, Describe describe);
     void bindAll();
+    void loseAllBut(const QStringList &boundIds);
     // Calls a portal method that answers through the Response signal of a request object.
     void callWithResponse(const QString &method, QVariantList arguments, QVariantMap options,
                           const char *responseSlot);

@@ -4,6 +4,7 @@
 #include "platform/wayland/WaylandConnection.h"
 #include <virtual-keyboard-unstable-v1-client-protocol.h>
 
+#include <QList>
 #include <QTimer>
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -29,10 +30,11 @@ uint32_t nowMs() {
 } // namespace
 
 WaylandKeySender::WaylandKeySender(WaylandConnection &connection, ForeignToplevels &toplevels,
-                                   QObject *parent)
+                                   OfferAsPrimary offerAsPrimary, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
-    , m_toplevels(toplevels) {
+    , m_toplevels(toplevels)
+    , m_offerAsPrimary(std::move(offerAsPrimary)) {
     m_seat = connection.bind(&wl_seat_interface, 1);
     auto *manager = reinterpret_cast<zwp_virtual_keyboard_manager_v1 *>(
         connection.bind(&zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -69,6 +71,7 @@ bool WaylandKeySender::uploadKeymap() {
     bool uploaded = false;
     if (text) {
         m_controlMask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CTRL);
+        m_shiftMask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
         // The compositor maps the keymap from a file: the text with its final NUL.
         const size_t size = strlen(text) + 1;
         const int fd = memfd_create("stashwell-keymap", MFD_CLOEXEC);
@@ -98,33 +101,79 @@ bool WaylandKeySender::hasPasteTarget() const {
     return !m_toplevels.isAvailable() || m_toplevels.hasLastForeign();
 }
 
-void WaylandKeySender::sendPaste() {
-    if (!isTrusted())
+void WaylandKeySender::sendPaste(PasteFinished finished) {
+    const auto finish = [finished = std::move(finished)](bool typed) {
+        if (finished)
+            finished(typed);
+    };
+    if (!isTrusted()) {
+        finish(false);
         return;
+    }
     // The paste goes where the user worked. When that window was closed, no keys are
     // typed into whatever has the focus now.
     if (m_toplevels.isAvailable()) {
-        if (!m_toplevels.activateLastForeign(m_seat))
+        if (!m_toplevels.activateLastForeign(m_seat)) {
+            finish(false);
             return;
-        QTimer::singleShot(focusSettleMs, this, &WaylandKeySender::typePasteChord);
+        }
+        const PasteChord chord = chordOfTarget();
+        QTimer::singleShot(focusSettleMs, this,
+                           [this, chord, finish] { finish(typePasteChord(chord)); });
         return;
     }
-    typePasteChord();
+    finish(typePasteChord(PasteChord::ControlV));
 }
 
-void WaylandKeySender::typePasteChord() {
-    if (!m_keyboard)
+void WaylandKeySender::giveKeyboardBack() {
+    if (!m_seat || !m_toplevels.isAvailable())
         return;
+    // Which toplevel is active now, not as last heard.
+    m_connection.roundtrip();
+    m_toplevels.activateLastForeign(m_seat);
+}
+
+PasteChord WaylandKeySender::chordOfTarget() const {
+    const QString appId = m_toplevels.lastForeignAppId();
+    return PasteChords::forWindow({appId}, m_entries.find(appId, appId, {}));
+}
+
+bool WaylandKeySender::typePasteChord(PasteChord chord) {
+    if (!m_keyboard)
+        return false;
+    if (chord == PasteChord::ShiftInsert && !(m_offerAsPrimary && m_offerAsPrimary()))
+        return false;
+    QList<uint32_t> modifiers;
+    uint32_t modifierMask = 0;
+    uint32_t key = KEY_V;
+    switch (chord) {
+    case PasteChord::ControlV:
+        modifiers = {KEY_LEFTCTRL};
+        modifierMask = m_controlMask;
+        break;
+    case PasteChord::ControlShiftV:
+        modifiers = {KEY_LEFTCTRL, KEY_LEFTSHIFT};
+        modifierMask = m_controlMask | m_shiftMask;
+        break;
+    case PasteChord::ShiftInsert:
+        modifiers = {KEY_LEFTSHIFT};
+        modifierMask = m_shiftMask;
+        key = KEY_INSERT;
+        break;
+    }
     const uint32_t pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
     const uint32_t released = WL_KEYBOARD_KEY_STATE_RELEASED;
     // Key codes are evdev codes; the modifier state is sent as the keymap describes it,
-    // so that the chord is exactly Control+V whatever else the user holds.
-    zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), KEY_LEFTCTRL, pressed);
-    zwp_virtual_keyboard_v1_modifiers(m_keyboard, m_controlMask, 0, 0, 0);
-    zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), KEY_V, pressed);
-    zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), KEY_V, released);
-    zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), KEY_LEFTCTRL, released);
+    // so that the chord is exactly what it is whatever else the user holds.
+    for (uint32_t modifier : modifiers)
+        zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), modifier, pressed);
+    zwp_virtual_keyboard_v1_modifiers(m_keyboard, modifierMask, 0, 0, 0);
+    zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), key, pressed);
+    zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), key, released);
+    for (auto modifier = modifiers.crbegin(); modifier != modifiers.crend(); ++modifier)
+        zwp_virtual_keyboard_v1_key(m_keyboard, nowMs(), *modifier, released);
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, 0, 0);
     m_connection.flush();
     Q_EMIT pasteSent();
+    return true;
 }

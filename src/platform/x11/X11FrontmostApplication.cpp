@@ -1,34 +1,10 @@
 #include "platform/x11/X11FrontmostApplication.h"
 
+#include "platform/x11/X11WindowClass.h"
 #include "platform/x11/XcbProperties.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-
-namespace {
-
-// WM_CLASS holds two NUL-terminated strings: the instance name, then the class.
-std::pair<QString, QString> splitWmClass(const QByteArray &wmClass) {
-    const QList<QByteArray> parts = wmClass.split('\0');
-    return {QString::fromLocal8Bit(parts.value(0)), QString::fromLocal8Bit(parts.value(1))};
-}
-
-// The names a process is known by: its executable's file name and its comm.
-QStringList executablesOf(uint32_t pid) {
-    QStringList names;
-    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
-    const QString exe = QFileInfo(proc + QStringLiteral("exe")).symLinkTarget();
-    if (!exe.isEmpty())
-        names.append(QFileInfo(exe).fileName());
-    QFile comm(proc + QStringLiteral("comm"));
-    if (comm.open(QIODevice::ReadOnly))
-        names.append(QString::fromLocal8Bit(comm.readAll().trimmed()));
-    return names;
-}
-
-} // namespace
 
 X11FrontmostApplication::X11FrontmostApplication() {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -46,18 +22,15 @@ std::optional<ApplicationInfo> X11FrontmostApplication::current() const {
     if (!window)
         return std::nullopt;
 
-    const auto [instance, wmClass] = splitWmClass(
-        XcbProperties::property(m_connection, *window, XCB_ATOM_WM_CLASS).value_or(QByteArray()));
-    const std::optional<uint32_t> pid = XcbProperties::cardinal(m_connection, *window, m_pidAtom);
-    const QStringList executables = pid ? executablesOf(*pid) : QStringList();
-
+    const X11WindowClass identity = X11WindowClass::of(m_connection, *window, m_pidAtom);
     ApplicationInfo info;
-    if (const std::optional<DesktopEntry> entry = m_entries.find(instance, wmClass, executables)) {
+    if (const std::optional<DesktopEntry> entry =
+            m_entries.find(identity.instance, identity.wmClass, identity.executables)) {
         info.name = entry->nameFor(QLocale());
         info.bundleId = entry->id;
-    } else if (!wmClass.isEmpty()) {
-        info.name = wmClass;
-        info.bundleId = wmClass;
+    } else if (!identity.wmClass.isEmpty()) {
+        info.name = identity.wmClass;
+        info.bundleId = identity.wmClass;
     }
     return info;
 }

@@ -1,23 +1,16 @@
 #include "platform/x11/X11HotKeys.h"
 
+#include "platform/HotKeyChords.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <X11/keysym.h>
+#include <QTimer>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 #include <xcb/xcb_keysyms.h>
 
 namespace {
-
-// The program's virtual key codes name positions of the ANSI keyboard; X names keys by
-// keysym and finds the key codes of the running keyboard layout from that.
-struct KeyCodeMapping {
-    quint32 keyCode;
-    xcb_keysym_t keysym;
-};
-constexpr KeyCodeMapping keyCodeTable[] = {
-    {9, XK_v}, {18, XK_1}, {19, XK_2}, {20, XK_3}, {21, XK_4}, {23, XK_5},
-};
 
 struct ModifierMapping {
     quint32 programBit;
@@ -60,6 +53,12 @@ X11HotKeys::X11HotKeys(xcb_connection_t *connection, xcb_window_t root, QObject 
     , m_connection(connection)
     , m_root(root)
     , m_symbols(xcb_key_symbols_alloc(connection)) {
+    const char xkbName[] = "XKEYBOARD";
+    xcb_query_extension_reply_t *xkb = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, sizeof xkbName - 1, xkbName), nullptr);
+    if (xkb && xkb->present)
+        m_xkbFirstEvent = xkb->first_event;
+    std::free(xkb);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -107,11 +106,13 @@ std::optional<std::pair<xcb_connection_t *, xcb_window_t>> X11HotKeys::applicati
 }
 
 std::optional<xcb_keysym_t> X11HotKeys::keysymForKeyCode(quint32 keyCode) {
-    for (const KeyCodeMapping &mapping : keyCodeTable) {
-        if (mapping.keyCode == keyCode)
-            return mapping.keysym;
-    }
-    return std::nullopt;
+    // The program's virtual key codes name positions of the ANSI keyboard; X names keys by
+    // keysym and finds the key codes of the running keyboard layout from that. The keysym
+    // of a Latin-1 character is the character's code.
+    const std::optional<char16_t> key = HotKeyChords::keyOf(keyCode);
+    if (!key)
+        return std::nullopt;
+    return xcb_keysym_t(*key);
 }
 
 std::optional<quint16> X11HotKeys::modifierMaskFor(quint32 modifiers) {
@@ -130,13 +131,20 @@ std::optional<quint16> X11HotKeys::modifierMaskFor(quint32 modifiers) {
 bool X11HotKeys::grab(quint32 keyCode, quint32 modifiers, quint32 id) {
     const std::optional<xcb_keysym_t> keysym = keysymForKeyCode(keyCode);
     const std::optional<quint16> mask = modifierMaskFor(modifiers);
-    if (!keysym || !mask || !m_symbols)
+    if (!keysym || !mask || !grabKeysym(*keysym, *mask, id))
         return false;
-    const std::vector<xcb_keycode_t> keycodes = keycodesFor(m_symbols, *keysym);
+    m_registrations.append({*keysym, *mask, id});
+    return true;
+}
+
+bool X11HotKeys::grabKeysym(xcb_keysym_t keysym, quint16 mask, quint32 id) {
+    if (!m_symbols)
+        return false;
+    const std::vector<xcb_keycode_t> keycodes = keycodesFor(m_symbols, keysym);
     if (keycodes.empty())
         return false;
     for (xcb_keycode_t keycode : keycodes) {
-        if (m_idsByGrab.contains(grabKey(keycode, *mask)))
+        if (m_idsByGrab.contains(grabKey(keycode, mask)))
             return false;
     }
 
@@ -145,9 +153,8 @@ bool X11HotKeys::grab(quint32 keyCode, quint32 modifiers, quint32 id) {
     std::vector<xcb_void_cookie_t> cookies;
     for (xcb_keycode_t keycode : keycodes) {
         for (quint16 variant : lockVariants) {
-            cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, *mask | variant,
-                                                   keycode, XCB_GRAB_MODE_ASYNC,
-                                                   XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, mask | variant, keycode,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
     bool refused = false;
@@ -160,12 +167,12 @@ bool X11HotKeys::grab(quint32 keyCode, quint32 modifiers, quint32 id) {
     if (refused) {
         // All or nothing: a half-held combination would work only in some lock states.
         for (xcb_keycode_t keycode : keycodes)
-            ungrab(keycode, *mask);
+            ungrab(keycode, mask);
         xcb_flush(m_connection);
         return false;
     }
     for (xcb_keycode_t keycode : keycodes)
-        m_idsByGrab.insert(grabKey(keycode, *mask), id);
+        m_idsByGrab.insert(grabKey(keycode, mask), id);
     return true;
 }
 
@@ -175,15 +182,44 @@ void X11HotKeys::ungrab(xcb_keycode_t keycode, quint16 modifierMask) {
         xcb_ungrab_key(m_connection, keycode, m_root, modifierMask | variant);
 }
 
+bool X11HotKeys::isMappingChange(const xcb_generic_event_t &event) const {
+    const quint8 type = event.response_type & ~0x80;
+    if (type == XCB_MAPPING_NOTIFY)
+        return reinterpret_cast<const xcb_mapping_notify_event_t &>(event).request ==
+               XCB_MAPPING_KEYBOARD;
+    // Every XKB event carries its kind in its second byte: 0 new keyboard, 1 map.
+    constexpr quint8 xkbNewKeyboardNotify = 0;
+    constexpr quint8 xkbMapNotify = 1;
+    return m_xkbFirstEvent && type == m_xkbFirstEvent &&
+           (event.pad0 == xkbNewKeyboardNotify || event.pad0 == xkbMapNotify);
+}
+
+void X11HotKeys::renewGrabs() {
+    m_renewalScheduled = false;
+    for (auto grab = m_idsByGrab.cbegin(); grab != m_idsByGrab.cend(); ++grab)
+        ungrab(xcb_keycode_t(grab.key() >> 16), quint16(grab.key() & 0xffff));
+    m_idsByGrab.clear();
+    m_heldKeys.clear();
+    // The key symbols are read afresh: the cached table is the old mapping.
+    xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    // A key whose keysym is on no key now, or whose new key another client holds, does
+    // nothing until a later mapping brings it back.
+    for (const Registration &registration : std::as_const(m_registrations))
+        grabKeysym(registration.keysym, registration.mask, registration.id);
+    xcb_flush(m_connection);
+}
+
 bool X11HotKeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const quint8 type = event->response_type & ~0x80;
-    if (type == XCB_MAPPING_NOTIFY) {
-        xcb_refresh_keyboard_mapping(
-            m_symbols, const_cast<xcb_mapping_notify_event_t *>(
-                           reinterpret_cast<const xcb_mapping_notify_event_t *>(event)));
+    if (isMappingChange(*event)) {
+        // One change comes as several notices (setxkbmap sends a new keyboard and maps):
+        // the grabs are renewed once, after them, and Qt sees every notice too.
+        if (!std::exchange(m_renewalScheduled, true))
+            QTimer::singleShot(0, this, &X11HotKeys::renewGrabs);
         return false;
     }
     // Releases pass through untouched: the key sender waits for them.

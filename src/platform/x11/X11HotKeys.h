@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
+#include <QList>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -11,6 +12,8 @@ typedef struct _XCBKeySymbols xcb_key_symbols_t;
 
 // Global hot keys as passive key grabs on the root window. Presses are read from Qt's
 // own xcb event stream through a native event filter, so they arrive on the main thread.
+// A grab holds key codes, which a change of the keyboard mapping (another layout, xmodmap)
+// gives other keysyms: the grabs are renewed then, on the keys that now carry them.
 class X11HotKeys final : public GlobalHotKeys, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -34,10 +37,21 @@ public:
     static std::optional<quint16> modifierMaskFor(quint32 modifiers);
 
 private:
+    struct Registration {
+        xcb_keysym_t keysym;
+        quint16 mask;
+        quint32 id;
+    };
     static quint32 grabKey(xcb_keycode_t keycode, quint16 modifierMask) {
         return (quint32(keycode) << 16) | modifierMask;
     }
     void ungrab(xcb_keycode_t keycode, quint16 modifierMask);
+    bool grabKeysym(xcb_keysym_t keysym, quint16 mask, quint32 id);
+    // Whether the event tells of a new keyboard mapping: the core MappingNotify, or XKB's
+    // new-keyboard and map notices (an XKB client such as Qt gets no core notice for a
+    // change of layout).
+    bool isMappingChange(const xcb_generic_event_t &event) const;
+    void renewGrabs();
     // Whether a press of a grabbed key is the X server repeating a key held down.
     bool isAutoRepeat(const xcb_key_press_event_t &press);
 
@@ -50,5 +64,8 @@ private:
     xcb_window_t m_root;
     xcb_key_symbols_t *m_symbols;
     QHash<quint32, quint32> m_idsByGrab; // grabKey(keycode, mask) -> hot-key id
+    QList<Registration> m_registrations; // the accepted grabs, by keysym
+    quint8 m_xkbFirstEvent = 0;          // 0: no XKB
+    bool m_renewalScheduled = false;
     QHash<xcb_keycode_t, HeldKey> m_heldKeys;
 };

@@ -1,5 +1,6 @@
 #include "platform/x11/X11KeySender.h"
 
+#include "platform/x11/X11WindowClass.h"
 #include "platform/x11/XcbProperties.h"
 
 #include <QGuiApplication>
@@ -27,8 +28,10 @@ xcb_keycode_t keycodeOf(xcb_key_symbols_t *symbols, xcb_keysym_t keysym) {
 
 } // namespace
 
-X11KeySender::X11KeySender(QObject *parent)
-    : QObject(parent) {
+X11KeySender::X11KeySender(OfferAsPrimary offerAsPrimary, Server server, QObject *parent)
+    : QObject(parent)
+    , m_offerAsPrimary(std::move(offerAsPrimary))
+    , m_server(server) {
     m_modifierPoll.setInterval(modifierPollIntervalMs);
     connect(&m_modifierPoll, &QTimer::timeout, this, &X11KeySender::checkModifiers);
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -40,6 +43,7 @@ X11KeySender::X11KeySender(QObject *parent)
     m_ownIdBase = setup->resource_id_base;
     m_ownIdMask = setup->resource_id_mask;
     m_symbols = xcb_key_symbols_alloc(m_connection);
+    m_pidAtom = XcbProperties::atom(m_connection, "_NET_WM_PID");
     watchActiveWindow();
 }
 
@@ -89,10 +93,14 @@ void X11KeySender::readWatchEvents() {
 
 void X11KeySender::noteActiveWindow() {
     const std::optional<xcb_window_t> active = XcbProperties::activeWindow(m_watch, m_root);
-    // Nothing active (the last window closed, the desktop clicked) and the program's own
-    // windows leave the target where the user last worked.
+    m_activeSeen = active.value_or(XCB_NONE);
+    // On X11, nothing active (the last window closed, the desktop clicked) and the
+    // program's own windows leave the target where the user last worked. Under XWayland
+    // nothing active means a native window has the keyboard.
     if (active && !isOwnWindow(*active))
         m_target = *active;
+    else if (!active && m_server == Server::XWayland)
+        m_target = XCB_NONE;
 }
 
 bool X11KeySender::isOwnWindow(xcb_window_t window) const {
@@ -114,6 +122,8 @@ xcb_window_t X11KeySender::pasteTarget() const {
     const std::optional<xcb_window_t> active = XcbProperties::activeWindow(m_connection, m_root);
     if (active && !isOwnWindow(*active))
         return *active;
+    if (m_server == Server::XWayland)
+        return active ? m_target : XCB_NONE;
     if (m_target != XCB_NONE)
         return m_target;
     // No EWMH window manager has reported an active window: the focus is all there is.
@@ -141,9 +151,13 @@ void X11KeySender::requestTrust() {
     Q_EMIT trustRequested();
 }
 
-void X11KeySender::sendPaste() {
-    if (!isTrusted() || !hasPasteTarget())
+void X11KeySender::sendPaste(PasteFinished finished) {
+    if (!isTrusted() || !hasPasteTarget()) {
+        if (finished)
+            finished(false);
         return;
+    }
+    m_waiting.append(std::move(finished));
     m_waited.start();
     m_modifierPoll.start();
     checkModifiers();
@@ -155,11 +169,16 @@ void X11KeySender::checkModifiers() {
         return;
     m_modifierPoll.stop();
     // The target may have been closed while the modifiers were held.
-    if (!hasPasteTarget())
-        return;
-    restoreFocus();
-    typePasteChord(held);
-    Q_EMIT pasteSent();
+    finish(hasPasteTarget() && typeInto(pasteTarget(), held));
+}
+
+void X11KeySender::finish(bool typed) {
+    if (typed)
+        Q_EMIT pasteSent();
+    for (const PasteFinished &finished : std::exchange(m_waiting, {})) {
+        if (finished)
+            finished(typed);
+    }
 }
 
 QList<xcb_keycode_t> X11KeySender::heldModifierKeys() const {
@@ -185,8 +204,24 @@ QList<xcb_keycode_t> X11KeySender::heldModifierKeys() const {
     return held;
 }
 
-void X11KeySender::restoreFocus() {
-    const xcb_window_t target = pasteTarget();
+PasteChord X11KeySender::chordFor(xcb_window_t window) const {
+    if (!m_connection || window == XCB_NONE)
+        return PasteChord::ControlV;
+    const X11WindowClass identity = X11WindowClass::of(m_connection, window, m_pidAtom);
+    return PasteChords::forWindow(
+        {identity.instance, identity.wmClass},
+        m_entries.find(identity.instance, identity.wmClass, identity.executables));
+}
+
+bool X11KeySender::typeInto(xcb_window_t target, const QList<xcb_keycode_t> &stillHeld) {
+    const PasteChord chord = chordFor(target);
+    if (chord == PasteChord::ShiftInsert && !(m_offerAsPrimary && m_offerAsPrimary()))
+        return false;
+    restoreFocus(target);
+    return typeChord(chord, stillHeld);
+}
+
+void X11KeySender::restoreFocus(xcb_window_t target) {
     if (XcbProperties::activeWindow(m_connection, m_root) != target) {
         // Ask the window manager first, so that it raises the window and keeps its
         // idea of the active window right; setting the focus directly makes the
@@ -205,18 +240,37 @@ void X11KeySender::restoreFocus() {
     xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
 }
 
-void X11KeySender::typePasteChord(const QList<xcb_keycode_t> &stillHeld) {
-    const xcb_keycode_t control = keycodeOf(m_symbols, XK_Control_L);
-    const xcb_keycode_t v = keycodeOf(m_symbols, XK_v);
-    if (control == 0 || v == 0)
-        return;
-    for (xcb_keycode_t key : stillHeld)
-        fakeKey(XCB_KEY_RELEASE, key);
-    fakeKey(XCB_KEY_PRESS, control);
-    fakeKey(XCB_KEY_PRESS, v);
-    fakeKey(XCB_KEY_RELEASE, v);
-    fakeKey(XCB_KEY_RELEASE, control);
+bool X11KeySender::typeChord(PasteChord chord, const QList<xcb_keycode_t> &stillHeld) {
+    QList<xcb_keysym_t> modifiers;
+    xcb_keysym_t key = XK_v;
+    switch (chord) {
+    case PasteChord::ControlV:
+        modifiers = {XK_Control_L};
+        break;
+    case PasteChord::ControlShiftV:
+        modifiers = {XK_Control_L, XK_Shift_L};
+        break;
+    case PasteChord::ShiftInsert:
+        modifiers = {XK_Shift_L};
+        key = XK_Insert;
+        break;
+    }
+    QList<xcb_keycode_t> modifierCodes;
+    for (xcb_keysym_t modifier : modifiers)
+        modifierCodes.append(keycodeOf(m_symbols, modifier));
+    const xcb_keycode_t keyCode = keycodeOf(m_symbols, key);
+    if (keyCode == 0 || modifierCodes.contains(0))
+        return false;
+    for (xcb_keycode_t held : stillHeld)
+        fakeKey(XCB_KEY_RELEASE, held);
+    for (xcb_keycode_t code : modifierCodes)
+        fakeKey(XCB_KEY_PRESS, code);
+    fakeKey(XCB_KEY_PRESS, keyCode);
+    fakeKey(XCB_KEY_RELEASE, keyCode);
+    for (auto code = modifierCodes.crbegin(); code != modifierCodes.crend(); ++code)
+        fakeKey(XCB_KEY_RELEASE, *code);
     xcb_flush(m_connection);
+    return true;
 }
 
 void X11KeySender::fakeKey(uint8_t type, xcb_keycode_t key) {

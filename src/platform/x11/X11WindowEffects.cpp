@@ -57,6 +57,14 @@ void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t ty
 }
 } // namespace
 
+X11WindowEffects::X11WindowEffects(std::function<void()> giveKeyboardBack)
+    : m_giveKeyboardBack(std::move(giveKeyboardBack)) {}
+
+void X11WindowEffects::keepKeyboardAway(QWindow &) {
+    if (m_giveKeyboardBack)
+        m_giveKeyboardBack();
+}
+
 xcb_connection_t *X11WindowEffects::connection() {
     const auto *x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -109,6 +117,11 @@ void X11WindowEffects::setOnEveryDesktop(QWindow &window) {
                             1, &everyDesktop);
     }
     changeState(window, true, "_NET_WM_STATE_STICKY");
+}
+
+void X11WindowEffects::keepOffTaskbars(QWindow &window) {
+    changeState(window, true, "_NET_WM_STATE_SKIP_TASKBAR");
+    changeState(window, true, "_NET_WM_STATE_SKIP_PAGER");
 }
 
 void X11WindowEffects::changeState(QWindow &window, bool add, const char *stateName) {

@@ -113,6 +113,18 @@ private Q_SLOTS:
         QVERIFY(WindowManagerProbe::screenshot(screenshots, QStringLiteral("window-desktop-3")));
     }
 
+    // The panel belongs to no task of its own, also after it was hidden and shown again.
+    void thePanelIsInNoTaskBarOrPager() {
+        showPanel();
+        QTRY_VERIFY(wm.hasState(panel->id(), "_NET_WM_STATE_SKIP_TASKBAR"));
+        QTRY_VERIFY(wm.hasState(panel->id(), "_NET_WM_STATE_SKIP_PAGER"));
+        panel->controller.toggle();
+        QTRY_VERIFY(!wm.isViewable(panel->id()));
+        showPanel();
+        QTRY_VERIFY(wm.hasState(panel->id(), "_NET_WM_STATE_SKIP_TASKBAR"));
+        QTRY_VERIFY(wm.hasState(panel->id(), "_NET_WM_STATE_SKIP_PAGER"));
+    }
+
     // The window manager put the panel on one desktop (a user's choice in its menu, or a
     // window manager that ignores the request); on another desktop the panel is not seen.
     void onePressShowsThePanelFromAnotherDesktop() {

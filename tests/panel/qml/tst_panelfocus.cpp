@@ -196,7 +196,7 @@ private Q_SLOTS:
         searchFor(QStringLiteral("nowhere"));
         QCOMPARE(panel->view.search().selectedIDText(), idText(clip));
         editorA->close();
-        QTest::qWait(300);
+        QTRY_VERIFY(!panel->keySender.hasPasteTarget());
 
         runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
         QTRY_COMPARE(panel->view.toast().message(),

@@ -3,10 +3,11 @@
 // A desktop portal that offers global shortcuts, written for the tests: it answers
 // CreateSession and BindShortcuts as the real one does (through Response signals of
 // request objects), records what was bound and activates shortcuts on demand. It runs
-// on a private session bus (dbus-daemon --session), never on the user's, and in a thread
+// on a private session bus that starts no service, never on the user's, and in a thread
 // of its own, as the program asks a portal of another process and waits for its answer.
 
 #include "platform/wayland/PortalShortcutList.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -14,34 +15,9 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QObject>
-#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <mutex>
-
-class PrivateSessionBus {
-public:
-    PrivateSessionBus() {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address")});
-        if (m_daemon.waitForReadyRead(10000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateSessionBus() {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    QString address() const { return m_address; }
-    // A connection of its own under `name`.
-    QDBusConnection connect(const QString &name) const {
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
 
 class FakeGlobalShortcutsPortal : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -70,6 +46,19 @@ public:
 
     uint version() const { return 1; }
 
+    // How the portal answers: it refuses the session (response 2, as xdg-desktop-portal
+    // does on a desktop its backends do not serve), or it answers BindShortcuts with success
+    // and only the first `count` shortcuts (xdg-desktop-portal-kde 5.27 binds none). Set
+    // before the program asks.
+    void refuseSessions() {
+        const std::lock_guard lock(m_mutex);
+        m_refuseSessions = true;
+    }
+    void bindOnlyTheFirst(int count) {
+        const std::lock_guard lock(m_mutex);
+        m_bindLimit = count;
+    }
+
     PortalShortcutList boundShortcuts() const {
         const std::lock_guard lock(m_mutex);
         return m_bound;
@@ -90,6 +79,8 @@ public:
 public Q_SLOTS:
     QDBusObjectPath CreateSession(const QVariantMap &options) {
         const std::lock_guard lock(m_mutex);
+        if (m_refuseSessions)
+            return respond(options, {}, 2);
         m_session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                         .arg(senderPart(),
                              options.value(QStringLiteral("session_handle_token")).toString());
@@ -102,8 +93,8 @@ public Q_SLOTS:
         const std::lock_guard lock(m_mutex);
         if (session.path() != m_session)
             return respond(options, {}, 2);
-        m_bound = shortcuts;
-        return respond(options, {{QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}});
+        m_bound = m_bindLimit < 0 ? shortcuts : shortcuts.mid(0, m_bindLimit);
+        return respond(options, {{QStringLiteral("shortcuts"), QVariant::fromValue(m_bound)}});
     }
 
 private:
@@ -130,6 +121,8 @@ private:
     QDBusConnection m_bus;
     QThread m_thread;
     mutable std::mutex m_mutex;
-    PortalShortcutList m_bound; // guarded by m_mutex
-    QString m_session;          // guarded by m_mutex
+    PortalShortcutList m_bound;    // guarded by m_mutex
+    QString m_session;             // guarded by m_mutex
+    bool m_refuseSessions = false; // guarded by m_mutex
+    int m_bindLimit = -1;          // guarded by m_mutex; -1: all
 };

@@ -82,6 +82,43 @@ private Q_SLOTS:
         }
     }
 
+    void keysThePortalDoesNotBindAreLost_data() {
+        QTest::addColumn<int>("bindLimit");
+        QTest::addColumn<bool>("refuseSession");
+        QTest::addColumn<QList<quint32>>("lost");
+        const QList<quint32> all{1, 10, 11, 12, 13, 14};
+        QTest::newRow("all bound") << -1 << false << QList<quint32>{};
+        QTest::newRow("success, none bound") << 0 << false << all;
+        QTest::newRow("two bound") << 2 << false << QList<quint32>{11, 12, 13, 14};
+        QTest::newRow("session refused") << -1 << true << all;
+    }
+
+    void keysThePortalDoesNotBindAreLost() {
+        QFETCH(int, bindLimit);
+        QFETCH(bool, refuseSession);
+        QFETCH(QList<quint32>, lost);
+        FakeGlobalShortcutsPortal portal(bus->connect(QStringLiteral("portal")));
+        portal.bindOnlyTheFirst(bindLimit);
+        if (refuseSession)
+            portal.refuseSessions();
+        QVERIFY(portal.publish());
+        auto shortcuts =
+            PortalGlobalShortcuts::create(bus->connect(QStringLiteral("program")), &describe);
+        QVERIFY(shortcuts);
+        QSignalSpy bound(shortcuts.get(), &PortalGlobalShortcuts::bound);
+        QSignalSpy lostSpy(shortcuts.get(), &GlobalHotKeys::lost);
+        HotKeyCenter center(*shortcuts);
+        QObject owner;
+        AppHotKeys::registerAll(
+            center, &owner, [] {}, [](int) {});
+
+        QTRY_COMPARE(bound.size(), 1);
+        QList<quint32> lostIds;
+        for (const QList<QVariant> &signal : lostSpy)
+            lostIds.append(signal.first().toUInt());
+        QCOMPARE(lostIds, lost);
+    }
+
     void activationsRunTheActionOfTheirId_data() {
         QTest::addColumn<QString>("shortcutId");
         QTest::addColumn<int>("toggles");

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void grabHeldByAnotherClientIsRefusedSilently();
     void partlyHeldCombinationIsRefusedWhole();
     void keyReleasesPassThrough();
+    void grabsFollowAKeyboardMappingChange_data();
+    void grabsFollowAKeyboardMappingChange();
 
 private:
     xcb_connection_t *connection = nullptr;
@@ -235,6 +237,42 @@ void TestX11HotKeys::keyReleasesPassThrough() {
     QVERIFY(!hotKeys.nativeEventFilter("xcb_generic_event_t", &event, nullptr));
     event.response_type = XCB_KEY_PRESS;
     QVERIFY(hotKeys.nativeEventFilter("xcb_generic_event_t", &event, nullptr));
+}
+
+void TestX11HotKeys::grabsFollowAKeyboardMappingChange_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("arguments");
+    // Both move V from the key of the US layout's V (which becomes K) to another key.
+    QTest::newRow("setxkbmap, another layout")
+        << "setxkbmap" << QStringList{"-layout", "us", "-variant", "dvorak"};
+    QTest::newRow("xmodmap, two keys swapped")
+        << "xmodmap" << QStringList{"-e", "keycode 55 = k K", "-e", "keycode 60 = v V"};
+}
+
+void TestX11HotKeys::grabsFollowAKeyboardMappingChange() {
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
+    QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")}), 0);
+    const auto restore =
+        qScopeGuard([] { QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")}); });
+    X11HotKeys hotKeys(connection, root);
+    HotKeyCenter center(hotKeys);
+    int toggles = 0;
+    center.registerHotKey(9, controlCommand, 1, [&toggles] { ++toggles; });
+    QCOMPARE(center.registrations().size(), 1);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+super+v")});
+    QTRY_COMPARE(toggles, 1);
+
+    QCOMPARE(QProcess::execute(tool, arguments), 0);
+    QTest::qWait(200);
+    syncWithServer(connection);
+    // xdotool types by the mapping now in force: V is on another key.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+super+v")});
+    QTRY_COMPARE(toggles, 2);
+    // The key that was V is K now: its chord is not the panel's.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+super+k")});
+    QTest::qWait(200);
+    QCOMPARE(toggles, 2);
 }
 
 QTEST_MAIN(TestX11HotKeys)

@@ -1,0 +1,79 @@
+#pragma once
+
+// KDE Plasma's compositor for the tests: the headless KWin that scripts/test starts (its
+// Wayland socket, XWayland display and session bus in STASHWELL_TEST_KWIN_WAYLAND_DISPLAY,
+// STASHWELL_TEST_KWIN_DISPLAY and STASHWELL_TEST_KWIN_BUS), or, when a test runs on its own,
+// one started here through the same script and ended with the test.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTest>
+#include <csignal>
+
+class HeadlessKwin {
+public:
+    HeadlessKwin() {
+        m_socket = qEnvironmentVariable("STASHWELL_TEST_KWIN_WAYLAND_DISPLAY");
+        m_display = qEnvironmentVariable("STASHWELL_TEST_KWIN_DISPLAY");
+        m_bus = qEnvironmentVariable("STASHWELL_TEST_KWIN_BUS");
+        if (!m_socket.isEmpty() && !m_display.isEmpty() && !m_bus.isEmpty())
+            return;
+        QProcess script;
+        script.start(QStringLiteral(STASHWELL_HEADLESS_KWIN), {});
+        if (!script.waitForFinished(30000) || script.exitCode() != 0) {
+            m_error = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+            m_socket.clear();
+            return;
+        }
+        const QStringList lines =
+            QString::fromLocal8Bit(script.readAllStandardOutput()).split(u'\n');
+        m_socket = lines.value(0);
+        m_ownPid = lines.value(1).toLongLong();
+        m_display = lines.value(2);
+        m_bus = lines.value(3);
+    }
+    HeadlessKwin(const HeadlessKwin &) = delete;
+    HeadlessKwin &operator=(const HeadlessKwin &) = delete;
+    ~HeadlessKwin() {
+        if (m_ownPid > 0)
+            ::kill(pid_t(m_ownPid), SIGTERM);
+    }
+
+    bool isRunning() const { return !m_socket.isEmpty(); }
+    // The Wayland socket's absolute path, as WAYLAND_DISPLAY takes it.
+    QString socket() const { return m_socket; }
+    // KWin's XWayland, as DISPLAY takes it.
+    QString display() const { return m_display; }
+    // The session bus KWin serves its global shortcuts on.
+    QString busAddress() const { return m_bus; }
+    QString error() const { return m_error; }
+
+    // The environment of a program in this Plasma session.
+    QProcessEnvironment sessionEnvironment(QProcessEnvironment base) const {
+        base.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+        base.insert(QStringLiteral("DISPLAY"), m_display);
+        base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
+        base.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        base.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        return base;
+    }
+
+private:
+    QString m_socket;
+    QString m_display;
+    QString m_bus;
+    QString m_error;
+    qint64 m_ownPid = 0;
+};
+
+// Skips when KWin cannot start on this machine, saying why; in CI it must run.
+#define STASHWELL_REQUIRE_KWIN(kwin)                                                               \
+    do {                                                                                           \
+        if (!(kwin).isRunning()) {                                                                 \
+            const QByteArray why = "headless KWin could not start: " + (kwin).error().toUtf8();    \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                QFAIL(why.constData());                                                            \
+            QSKIP(why.constData());                                                                \
+        }                                                                                          \
+    } while (false)
