@@ -8,14 +8,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
-#include <unistd.h>
 
 namespace {
+
 constexpr QByteArrayView showRequest{"show\n"};
 constexpr QByteArrayView readyRequest{"ready\n"};
-} // namespace
-
-namespace {
 
 std::optional<SingleInstance::Claim> claimOf(InstanceLock::Result result) {
     switch (result) {
