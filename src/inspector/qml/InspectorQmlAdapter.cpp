@@ -8,8 +8,8 @@
 InspectorQmlAdapter::InspectorQmlAdapter(InspectorView &inspector, QObject *parent)
     : QObject(parent)
     , m_inspector(inspector) {
+    // A new clip changes the state as well: decoding once per change is enough.
     connect(&m_inspector, &InspectorView::stateChanged, this, &InspectorQmlAdapter::redecode);
-    connect(&m_inspector, &InspectorView::itemChanged, this, &InspectorQmlAdapter::redecode);
     redecode();
 }
 
@@ -85,7 +85,7 @@ void InspectorQmlAdapter::exportRaw() {
 }
 
 void InspectorQmlAdapter::redecode() {
-    m_payload = m_inspector.item() ? m_inspector.decodedPayload() : Payload::fromText(QString());
+    m_payload = m_inspector.item() ? m_inspector.shownPayload() : Payload::fromText(QString());
     if (m_payload.isImage())
         m_lastImage = m_payload.image();
     ++m_generation;

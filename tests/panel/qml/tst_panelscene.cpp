@@ -236,6 +236,27 @@ private Q_SLOTS:
                        : QStringLiteral("inspector-text-end"));
     }
 
+    // A long text shows its beginning and a note where it was cut, so that opening it lays
+    // out a bounded part (a line without a place to break costs quadratic time).
+    void inspectorShowsTheBeginningOfALongText() {
+        QByteArray line(256 << 10, 'a');
+        for (qsizetype i = 0; i < line.size(); ++i)
+            line[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+        const ClipboardItem clip = rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, line)});
+        showPanel();
+        inspect(clip);
+        const QString shown = text(QStringLiteral("payloadText"));
+        QVERIFY2(shown.size() < 20000, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.startsWith(QString::fromLatin1(line.first(1000))));
+        QVERIFY2(shown.endsWith(
+                     QStringLiteral("characters of 256 KB. Use Export for the full payload.")),
+                 qPrintable(shown.right(100)));
+        QQuickItem *content = rig->find(QStringLiteral("inspectorContent"));
+        const double end = content->property("contentHeight").toDouble() - content->height();
+        content->setProperty("contentY", end);
+        screenshot(QStringLiteral("inspector-long-text-end"));
+    }
+
     void inspectorSlidesOnlyWhenTheUserClosesIt_data() {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("slides");
