@@ -158,12 +158,14 @@ Rectangle {
         }
         // The payload scrolls both ways with indicators: long text vertically, a hex dump
         // wider than the panel sideways as well. Sizes flow one way (the view's width to
-        // the text's width to its height), so no binding loops.
+        // the text's width to its height), so no binding loops. Its right edge, and the
+        // vertical scroll bar along it, stay clear of the panel's resize strip.
         Flickable {
             id: content
             objectName: "inspectorContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.rightMargin: Style.resizeEdge
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: Inspector.payloadIsImage ? width : payloadText.width

@@ -231,6 +231,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig->view.isInspecting());
     }
 
+    // The inspector's scroll bar is dragged by the middle of its visible handle, clear of
+    // the strip along the panel's edge by which the panel is resized.
+    void inspectorScrollBarDragsByItsHandle() {
+        QByteArray lines;
+        for (int line = 1; line <= 400; ++line)
+            lines += "line " + QByteArray::number(line) + '\n';
+        const ClipboardItem clip =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, lines)});
+        showPanel();
+        rig->actions.rowInspect(idText(clip));
+        QTRY_COMPARE(rig->find(QStringLiteral("inspectorArea"))->height(), 290.0);
+        QQuickItem *content = rig->find(QStringLiteral("inspectorContent"));
+        QQuickItem *bar = rig->find(QStringLiteral("inspectorVerticalBar"));
+        QTRY_VERIFY(bar && bar->isVisible());
+        const auto *handle = bar->property("contentItem").value<QQuickItem *>();
+        QVERIFY(handle);
+        const QRect frameBefore = rig->window.geometry();
+        const QPointF grab = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+        QTest::mousePress(&rig->window, Qt::LeftButton, {}, grab.toPoint());
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(&rig->window, (grab + QPointF(0, step * 10)).toPoint());
+        QTest::mouseRelease(&rig->window, Qt::LeftButton, {}, (grab + QPointF(0, 50)).toPoint());
+        QTRY_VERIFY2(content->property("contentY").toDouble() > 0,
+                     qPrintable(QStringLiteral("handle at x %1 of a %2 wide window")
+                                    .arg(grab.x())
+                                    .arg(rig->window.width())));
+        QCOMPARE(rig->window.geometry(), frameBefore);
+    }
+
     void rowMenuOffersEveryClipAction() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
