@@ -156,6 +156,77 @@ private Q_SLOTS:
         QCOMPARE(rig->view.search().selectedIDText(), clipUnder);
     }
 
+    // A row the user clicks or inspects stays under the pointer: the list does not scroll
+    // rows under the next click. Only a row the opening inspector would cover is brought
+    // back into view, once the list has its new height.
+    void rowsStayUnderThePointer_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("at"); // where the row's centre is, as a part of the list's height
+        QTest::addColumn<bool>("covered"); // by the inspector, where it stayed
+        QTest::newRow("click on a row in the lower half") << QStringLiteral("arm") << 0.8 << false;
+        QTest::newRow("inspecting a row near the top")
+            << QStringLiteral("inspect") << 0.15 << false;
+        QTest::newRow("inspecting a row in the lower half")
+            << QStringLiteral("inspect") << 0.7 << true;
+    }
+
+    void rowsStayUnderThePointer() {
+        QFETCH(QString, action);
+        QFETCH(double, at);
+        QFETCH(bool, covered);
+        for (int i = 0; i < 40; ++i)
+            rig->addText(QStringLiteral("clip %1").arg(i), 1000 - i);
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QVERIFY(list);
+        QTest::qWait(100);
+        const QPointF pointer = list->mapToScene(QPointF(list->width() / 2, list->height() * at));
+        QQuickItem *row = rowAt(pointer);
+        QVERIFY(row);
+        const QString clip = row->property("clipId").toString();
+        QTest::mouseMove(&rig->window, pointer.toPoint());
+        QTRY_VERIFY(row->property("hovering").toBool());
+        const double scrolled = list->property("contentY").toDouble();
+        const double rowTop = row->mapToScene(QPointF(0, 0)).y();
+
+        if (action == QLatin1String("arm")) {
+            click(row);
+        } else {
+            const QList<QQuickItem *> buttons =
+                QuickItems::findAll(row, QStringLiteral("rowButton_inspect"));
+            QCOMPARE(buttons.size(), 1);
+            // Laid out after the pin button.
+            QTRY_VERIFY(buttons.first()->x() > 0);
+            click(buttons.first());
+            QTRY_COMPARE(rig->find(QStringLiteral("inspectorArea"))->height(), 290.0);
+            QTest::qWait(100);
+        }
+        QCOMPARE(rig->view.search().selectedIDText(), clip);
+        QQuickItem *shown = rowAt(pointer);
+        if (!covered) {
+            QCOMPARE(list->property("contentY").toDouble(), scrolled);
+            QVERIFY(shown);
+            QCOMPARE(shown->property("clipId").toString(), clip);
+            QCOMPARE(shown->mapToScene(QPointF(0, 0)).y(), rowTop);
+            return;
+        }
+        // Centred in what is left of the list.
+        QQuickItem *inspected = nullptr;
+        for (QQuickItem *candidate : rig->findVisible(QStringLiteral("historyRow")))
+            if (candidate->property("clipId").toString() == clip)
+                inspected = candidate;
+        QVERIFY(inspected);
+        const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF rowArea =
+            inspected->mapRectToScene(QRectF(0, 0, inspected->width(), inspected->height()));
+        QVERIFY2(area.contains(rowArea), qPrintable(QStringLiteral("row %1–%2 in a list %3–%4")
+                                                        .arg(rowArea.top())
+                                                        .arg(rowArea.bottom())
+                                                        .arg(area.top())
+                                                        .arg(area.bottom())));
+        QVERIFY(qAbs(rowArea.center().y() - area.center().y()) < inspected->height());
+    }
+
     // The list's scroll bar: there while the list is longer than the view; dragging its
     // handle scrolls with it, a press on the track below brings the handle there.
     void listScrollBarScrollsTheList() {
