@@ -1,9 +1,9 @@
 // One search keystroke in the panel: setting the search text and reading both lists back,
 // over a full history of 300 mixed clips (text, RTF, HTML, images, files). Target: 2 ms.
-// Opening the inspector on large texts, in the panel's real scene (software rendering on the
-// offscreen platform): the longest the main thread is busy at one stretch (the time shown)
-// until a frame shows the inspector whole, and the memory it takes at its peak over what was
-// resident before. Target: 50 ms and 50 MB for any payload up to 8 MiB.
+// Opening the inspector on large texts and a large image, in the panel's real scene (software
+// rendering on the offscreen platform): the longest the main thread is busy at one stretch (the
+// time shown) until a frame shows the inspector whole, and the memory it takes at its peak over
+// what was resident before. Target: 50 ms and 50 MB for any payload up to 8 MiB.
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
 #include "panel/PanelLogic.h"
@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
@@ -199,10 +200,9 @@ struct PanelOnScreen : FakeServices {
         return item.id.toString(QUuid::WithoutBraces).toUpper();
     }
 
-    ClipboardItem addText(const QByteArray &text) {
+    ClipboardItem add(const QString &type, const QByteArray &bytes) {
         clock.advance(1);
-        store.add(ClipboardItem::make({{0, PasteboardTypes::plainText, text}}, clock.now(),
-                                      QStringLiteral("Editor")));
+        store.add(ClipboardItem::make({{0, type, bytes}}, clock.now(), QStringLiteral("Editor")));
         return store.items().first();
     }
 
@@ -226,7 +226,7 @@ struct PanelOnScreen : FakeServices {
         constexpr qint64 giveUpMs = 600000;
         while (!shown && total.elapsed() < giveUpMs) {
             step.restart();
-            shown = area->height() == 290 && shownCharacters() >= 0;
+            shown = area->height() == 290 && (shownCharacters() >= 0 || imageShown());
             QCoreApplication::processEvents();
             panel.window().grabWindow();
             opening.longestStallMs =
@@ -242,18 +242,24 @@ struct PanelOnScreen : FakeServices {
         QCoreApplication::processEvents();
     }
 
+    bool imageShown() {
+        QQuickItem *image = QuickItems::findVisible(panel.scene().rootItem(), "payloadImage");
+        return image && image->property("status").toInt() == 1; // Image.Ready
+    }
+
     qsizetype shownCharacters() {
         QQuickItem *text = QuickItems::findVisible(panel.scene().rootItem(), "payloadText");
         return text ? text->property("text").toString().size() : -1;
     }
 };
 
-void BM_OpenInspector(benchmark::State &state, QByteArray (*make)(qsizetype), qsizetype size) {
+void BM_OpenInspector(benchmark::State &state, const QString &type, QByteArray (*make)(qsizetype),
+                      qsizetype size) {
     PanelOnScreen screen;
     // The inspector's QML and the controls it uses are loaded once, by a first small clip.
-    screen.open(screen.addText("warm-up"));
+    screen.open(screen.add(PasteboardTypes::plainText, "warm-up"));
     screen.close();
-    const ClipboardItem item = screen.addText(make(size));
+    const ClipboardItem item = screen.add(type, make(size));
     for (auto _ : state) {
         resetPeakMemory();
         const double rssBefore = statusKiB("VmRSS");
@@ -267,27 +273,57 @@ void BM_OpenInspector(benchmark::State &state, QByteArray (*make)(qsizetype), qs
     state.counters["payload_MiB"] = double(item.reps.first().data.size()) / (1 << 20);
 }
 
-BENCHMARK_CAPTURE(BM_OpenInspector, oneLine256KiB, oneLineText, 256 << 10)
+void BM_OpenInspectorOnText(benchmark::State &state, QByteArray (*make)(qsizetype),
+                            qsizetype size) {
+    BM_OpenInspector(state, PasteboardTypes::plainText, make, size);
+}
+
+// A square PNG `side` pixels wide, of a gradient: too large to decode whole (244 MiB at
+// 8000 × 8000), so the inspector decodes it scaled.
+QByteArray squarePng(qsizetype side) {
+    QImage image{int(side), int(side), QImage::Format_RGB32};
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, double(side));
+    sky.setColorAt(0, QColor(255, 140, 60));
+    sky.setColorAt(1, QColor(90, 40, 140));
+    painter.fillRect(image.rect(), sky);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void BM_OpenInspectorOnImage(benchmark::State &state, qsizetype side) {
+    BM_OpenInspector(state, PasteboardTypes::png, squarePng, side);
+}
+
+BENCHMARK_CAPTURE(BM_OpenInspectorOnText, oneLine256KiB, oneLineText, 256 << 10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_OpenInspector, oneLine1MiB, oneLineText, 1 << 20)
+BENCHMARK_CAPTURE(BM_OpenInspectorOnText, oneLine1MiB, oneLineText, 1 << 20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_OpenInspector, oneLine8MiB, oneLineText, 8 << 20)
+BENCHMARK_CAPTURE(BM_OpenInspectorOnText, oneLine8MiB, oneLineText, 8 << 20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_OpenInspector, wordsOneLine8MiB, oneLineOfWords, 8 << 20)
+BENCHMARK_CAPTURE(BM_OpenInspectorOnText, wordsOneLine8MiB, oneLineOfWords, 8 << 20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_OpenInspector, lines1000000, numberedLines, 1000000)
+BENCHMARK_CAPTURE(BM_OpenInspectorOnText, lines1000000, numberedLines, 1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_OpenInspector, prose5MB, proseLines, 5000000)
+BENCHMARK_CAPTURE(BM_OpenInspectorOnText, prose5MB, proseLines, 5000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_OpenInspectorOnImage, png8000x8000, 8000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -163,7 +163,7 @@ Payload automatic(const QByteArray &data, QStringView type, Extent extent) {
     if (PayloadDecoder::conformsToImage(type)) {
         // Bounded like every image decode of the program: a payload cannot make the
         // inspector allocate more than the decoder's limit.
-        if (std::optional<QImage> image = ImageDecoding::decode(data))
+        if (std::optional<QImage> image = ImageDecoding::fitted(data, PayloadDecoder::imageBound))
             return Payload::fromImage(std::move(*image));
     }
     if (auto plistText = decodedBinaryPlist(data)) {

@@ -4,6 +4,7 @@
 #include "inspector/Payload.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringView>
 
@@ -20,8 +21,13 @@ inline constexpr qsizetype hexColumnWidth = 50;
 // line (1,000,000 lines: 594 MB); these bounds keep a text's layout under 50 ms and 50 MB.
 inline constexpr qsizetype shownTextCharacters = 16384; // UTF-16 code units
 inline constexpr qsizetype shownTextLines = 1024;
+// The largest an image is decoded: the inspector shows it at most 150 points high, which is
+// 450 pixels at three pixels a point. A larger image is scaled while it is decoded, so one
+// too large to decode whole (8000 × 8000 needs 244 MiB) still shows.
+inline constexpr QSize imageBound{2048, 512};
 
-// Image (when the type is an image type and the bytes decode), else a decoded binary
+// Image (when the type is an image type and the bytes decode; fitted within imageBound),
+// else a decoded binary
 // property list (as XML, cut with a note where it nests too deep or grows too large:
 // see PlistXml), else strict UTF-8 text when mostly printable, else a hex dump.
 Payload autoDecode(const QByteArray &data, QStringView type);

@@ -84,6 +84,24 @@ std::optional<QImage> decode(QByteArrayView bytes) {
     return read(bounded.reader());
 }
 
+std::optional<QImage> fitted(QByteArrayView bytes, QSize bound) {
+    if (bound.isEmpty() || !mayDecode(bytes))
+        return std::nullopt;
+    BoundedReader bounded(bytes);
+    QImageReader &reader = bounded.reader();
+    // The size as stored: the reader scales before it turns the image upright.
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize box = turned ? bound.transposed() : bound;
+    if (stored.isValid() && (stored.width() > box.width() || stored.height() > box.height()))
+        reader.setScaledSize(stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    std::optional<QImage> image = read(reader);
+    // Where the format could not tell its size first, the image is scaled here.
+    if (image && (image->width() > bound.width() || image->height() > bound.height()))
+        *image = image->scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 std::optional<QImage> thumbnail(QByteArrayView bytes, int edge) {
     if (edge <= 0 || !mayDecode(bytes))
         return std::nullopt;

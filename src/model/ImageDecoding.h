@@ -18,6 +18,11 @@ bool mayDecode(QByteArrayView bytes);
 // The whole image.
 std::optional<QImage> decode(QByteArrayView bytes);
 
+// The image scaled while decoding to fit within `bound` (aspect ratio kept) where it is
+// larger: the pixels of an image too large to decode whole stay within the limit. An image
+// that fits keeps its size.
+std::optional<QImage> fitted(QByteArrayView bytes, QSize bound);
+
 // The image scaled while decoding (where the format can, as JPEG can) to cover an
 // edge × edge square, then cut to that square around its centre: what a glyph shows.
 // An image smaller than the square keeps its size.

@@ -202,35 +202,40 @@ void TestPayloadDecoder::hostileImageCostsNoMemory() {
 void TestPayloadDecoder::autoDecodesImages_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("isImage");
+    QTest::addColumn<QSize>("size");   // of the image; invalid when the payload is no image
     QTest::addColumn<QString>("text"); // expected text when not an image; null: a hex dump
 
     const QByteArray png = encodedImage("PNG");
-    QTest::newRow("png bytes as png") << png << u"public.png"_s << true << QString();
+    QTest::newRow("png bytes as png") << png << u"public.png"_s << QSize(7, 5) << QString();
     QTest::newRow("bmp bytes as MIME image")
-        << encodedImage("BMP") << u"image/bmp"_s << true << QString();
+        << encodedImage("BMP") << u"image/bmp"_s << QSize(7, 5) << QString();
     QTest::newRow("png bytes as gif type still decode")
-        << png << u"com.compuserve.gif"_s << true << QString();
+        << png << u"com.compuserve.gif"_s << QSize(7, 5) << QString();
+    // Decoded whole it would take 137 MiB, beyond the decoder's limit: it shows fitted.
+    QTest::newRow("png too large to decode whole")
+        << fixture(u"png-6000x6000-too-large-to-decode-whole.png"_s) << u"public.png"_s
+        << QSize(512, 512) << QString();
     QTest::newRow("png bytes under a text type")
-        << png << u"public.utf8-plain-text"_s << false << QString();
+        << png << u"public.utf8-plain-text"_s << QSize() << QString();
     QTest::newRow("png type, printable bytes")
-        << "not really a picture"_ba << u"public.png"_s << false << u"not really a picture"_s;
+        << "not really a picture"_ba << u"public.png"_s << QSize() << u"not really a picture"_s;
     QTest::newRow("png type, binary bytes")
-        << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) << u"public.png"_s << false
+        << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) << u"public.png"_s << QSize()
         << QString();
 }
 
 void TestPayloadDecoder::autoDecodesImages() {
     QFETCH(QByteArray, data);
     QFETCH(QString, type);
-    QFETCH(bool, isImage);
+    QFETCH(QSize, size);
     QFETCH(QString, text);
 
+    const bool isImage = size.isValid();
     const Payload payload = PayloadDecoder::autoDecode(data, type);
     QCOMPARE(payload.isImage(), isImage);
     QCOMPARE(payload.isText(), !isImage);
     if (isImage) {
-        QCOMPARE(payload.image().size(), QSize(7, 5));
+        QCOMPARE(payload.image().size(), size);
         QVERIFY(payload.text().isNull());
     } else if (text.isNull()) {
         QCOMPARE(payload.text(), PayloadDecoder::hexDump(data, 16384));

@@ -307,6 +307,25 @@ private Q_SLOTS:
         screenshot(QStringLiteral("inspector-plist"));
     }
 
+    // Too large to decode whole (137 MiB), it is decoded fitted to the inspector; the size
+    // line keeps its full size.
+    void inspectorShowsAnImageTooLargeToDecodeWhole() {
+        QFile file(
+            QStringLiteral(STASHWELL_TEST_DATA "/png-6000x6000-too-large-to-decode-whole.png"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ClipboardItem clip =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::png, file.readAll())});
+        showPanel();
+        inspect(clip);
+        QQuickItem *image = rig->find(QStringLiteral("payloadImage"));
+        QTRY_VERIFY(image->isVisible());
+        QCOMPARE(image->height(), 150.0);
+        QCOMPARE(image->width(), 150.0);
+        QCOMPARE(text(QStringLiteral("payloadImageSize")), QStringLiteral("6000 × 6000 pt"));
+        QTRY_COMPARE(image->property("status").toInt(), 1 /* Image.Ready */);
+        screenshot(QStringLiteral("inspector-image-too-large-to-decode-whole"));
+    }
+
     void collapsedPanelShowsTheMiniBar() {
         SampleClips::fill(*rig);
         rig->store.setSlot(1, rig->store.items().first());
