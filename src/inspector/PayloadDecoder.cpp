@@ -159,8 +159,11 @@ std::optional<QString> printableText(const QByteArray &data, Extent extent) {
     return PayloadDecoder::shownText(text, data.size());
 }
 
-Payload automatic(const QByteArray &data, QStringView type, Extent extent) {
-    if (PayloadDecoder::conformsToImage(type)) {
+enum class ImageStep { tried, skipped };
+
+Payload automatic(const QByteArray &data, QStringView type, Extent extent,
+                  ImageStep imageStep = ImageStep::tried) {
+    if (imageStep == ImageStep::tried && PayloadDecoder::conformsToImage(type)) {
         // Bounded like every image decode of the program: a payload cannot make the
         // inspector allocate more than the decoder's limit.
         if (std::optional<QImage> image = ImageDecoding::fitted(data, PayloadDecoder::imageBound))
@@ -213,6 +216,14 @@ Payload decodeShown(const QByteArray &data, QStringView type, DecodeMode mode) {
         return decode(data, type, mode);
     }
     return automatic(data, type, Extent::shown);
+}
+
+bool mayBeImage(const QByteArray &data, QStringView type) {
+    return conformsToImage(type) && ImageDecoding::mayDecode(data);
+}
+
+Payload decodeShownAsNoImage(const QByteArray &data, QStringView type) {
+    return automatic(data, type, Extent::shown, ImageStep::skipped);
 }
 
 QString shownText(const QString &text, qsizetype payloadBytes) {

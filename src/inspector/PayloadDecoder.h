@@ -39,6 +39,14 @@ Payload decode(const QByteArray &data, QStringView type, DecodeMode mode);
 // shownText() says. Of a large text only the beginning is decoded (all of it is checked).
 Payload decodeShown(const QByteArray &data, QStringView type, DecodeMode mode);
 
+// Whether the automatic rendering would hand the bytes to the image decoder: an image type
+// whose bytes the decoder may take. Looks at the header only.
+bool mayBeImage(const QByteArray &data, QStringView type);
+
+// The automatic rendering as decodeShown() gives it for bytes found not to decode as an
+// image: a decoded property list, a text or a hex dump.
+Payload decodeShownAsNoImage(const QByteArray &data, QStringView type);
+
 // Offset, hex and character columns, 16 bytes a line, at most `limit` bytes, followed by
 // a note when bytes were left out. Lines are joined by line feeds, without a final one.
 QString hexDump(const QByteArray &data, qsizetype limit);

@@ -84,6 +84,19 @@ std::optional<QImage> decode(QByteArrayView bytes) {
     return read(bounded.reader());
 }
 
+std::optional<QSize> uprightSize(QByteArrayView bytes) {
+    if (!mayDecode(bytes))
+        return std::nullopt;
+    BoundedReader bounded(bytes);
+    QImageReader &reader = bounded.reader();
+    const QSize stored = reader.size();
+    if (stored.isEmpty())
+        return std::nullopt;
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        return stored.transposed();
+    return stored;
+}
+
 std::optional<QImage> fitted(QByteArrayView bytes, QSize bound) {
     if (bound.isEmpty() || !mayDecode(bytes))
         return std::nullopt;

@@ -26,6 +26,20 @@ QByteArray filled(int width, int height, const char *format) {
     return encoded(image, format);
 }
 
+// A JPEG whose pixels are stored width × height, shown turned by a quarter (EXIF
+// orientation 6).
+QByteArray storedTurned(int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QImage stored(width, height, QImage::Format_RGB32);
+    stored.fill(Qt::darkCyan);
+    writer.write(stored);
+    return bytes;
+}
+
 // Three vertical bands, red, green and blue: a thumbnail cut around the centre is green.
 QByteArray bands(int width, int height, const char *format) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -100,6 +114,8 @@ private Q_SLOTS:
     void thumbnailsKeepTheCentre();
     void fittedImagesKeepTheirShape_data();
     void fittedImagesKeepTheirShape();
+    void uprightSizeFromTheHeader_data();
+    void uprightSizeFromTheHeader();
 };
 
 void TestImageDecoding::hostilePngCostsNoMemory() {
@@ -240,6 +256,25 @@ void TestImageDecoding::fittedImagesKeepTheirShape() {
     const std::optional<QImage> image = ImageDecoding::fitted(bytes, bound);
     QVERIFY(image.has_value());
     QCOMPARE(image->size(), size);
+}
+
+void TestImageDecoding::uprightSizeFromTheHeader_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size"); // invalid: none
+    QTest::newRow("PNG") << filled(40, 30, "PNG") << QSize(40, 30);
+    QTest::newRow("JPEG stored turned by a quarter") << storedTurned(300, 100) << QSize(100, 300);
+    QTest::newRow("PNG too large to decode whole")
+        << testData("png-6000x6000-too-large-to-decode-whole.png") << QSize(6000, 6000);
+    QTest::newRow("text chunk claiming 1 GiB")
+        << testData("png-text-chunk-claims-1gib.png") << QSize();
+    QTest::newRow("not an image") << QByteArray("plain words") << QSize();
+}
+
+void TestImageDecoding::uprightSizeFromTheHeader() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QCOMPARE(ImageDecoding::uprightSize(bytes),
+             size.isValid() ? std::optional<QSize>(size) : std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestImageDecoding)

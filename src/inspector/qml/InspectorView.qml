@@ -271,6 +271,12 @@ Rectangle {
                     sourceSize: fitted
                     source: fitted.width > 0 ? Inspector.payloadImageSource : ""
                     cache: false
+                    // Decoded on the image loader thread: a large image takes long.
+                    asynchronous: true
+                    onStatusChanged: {
+                        if (status === Image.Error)
+                            Inspector.imageDidNotDecode(source.toString())
+                    }
                 }
                 Text {
                     objectName: "payloadImageSize"

@@ -326,6 +326,23 @@ private Q_SLOTS:
         screenshot(QStringLiteral("inspector-image-too-large-to-decode-whole"));
     }
 
+    // Pixels that do not decode behind a sound header: found out while decoding (off the
+    // main thread), after which the payload shows as its hex dump.
+    void inspectorShowsAnImageThatDoesNotDecodeAsItsDump() {
+        QByteArray damaged = SampleClips::pngOfSunset();
+        const qsizetype pixels = damaged.indexOf("IDAT") + 4;
+        for (qsizetype i = pixels; i < pixels + 16; ++i)
+            damaged[i] = char(~damaged[i]);
+        const ClipboardItem clip = rig->add({PanelSceneRig::rep(PasteboardTypes::png, damaged)});
+        showPanel();
+        inspect(clip);
+        QTRY_VERIFY(rig->find(QStringLiteral("payloadText"))->isVisible());
+        QVERIFY(text(QStringLiteral("payloadText"))
+                    .startsWith(QStringLiteral("00000000  89 50 4e 47")));
+        QVERIFY(!rig->find(QStringLiteral("payloadImage"))->isVisible());
+        screenshot(QStringLiteral("inspector-image-that-does-not-decode"));
+    }
+
     void collapsedPanelShowsTheMiniBar() {
         SampleClips::fill(*rig);
         rig->store.setSlot(1, rig->store.items().first());
