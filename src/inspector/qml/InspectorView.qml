@@ -171,6 +171,15 @@ Rectangle {
             contentWidth: Inspector.payloadIsImage ? width : payloadText.width
             contentHeight: Inspector.payloadIsImage ? imageColumn.implicitHeight
                                                     : payloadText.height
+            // Another clip, chip or mode: its payload starts at the top left. Left where
+            // it was, a shorter payload can lie wholly above the view, which looks empty.
+            Connections {
+                target: Inspector
+                function onChanged() {
+                    content.contentX = 0
+                    content.contentY = 0
+                }
+            }
             ScrollBar.vertical: ScrollBar {
                 objectName: "inspectorVerticalBar"
                 policy: content.contentHeight > content.height ? ScrollBar.AlwaysOn

@@ -257,6 +257,38 @@ private Q_SLOTS:
         screenshot(QStringLiteral("inspector-long-text-end"));
     }
 
+    // Another clip, another chip or another mode starts at the top left of its payload.
+    void inspectorStartsEachPayloadAtItsTop_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another clip") << QStringLiteral("clip");
+        QTest::newRow("another mode") << QStringLiteral("mode");
+    }
+
+    void inspectorStartsEachPayloadAtItsTop() {
+        QFETCH(QString, change);
+        QByteArray lines;
+        for (int line = 1; line <= 300; ++line)
+            lines += "row " + QByteArray::number(line) + " of a long listing\n";
+        const ClipboardItem first =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, lines)});
+        const ClipboardItem second =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, "second " + lines)});
+        showPanel();
+        inspect(first);
+        QQuickItem *content = rig->find(QStringLiteral("inspectorContent"));
+        QTRY_VERIFY(content->property("contentHeight").toDouble() > 2000);
+        const double end = content->property("contentHeight").toDouble() - content->height();
+        content->setProperty("contentY", end);
+        QTRY_COMPARE(content->property("contentY").toDouble(), end);
+        if (change == QLatin1String("clip"))
+            inspect(second);
+        else
+            rig->scene.inspector().setMode(DecodeMode::Hex);
+        QTRY_COMPARE(content->property("contentY").toDouble(), 0.0);
+        QCOMPARE(content->property("contentX").toDouble(), 0.0);
+        screenshot(QStringLiteral("inspector-another-") + change);
+    }
+
     void inspectorSlidesOnlyWhenTheUserClosesIt_data() {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("slides");
