@@ -259,6 +259,46 @@ private Q_SLOTS:
         QTRY_VERIFY(list->property("atYEnd").toBool());
     }
 
+    // Dragged back to the very top, the list shows its first row below the section header
+    // that stays at the top, as it was before any scrolling.
+    void listScrollBarDraggedToTheTopShowsTheFirstRow() {
+        QList<ClipboardItem> added;
+        for (int i = 0; i < 120; ++i) {
+            // Rows of one and of two lines: the list only estimates the rows it has not built.
+            const QString text = i % 3 ? QStringLiteral("clip %1").arg(i)
+                                       : QStringLiteral("clip %1 with a title long enough to take "
+                                                        "two lines of the row, and then some more")
+                                             .arg(i);
+            added.prepend(rig->addText(text, 5000 - i));
+        }
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QQuickItem *bar = rig->find(QStringLiteral("clipListBar"));
+        QTRY_VERIFY(bar && bar->isVisible());
+        QQuickItem *handle = QuickItems::find(bar, QStringLiteral("scrollHandle"));
+        QVERIFY(handle);
+        QQuickItem *firstRowBefore = rowOf(added.first());
+        QVERIFY(firstRowBefore);
+        const double firstRowTop = firstRowBefore->mapToScene(QPointF(0, 0)).y();
+
+        const auto drag = [&](double toY) {
+            const QPointF from =
+                handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+            const QPointF to(from.x(), bar->mapToScene(QPointF(0, toY)).y());
+            QTest::mousePress(&rig->window, Qt::LeftButton, {}, from.toPoint());
+            for (int step = 1; step <= 8; ++step)
+                QTest::mouseMove(&rig->window, (from + (to - from) * step / 8).toPoint());
+            QTest::mouseRelease(&rig->window, Qt::LeftButton, {}, to.toPoint());
+        };
+        drag(bar->height() + 40);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        drag(-40);
+        QTest::qWait(100);
+        QQuickItem *firstRow = rowOf(added.first());
+        QVERIFY(firstRow);
+        QCOMPARE(firstRow->mapToScene(QPointF(0, 0)).y(), firstRowTop);
+    }
+
     // A copy while the panel is on screen draws the new row and is done: nothing in the
     // panel goes on moving (and repainting) for frames after it.
     void aCaptureRedrawsThePanelOnlyOnce() {
