@@ -375,6 +375,35 @@ private Q_SLOTS:
         screenshot(QStringLiteral("inspector-image-that-does-not-decode"));
     }
 
+    // A wrapped title cut at its second line ends in its ellipsis at the end of that line,
+    // where the direction of the whole text puts it, also when the line begins with words
+    // of the other direction (Qt Quick lays the cut line out on its own).
+    void mixedDirectionTitlesEndInTheirEllipsis_data() {
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("left to right, its second line in Hebrew")
+            << QStringLiteral("Meeting notes: שלום עולם, הפגישה נדחתה ליום שלישי בשעה שלוש אחרי "
+                              "הצהריים and then the rest of the English text goes on and on");
+        QTest::newRow("right to left, its second line in English")
+            << QStringLiteral("שלום עולם הפגישה נדחתה, and then some English text that goes on "
+                              "and on for a while more and more");
+    }
+
+    void mixedDirectionTitlesEndInTheirEllipsis() {
+        QFETCH(QString, preview);
+        rig->addText(preview);
+        showPanel();
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = rig->find(QStringLiteral("rowTitle"))));
+        // Wrapped and elided in the direction of the whole, then drawn as given.
+        QTRY_VERIFY(title->property("text").toString().endsWith(u'…'));
+        const QStringList lines = title->property("text").toString().split(QChar::LineSeparator);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(preview.startsWith(lines.first()));
+        QCOMPARE(title->property("wrapMode").toInt(), 0); // Text.NoWrap
+        screenshot(QStringLiteral("row-mixed-direction-") +
+                   (preview.isRightToLeft() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
+    }
+
     void collapsedPanelShowsTheMiniBar() {
         SampleClips::fill(*rig);
         rig->store.setSlot(1, rig->store.items().first());
