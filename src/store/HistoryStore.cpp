@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "store/OpenFile.h"
+#include "store/SaveDebounce.h"
 #include "store/SaveQueue.h"
 #include "store/StoreFiles.h"
 #include "store/plist/BinaryPlistFile.h"
@@ -51,7 +52,7 @@ struct HistoryStore::Files {
     const QString historyPath;
     const QString slotsPath;
     const QString slotSetsPath;
-    std::unique_ptr<OneShot> historyDelay;              // restarted by every history change
+    std::unique_ptr<SaveDebounce> historyDelay;         // told of every history change
     std::optional<QList<ClipboardItem>> pendingHistory; // copy taken at the last change
     SaveQueue queue;                                    // declared last: destroyed first
 };
@@ -120,14 +121,15 @@ HistoryStore::HistoryStore(std::optional<QString> appDataRoot, const Clock &cloc
     if (!appDataRoot || appDataRoot->isEmpty())
         return;
     m_files = std::make_unique<Files>(StoreFiles::prepareDataFolder(*appDataRoot));
-    m_files->historyDelay = scheduler.oneShot(historySaveDelaySeconds, [this] {
-        if (m_files->pendingHistory) {
-            m_files->queue.writeInBackground(
-                m_files->historyPath,
-                historyWrite(m_files->historyPath, std::move(*m_files->pendingHistory)));
-            m_files->pendingHistory.reset();
-        }
-    });
+    m_files->historyDelay = std::make_unique<SaveDebounce>(
+        scheduler, clock, historySaveDelaySeconds, historySaveDelaySeconds, [this] {
+            if (m_files->pendingHistory) {
+                m_files->queue.writeInBackground(
+                    m_files->historyPath,
+                    historyWrite(m_files->historyPath, std::move(*m_files->pendingHistory)));
+                m_files->pendingHistory.reset();
+            }
+        });
 
     if (auto items = load(m_files->historyPath, PlistCodec::decodeHistory))
         m_items = std::move(*items);
@@ -313,7 +315,7 @@ void HistoryStore::scheduleSave() {
     if (!m_files)
         return;
     m_files->pendingHistory = m_items;
-    m_files->historyDelay->start();
+    m_files->historyDelay->changed();
 }
 
 void HistoryStore::saveSlotsAsync() {

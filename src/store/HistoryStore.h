@@ -20,13 +20,14 @@ class HistoryStore : public QObject {
 public:
     static constexpr qsizetype maxUnpinnedItems = 300;
     static constexpr qsizetype slotCount = 5;
-    // A history change is written this long after the last one, so a burst writes once.
+    // A history change is on disk at most this long after it was made: the changes of a
+    // burst are written together.
     static constexpr double historySaveDelaySeconds = 1.0;
 
     // `appDataRoot` is the user's application-data folder; the store keeps its files in
     // "Pastehold" inside it and takes over files of the earlier "Clipwright" folder.
     // Without a root the store lives in memory only and writes nothing. The history file
-    // is written `historySaveDelaySeconds` after the last change, timed by `scheduler`.
+    // is written at most `historySaveDelaySeconds` after a change, timed by `scheduler`.
     HistoryStore(std::optional<QString> appDataRoot, const Clock &clock, Scheduler &scheduler,
                  QObject *parent = nullptr);
     ~HistoryStore() override;
