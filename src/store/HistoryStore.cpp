@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 // Names and set names are stored without surrounding white space and line breaks;
@@ -82,8 +84,30 @@ template<typename Encode> SaveQueue::Write writeTo(const QString &path, Encode e
     };
 }
 
+// Whether the clip's bytes are those it was captured with. Payloads held in memory are;
+// those left in a file are read and hashed, since the file may have been rewritten in a
+// way its identity does not show (its time set back).
+bool isSound(const ClipboardItem &item) {
+    const bool allInMemory =
+        std::all_of(item.reps.cbegin(), item.reps.cend(),
+                    [](const Representation &rep) { return rep.data.isInMemory(); });
+    if (allInMemory)
+        return true;
+    const bool available =
+        std::all_of(item.reps.cbegin(), item.reps.cend(),
+                    [](const Representation &rep) { return rep.data.isAvailable(); });
+    return available && ClipboardItem::hash(item.reps) == item.contentHash;
+}
+
+// A clip whose payloads no longer give its content hash is not written as if it were sound:
+// it stays in memory for this run, and the file keeps only clips whose bytes are their own.
 SaveQueue::Write historyWrite(const QString &path, QList<ClipboardItem> items) {
-    return writeTo(path, [items = std::move(items)] { return PlistCodec::encodeHistory(items); });
+    return writeTo(path, [items = std::move(items)] {
+        QList<ClipboardItem> sound;
+        sound.reserve(items.size());
+        std::copy_if(items.cbegin(), items.cend(), std::back_inserter(sound), isSound);
+        return PlistCodec::encodeHistory(sound);
+    });
 }
 
 SaveQueue::Write slotsWrite(const QString &path, const QList<std::optional<ClipboardItem>> &slots) {
