@@ -2,6 +2,7 @@
 
 #include "model/PayloadSource.h"
 
+#include <QString>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -11,14 +12,15 @@
 // over it, so an open file keeps the content it had.
 //
 // The file is trusted only while it is the one that was opened: every read first checks
-// that its device, inode, size and modification time are still those it had. Once someone else has
-// rewritten it in place (a copy over it, a download, a tool that truncates) it holds nothing any
-// more, whatever it holds now. The change time is not compared: a chmod, an extended attribute or a
-// hard link changes it without touching a byte, and would make every payload of the history look
-// gone.
+// that its device, inode, size and modification time are still those it had (or those the
+// program's own appends gave it). Once someone else has rewritten it in place (a copy over
+// it, a download, a tool that truncates) it holds nothing any more, whatever it holds now.
+// The change time is not compared: a chmod, an extended attribute or a hard link changes
+// it without touching a byte, and would make every payload of the history look gone.
 class OpenFile final : public PayloadSource {
 public:
-    // Takes over `descriptor`, which must be open for reading; its identity is taken now.
+    // Takes over `descriptor`, which must be open for reading (and for writing, for
+    // append() and truncate()); its identity is taken now.
     explicit OpenFile(int descriptor);
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
@@ -28,6 +30,16 @@ public:
     // The bytes it holds; 0 once it was changed behind the program's back.
     qint64 size() const override;
     bool isUnchanged() const;
+    // Whether `path` names this very file now (same device and inode).
+    bool isAt(const QString &path) const;
+
+    // The program's own changes, made while others may read: the identity follows them.
+    // Each returns 0 or the errno of the failure; a file changed by someone else is not
+    // written to (ESTALE).
+    int append(const char *bytes, qint64 length);
+    int truncate(qint64 length);
+    // Flushes the file's data to the disk (fdatasync).
+    int sync() const;
 
 private:
     struct Identity {
@@ -39,10 +51,10 @@ private:
     static bool sameIdentity(const Identity &a, const Identity &b);
     // Under m_mutex: whether the file is still as recorded.
     bool checkLocked() const;
-    static Identity identityOf(int descriptor, bool &failed);
+    bool currentIdentity(Identity &identity) const;
 
     const int m_descriptor;
     mutable std::mutex m_mutex;
-    mutable bool m_changed = false; // before m_identity, which sets it when fstat fails
-    const Identity m_identity;
+    Identity m_identity;
+    mutable bool m_changed = false;
 };

@@ -125,6 +125,9 @@ private Q_SLOTS:
         FakeScheduler scheduler{clock};
         HistoryStore store(data.root(), clock, scheduler);
         QCOMPARE(store.items(), *decoded);
+        // A change and its undoing: the list is the loaded one, but no longer the file's.
+        store.togglePin(store.items().first());
+        store.togglePin(store.items().first());
         store.saveNow();
         QCOMPARE(FileBytes::read(data.historyPath()), PlistCodec::encodeHistory(*decoded).bytes());
     }
@@ -147,8 +150,11 @@ private Q_SLOTS:
         const QString loaded = QDir(data.folder()).filePath(QStringLiteral("loaded.plist"));
         QVERIFY(::link(QFile::encodeName(data.historyPath()).constData(),
                        QFile::encodeName(loaded).constData()) == 0);
-        if (saveFirst)
+        if (saveFirst) {
+            store.setName(QStringLiteral("saved"), store.items()[2].id);
+            store.setName(std::nullopt, store.items()[2].id);
             store.saveNow();
+        }
         QVERIFY(QFile::resize(loaded, 0));
         for (qsizetype i = 0; i < items.size(); ++i) {
             for (qsizetype r = 0; r < items[i].reps.size(); ++r) {

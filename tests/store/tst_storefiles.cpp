@@ -12,10 +12,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <sys/stat.h>
 
 namespace {
@@ -71,9 +73,11 @@ std::optional<QByteArray> runPlistTool(const QStringList &arguments, const QByte
     return python.readAllStandardOutput();
 }
 
-// The history as written to `path`; empty while there is no file.
-QList<ClipboardItem> savedHistory(const QString &path) {
-    return PlistCodec::decodeHistory(FileBytes::read(path)).value_or(QList<ClipboardItem>());
+// The history as a later start would load it from the files.
+QList<ClipboardItem> savedHistory(const QString &root) {
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    return HistoryStore(root, clock, scheduler).items();
 }
 
 QStringList unreadableCopies(const QString &folder, const QString &name) {
@@ -439,27 +443,36 @@ private Q_SLOTS:
         FakeClock clock;
         FakeScheduler scheduler{clock};
         HistoryStore store(root.path(), clock, scheduler);
-        const QString path = *store.directory() + "/history.plist";
+        QSignalSpy saved(&store, &HistoryStore::historySaved);
         const double start = clock.now();
         QList<double> madeAt;
         for (int i = 0; i < changes; ++i) {
             madeAt.append(clock.now());
             store.add(clip(QStringLiteral("clip %1").arg(i), clock.now()));
             scheduler.advance(spacing);
+            // A write is handed to the worker once per delay; wait for it to land.
+            const int writesDue = int((clock.now() - start + 1e-9) / delay);
+            QTRY_COMPARE(saved.count(), writesDue);
+            const qsizetype onDisk = savedHistory(root.path()).size();
             const auto old = std::count_if(madeAt.cbegin(), madeAt.cend(), [&](double at) {
                 return at <= clock.now() - delay + 1e-9;
             });
-            QTRY_VERIFY2(savedHistory(path).size() >= old,
-                         qPrintable(QStringLiteral("%1 s: %2 of %3 changes on disk")
-                                        .arg(clock.now() - start)
-                                        .arg(savedHistory(path).size())
-                                        .arg(old)));
+            QVERIFY2(onDisk >= old, qPrintable(QStringLiteral("%1 s: %2 of %3 changes on disk")
+                                                   .arg(clock.now() - start)
+                                                   .arg(onDisk)
+                                                   .arg(old)));
         }
         scheduler.advance(delay);
-        QTRY_COMPARE(savedHistory(path), store.items());
-        if (changes * spacing < delay) {
-            // One write: nothing is left that could replace the file later.
-            QCOMPARE(scheduler.pendingOneShots(), 0);
+        // One write per delay in which changes were made.
+        const int writes = int(std::ceil(changes * spacing / delay - 1e-9));
+        QTRY_COMPARE(saved.count(), writes);
+        QCOMPARE(savedHistory(root.path()), store.items());
+        // Nothing is left to write: no further write comes later.
+        scheduler.advance(60);
+        QTest::qWait(50);
+        QCOMPARE(saved.count(), writes);
+        if (writes == 1) {
+            // The first write of a folder without a history makes history.plist itself.
             QCOMPARE(QDir(*store.directory()).entryList(QDir::Files | QDir::Hidden),
                      QStringList{"history.plist"});
         }
