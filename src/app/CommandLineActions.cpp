@@ -13,7 +13,8 @@ void print(std::FILE *stream, const QString &text) {
 
 int controlRunningProgram(const ControlCommand &command, const QString &serverName,
                           bool *startInstead) {
-    switch (ControlClient::send(serverName, command)) {
+    QString reason;
+    switch (ControlClient::send(serverName, command, 5000, 60000, &reason)) {
     case ControlClient::Outcome::Done:
         return 0;
     case ControlClient::Outcome::NotRunning:
@@ -31,6 +32,15 @@ int controlRunningProgram(const ControlCommand &command, const QString &serverNa
     case ControlClient::Outcome::Refused:
         print(stderr, QStringLiteral("stashwell: the running Stashwell does not know this "
                                      "command; it may be an older version.\n"));
+        return 1;
+    case ControlClient::Outcome::NotSaved:
+        print(stderr,
+              QStringLiteral("stashwell: Stashwell quit, but could not save the history: %1.\n")
+                  .arg(reason));
+        return 1;
+    case ControlClient::Outcome::Unconfirmed:
+        print(stderr, QStringLiteral("stashwell: Stashwell ended without confirming that it "
+                                     "saved the history.\n"));
         return 1;
     }
     return 1;

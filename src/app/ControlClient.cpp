@@ -3,7 +3,8 @@
 #include <QLocalSocket>
 
 ControlClient::Outcome ControlClient::send(const QString &serverName, const ControlCommand &command,
-                                           int answerTimeoutMs, int quitTimeoutMs) {
+                                           int answerTimeoutMs, int quitTimeoutMs,
+                                           QString *reason) {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     // A socket that nobody serves (none, or left behind by a crash) refuses at once.
@@ -20,11 +21,22 @@ ControlClient::Outcome ControlClient::send(const QString &serverName, const Cont
     if (socket.readLine(ControlCommand::maxLineLength) != ControlCommand::okReply)
         return Outcome::Refused;
     if (command.kind == ControlCommand::Kind::Quit) {
-        // The program closes its end when the process ends, after the termination path.
-        if (socket.state() != QLocalSocket::UnconnectedState &&
-            !socket.waitForDisconnected(quitTimeoutMs))
-            return Outcome::NoAnswer;
-        return Outcome::Done;
+        // Once its files are written (or failed to be) the program says which, and closes
+        // its end when the process ends.
+        while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState) {
+            if (!socket.waitForReadyRead(quitTimeoutMs) &&
+                socket.state() == QLocalSocket::ConnectedState)
+                return Outcome::NoAnswer;
+        }
+        const QByteArray result = socket.readLine(ControlCommand::maxLineLength);
+        if (result == ControlCommand::savedReply)
+            return Outcome::Done;
+        if (!result.startsWith(ControlCommand::notSavedPrefix))
+            return Outcome::Unconfirmed;
+        if (reason)
+            *reason =
+                QString::fromUtf8(result.sliced(ControlCommand::notSavedPrefix.size()).trimmed());
+        return Outcome::NotSaved;
     }
     socket.disconnectFromServer();
     return Outcome::Done;

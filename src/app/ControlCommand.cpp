@@ -45,3 +45,14 @@ std::optional<ControlCommand> ControlCommand::fromRequestLine(QByteArrayView lin
     }
     return std::nullopt;
 }
+
+QByteArray ControlCommand::saveResultLine(const std::optional<QString> &failure) {
+    if (!failure)
+        return savedReply.toByteArray();
+    // Cut, a whole character at a time, to keep the line within a reply line's length.
+    const qsizetype room = maxLineLength - notSavedPrefix.size() - 1;
+    QString reason = QString(*failure).replace(u'\n', u' ');
+    while (reason.toUtf8().size() > room)
+        reason.chop(reason.size() > 1 && reason.back().isLowSurrogate() ? 2 : 1);
+    return notSavedPrefix.toByteArray() + reason.toUtf8() + '\n';
+}

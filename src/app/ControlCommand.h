@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <optional>
 
 // What another process may ask of the running program through its local socket: the
@@ -16,10 +17,16 @@ struct ControlCommand {
     static constexpr int slotCount = 5;
     static constexpr QByteArrayView okReply{"ok\n"};
     static constexpr QByteArrayView refusedReply{"refused\n"};
+    // After "ok" to a quit, once the files were written or failed to be: "saved", or
+    // "not saved: " and the reason.
+    static constexpr QByteArrayView savedReply{"saved\n"};
+    static constexpr QByteArrayView notSavedPrefix{"not saved: "};
     // Request and reply lines are short; anything longer is not ours.
     static constexpr qint64 maxLineLength = 64;
 
     QByteArray requestLine() const;
+    // The line that ends a quit: absent `failure` means the files were written.
+    static QByteArray saveResultLine(const std::optional<QString> &failure);
     // Absent for a line that names no command, or a slot outside 1 to 5.
     static std::optional<ControlCommand> fromRequestLine(QByteArrayView line);
 

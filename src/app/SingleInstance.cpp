@@ -96,6 +96,17 @@ void SingleInstance::readRequest(QLocalSocket *socket) {
         socket->abort();
 }
 
+void SingleInstance::tellConnectedClients(QByteArrayView line) {
+    if (!m_server)
+        return;
+    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>()) {
+        if (socket->state() != QLocalSocket::ConnectedState)
+            continue;
+        socket->write(line.data(), line.size());
+        socket->waitForBytesWritten(1000);
+    }
+}
+
 bool SingleInstance::askRunningToShow(int timeoutMs) const {
     // The first instance takes the lock before it listens: retry while it gets there.
     const QDeadlineTimer deadline(timeoutMs);
