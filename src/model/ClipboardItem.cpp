@@ -202,9 +202,13 @@ QList<QUrl> ClipboardItem::fileURLs() const {
     for (const Representation &rep : reps) {
         if (rep.type != PasteboardTypes::fileUrl || rep.data.isEmpty())
             continue;
-        const auto bytes = rep.data.load();
+        auto bytes = rep.data.load();
         if (!bytes)
             continue;
+        // Clips taken from a uri-list that a file manager ended with a NUL (PCManFM)
+        // before the reader left it out carry it at the end of their last URL.
+        while (bytes->endsWith('\0'))
+            bytes->chop(1);
         const QUrl url(QString::fromUtf8(*bytes), QUrl::StrictMode);
         if (url.isValid() && !url.isEmpty())
             urls.append(url);
