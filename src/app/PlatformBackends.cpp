@@ -71,8 +71,9 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoVirtualKeyboard); });
         backends->m_keySender = std::move(keySender);
     } else {
-        backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
         auto keySender = std::make_unique<X11KeySender>();
+        backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>(
+            [sender = keySender.get()] { return sender->pasteTarget(); });
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
         backends->m_keySender = std::move(keySender);
