@@ -262,7 +262,7 @@ QString ClipboardItem::previewText() const {
     switch (kind()) {
     case Kind::text:
     case Kind::richText: {
-        const QString preview = collapsedPreview(textOfUpTo(previewTextBytes).value_or(QString()));
+        const QString preview = textPreview().value_or(QString());
         return preview.isEmpty() ? QStringLiteral("(empty text)") : preview;
     }
     case Kind::image: {
@@ -284,6 +284,13 @@ QString ClipboardItem::previewText() const {
                QStringLiteral("⟩");
     }
     return QString();
+}
+
+std::optional<QString> ClipboardItem::textPreview() const {
+    const std::optional<QString> text = textOfUpTo(previewTextBytes);
+    if (!text)
+        return std::nullopt;
+    return collapsedPreview(*text);
 }
 
 qint64 ClipboardItem::totalBytes() const {

@@ -9,8 +9,16 @@ const ClipTextIndex::Entry &ClipTextIndex::entry(const ClipboardItem &item) {
     if (found != m_entries.end())
         return *found;
     Entry entry;
-    entry.previewText = item.previewText();
-    entry.previewLower = entry.previewText.toLower();
+    const QString preview = item.previewText();
+    entry.previewLower = preview.toLower();
+    entry.previewText = preview;
+    const Kind kind = item.kind();
+    if (kind != Kind::text && kind != Kind::richText) {
+        const QString text = item.textPreview().value_or(QString());
+        entry.textLower = text.toLower();
+        if (kind == Kind::image && !text.isEmpty())
+            entry.previewText = text;
+    }
     if (item.sourceAppName)
         entry.sourceLower = item.sourceAppName->toLower();
     for (const Representation &rep : item.reps)
