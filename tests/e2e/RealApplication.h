@@ -134,7 +134,15 @@ public:
     // Keys into the active window, e.g. "ctrl+c", "Return"; text typed as it is.
     static void key(const QString &chord) { xdotool({QStringLiteral("key"), chord}); }
     static void type(const QString &text) {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        // xdotool types a line break as Linefeed, which editors ignore: Return breaks lines.
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                key(QStringLiteral("Return"));
+            if (!lines[i].isEmpty())
+                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                         lines[i]});
+        }
     }
 
     // What the application printed, for a failure's message.
