@@ -140,7 +140,7 @@ public:
         if (!QTest::qWaitFor([&] { return m_platform.pasteboard().changeCount() != before; }, 5000))
             return false;
         // The chord goes out once the Control key the click held is released.
-        return !paste || typed.wait(5000);
+        return !paste || QTest::qWaitFor([&] { return !typed.isEmpty(); }, 5000);
     }
 
     // Types `query` into the panel's search field and answers the clips it lists, pinned

@@ -10,16 +10,39 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
 
 // Runs xdotool with these arguments to its end, the event loop turning meanwhile.
 inline QString xdotool(const QStringList &arguments) {
     return QString::fromUtf8(outputOfClient(QStringLiteral("xdotool"), arguments).value_or(""))
         .trimmed();
+}
+
+// Reads what a window holds after a paste until `done` holds for the reading or
+// `timeoutMs` passed, and answers the last reading: the application may still be fetching
+// the pasted data when the keys of a reading arrive.
+inline QString readingAfterPaste(const std::function<QString()> &read,
+                                 const std::function<bool(const QString &)> &done,
+                                 int timeoutMs = 10000) {
+    QString reading;
+    if (!QTest::qWaitFor(
+            [&] {
+                reading = read();
+                return done(reading);
+            },
+            timeoutMs))
+        return reading + QStringLiteral(" (still, after %1 s)").arg(timeoutMs / 1000);
+    return reading;
+}
+
+inline QString readingAfterPaste(const std::function<QString()> &read, const QString &expected) {
+    return readingAfterPaste(read, [&](const QString &reading) { return reading == expected; });
 }
 
 // A test that needs an application skips without it, saying which, except in CI (CI set),
@@ -127,22 +150,31 @@ public:
         xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0"),
                  QStringLiteral("windowsize"), window, QStringLiteral("1100"),
                  QStringLiteral("900"), QStringLiteral("windowactivate"), window});
+        // Keys go where the X server's input focus is, which the window manager moves
+        // after it announced the active window.
         return QTest::qWaitFor(
-            [&] { return xdotool({QStringLiteral("getactivewindow")}) == window; }, 10000);
+            [&] {
+                return xdotool({QStringLiteral("getactivewindow")}) == window &&
+                       xdotool({QStringLiteral("getwindowfocus")}) == window;
+            },
+            10000);
     }
 
-    // Keys into the active window, e.g. "ctrl+c", "Return"; text typed as it is.
+    // The title of the window with the input focus, for a failure's message.
+    static QString focusedWindowName() {
+        return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
+    }
+
+    // Keys into the active window, e.g. "ctrl+c", "Return".
     static void key(const QString &chord) { xdotool({QStringLiteral("key"), chord}); }
+    // Text into the active window, each character pressed by its key name (a line break
+    // as Return): `xdotool type` now and then lost whole words in LibreOffice on a fresh X
+    // server under load.
     static void type(const QString &text) {
-        // xdotool types a line break as Linefeed, which editors ignore: Return breaks lines.
-        const QStringList lines = text.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                key(QStringLiteral("Return"));
-            if (!lines[i].isEmpty())
-                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                         lines[i]});
-        }
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")};
+        for (const QChar c : text)
+            keys.append(keyNameOf(c));
+        xdotool(keys);
     }
 
     // What the application printed, for a failure's message.
@@ -170,6 +202,18 @@ public:
     }
 
 private:
+    // The X key name of a character (xdotool adds Shift where the character needs it).
+    static QString keyNameOf(QChar c) {
+        static const QHash<QChar, QString> names{
+            {u'\n', QStringLiteral("Return")},    {u'\t', QStringLiteral("Tab")},
+            {u' ', QStringLiteral("space")},      {u'=', QStringLiteral("equal")},
+            {u'*', QStringLiteral("asterisk")},   {u'.', QStringLiteral("period")},
+            {u'/', QStringLiteral("slash")},      {u'-', QStringLiteral("minus")},
+            {u'_', QStringLiteral("underscore")}, {u':', QStringLiteral("colon")},
+            {u',', QStringLiteral("comma")}};
+        return names.value(c, QString(c));
+    }
+
     QProcessEnvironment environment() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *folder : {"config", "data", "cache", "runtime"})

@@ -50,15 +50,20 @@ class TestFileManagerRoundTrip : public QObject {
                     .isEmpty();
     }
 
-    // Replaces the editor's text by what `fill` puts there and answers the text then.
-    QString editorText(const QString &typed, const std::function<void()> &fill = {}) const {
+    // Replaces the editor's text by `typed` (nothing when empty).
+    bool replaceEditorText(const QString &typed) const {
         if (!RealApplication::activate(editor))
-            return QStringLiteral("(not active)");
+            return false;
         RealApplication::key(QStringLiteral("ctrl+a"));
         RealApplication::key(QStringLiteral("Delete"));
         RealApplication::type(typed);
-        if (fill)
-            fill();
+        return true;
+    }
+
+    // The editor's whole text, as it copies it.
+    QString editorText() const {
+        if (!RealApplication::activate(editor))
+            return QStringLiteral("(not active)");
         RealApplication::key(QStringLiteral("ctrl+a"));
         const std::optional<ClipboardItem> text =
             program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); });
@@ -100,8 +105,9 @@ private Q_SLOTS:
         QVERIFY(mousepad.start(QStringLiteral("mousepad"), {notes}, bus.address()));
         editor = mousepad.waitForWindow(QStringLiteral("notes\\.txt - Mousepad$"));
         QVERIFY2(!editor.isEmpty(), qPrintable(mousepad.output()));
-        QVERIFY(QTest::qWaitFor([&] { return editorText(QStringLiteral("ready")) == u"ready"; },
-                                30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return replaceEditorText(QStringLiteral("ready")) && editorText() == u"ready"; },
+            30000));
 
         // The window takes keys once its folder view is up.
         QVERIFY(QTest::qWaitFor(
@@ -173,9 +179,13 @@ private Q_SLOTS:
     // Another application reads the files as the lines of a text.
     void armedFilesPasteIntoAnEditorAsTheirAddresses() {
         QVERIFY(program->clickRow(*allFiles, false));
-        const QStringList lines = editorText({}, [] {
-                                      RealApplication::key(QStringLiteral("ctrl+v"));
-                                  }).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(replaceEditorText({}));
+        RealApplication::key(QStringLiteral("ctrl+v"));
+        const QStringList lines =
+            readingAfterPaste(
+                [&] { return editorText(); },
+                [](const QString &text) { return text.count(u'\n') + 1 >= fileNames.size(); })
+                .split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == fileNames.size(), qPrintable(lines.join(u'|')));
         for (qsizetype i = 0; i < lines.size(); ++i)
             QVERIFY2(lines[i].endsWith(QStringLiteral("/source/") + fileNames[i]),

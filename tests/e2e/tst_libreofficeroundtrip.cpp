@@ -42,11 +42,27 @@ class TestLibreOfficeRoundTrip : public QObject {
             RealApplication::key(QStringLiteral("Down"));
     }
 
-    // Enters `text` into a cell (a Tab in it moves on to the next cell).
-    static void enterCell(int column, int row, const QString &text) {
-        goToCell(column, row);
-        RealApplication::type(text);
-        RealApplication::key(QStringLiteral("Return"));
+    // Enters `typed` into a cell (a Tab in it moves on to the next cell) until Calc shows
+    // `shown` there, as it copies the cells: the first keys typed into a cell are now and
+    // then lost while Calc opens the cell for editing.
+    bool enterCell(int column, int row, const QString &typed, QString shown = {},
+                   int timeoutMs = 20000) const {
+        if (shown.isEmpty())
+            shown = typed;
+        return QTest::qWaitFor(
+            [&] {
+                if (!RealApplication::activate(calc))
+                    return false;
+                goToCell(column, row);
+                RealApplication::type(typed);
+                RealApplication::key(QStringLiteral("Return"));
+                goToCell(column, row);
+                for (qsizetype cell = 0; cell < typed.count(u'\t'); ++cell)
+                    RealApplication::key(QStringLiteral("shift+Right"));
+                return textOf(program->captureOf(
+                           [] { RealApplication::key(QStringLiteral("ctrl+c")); })) == shown;
+            },
+            timeoutMs);
     }
 
     // The text of the clip the program took when Calc copied the cell.
@@ -67,18 +83,30 @@ class TestLibreOfficeRoundTrip : public QObject {
         }));
     }
 
-    // What Writer holds after the selection was copied.
-    QString copiedFromWriter(const QString &typed) const {
-        if (!RealApplication::activate(writer))
-            return QStringLiteral("(Writer did not become active)");
-        // Typed without a space or line break after it, nothing is corrected.
-        RealApplication::type(typed);
-        RealApplication::key(QStringLiteral("shift+Home"));
-        return textOf(program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); }));
+    // Writer's text replaced by `typed`, selected and copied until the program took
+    // `typed` (Writer too loses a first key now and then); the text of the last copy.
+    QString copiedFromWriter(const QString &typed, int timeoutMs = 20000) const {
+        QString copied;
+        const bool taken = QTest::qWaitFor(
+            [&] {
+                if (!RealApplication::activate(writer))
+                    return false;
+                RealApplication::key(QStringLiteral("ctrl+a"));
+                RealApplication::key(QStringLiteral("Delete"));
+                // Typed without a space or line break after it, nothing is corrected.
+                RealApplication::type(typed);
+                RealApplication::key(QStringLiteral("shift+Home"));
+                copied = textOf(
+                    program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); }));
+                return copied == typed;
+            },
+            timeoutMs);
+        return taken ? copied
+                     : copied + QStringLiteral(" (in the window with the focus: ") +
+                           RealApplication::focusedWindowName() + u')';
     }
 
-    // Calc and Writer in one office process, each taking keys (an office window takes no
-    // keys for a while after it comes up).
+    // Calc and Writer in one office process, each taking keys.
     void startOffice() {
         const QStringList quiet{QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                                 QStringLiteral("--nolockcheck"), profileArgument()};
@@ -89,20 +117,10 @@ class TestLibreOfficeRoundTrip : public QObject {
         QVERIFY(office.runAgain(QStringList{QStringLiteral("--writer")} + quiet));
         writer = office.waitForWindow(QStringLiteral("LibreOffice Writer$"));
         QVERIFY2(!writer.isEmpty(), qPrintable(office.output()));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (RealApplication::activate(calc))
-                    enterCell(20, 0, QStringLiteral("ready"));
-                return copiedCell(20, 0) == QStringLiteral("ready");
-            },
-            60000));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                RealApplication::key(QStringLiteral("ctrl+a"));
-                RealApplication::key(QStringLiteral("Delete"));
-                return copiedFromWriter(QStringLiteral("ready")) == QStringLiteral("ready");
-            },
-            60000));
+        // An office window takes no keys for a while after it comes up.
+        QVERIFY2(enterCell(20, 0, QStringLiteral("ready"), {}, 60000),
+                 qPrintable(RealApplication::focusedWindowName()));
+        QCOMPARE(copiedFromWriter(QStringLiteral("ready"), 60000), QStringLiteral("ready"));
         RealApplication::key(QStringLiteral("Delete"));
     }
 
@@ -144,9 +162,8 @@ private Q_SLOTS:
     void cleanupTestCase() { office.end(); }
 
     void calcPastesTheArmedCellNotItsNewestCopy() {
-        QVERIFY(RealApplication::activate(calc));
-        enterCell(0, 0, QStringLiteral("apple"));
-        enterCell(0, 1, QStringLiteral("banana"));
+        QVERIFY(enterCell(0, 0, QStringLiteral("apple")));
+        QVERIFY(enterCell(0, 1, QStringLiteral("banana")));
         QCOMPARE(copiedCell(0, 0), QStringLiteral("apple"));
         QCOMPARE(copiedCell(0, 1), QStringLiteral("banana"));
 
@@ -156,7 +173,8 @@ private Q_SLOTS:
         QVERIFY(RealApplication::activate(calc));
         goToCell(1, 0);
         RealApplication::key(QStringLiteral("ctrl+v"));
-        QCOMPARE(copiedCell(1, 0), QStringLiteral("apple"));
+        QCOMPARE(readingAfterPaste([&] { return copiedCell(1, 0); }, QStringLiteral("apple")),
+                 QStringLiteral("apple"));
     }
 
     void writerPastesTheArmedTextNotItsNewestCopy() {
@@ -170,16 +188,16 @@ private Q_SLOTS:
         QVERIFY(RealApplication::activate(writer));
         RealApplication::key(QStringLiteral("ctrl+a"));
         RealApplication::key(QStringLiteral("ctrl+v"));
-        QCOMPARE(writerText(), QStringLiteral("cherry"));
+        QCOMPARE(readingAfterPaste([&] { return writerText(); }, QStringLiteral("cherry")),
+                 QStringLiteral("cherry"));
     }
 
     // A range of cells is an image clip (Calc offers a picture of it), found by its text
     // and shown by it; armed, it pastes into Writer as the range even after a later copy
     // in Calc.
     void calcRangePastesIntoWriterAfterALaterCalcCopy() {
-        QVERIFY(RealApplication::activate(calc));
-        enterCell(3, 0, QStringLiteral("Pears\t6"));
-        enterCell(3, 1, QStringLiteral("Plums\t4"));
+        QVERIFY(enterCell(3, 0, QStringLiteral("Pears\t6")));
+        QVERIFY(enterCell(3, 1, QStringLiteral("Plums\t4")));
         goToCell(3, 0);
         RealApplication::key(QStringLiteral("shift+Down"));
         RealApplication::key(QStringLiteral("shift+Right"));
@@ -190,15 +208,16 @@ private Q_SLOTS:
         QCOMPARE(program->rowText(*range), QStringLiteral("Pears 6 Plums 4"));
         QVERIFY(program->search(QStringLiteral("plums")).contains(*range));
 
-        QVERIFY(RealApplication::activate(calc));
-        enterCell(3, 3, QStringLiteral("later"));
+        QVERIFY(enterCell(3, 3, QStringLiteral("later")));
         QCOMPARE(copiedCell(3, 3), QStringLiteral("later"));
         QVERIFY(program->clickRow(*range, false));
         QVERIFY(RealApplication::activate(writer));
         RealApplication::key(QStringLiteral("ctrl+a"));
         RealApplication::key(QStringLiteral("Delete"));
         RealApplication::key(QStringLiteral("ctrl+v"));
-        const QString pasted = writerText();
+        const QString pasted = readingAfterPaste(
+            [&] { return writerText(); },
+            [](const QString &text) { return text.contains(u"Pears") && text.contains(u"Plums"); });
         QVERIFY2(pasted.contains(QStringLiteral("Pears")) &&
                      pasted.contains(QStringLiteral("Plums")),
                  qPrintable(pasted));
@@ -207,14 +226,14 @@ private Q_SLOTS:
 
     // A Control-click on a row arms the clip and pastes it where the user works.
     void controlClickPastesIntoCalc() {
-        QVERIFY(RealApplication::activate(calc));
-        enterCell(5, 0, QStringLiteral("quince"));
-        enterCell(5, 1, QStringLiteral("raisin"));
+        QVERIFY(enterCell(5, 0, QStringLiteral("quince")));
+        QVERIFY(enterCell(5, 1, QStringLiteral("raisin")));
         QCOMPARE(copiedCell(5, 0), QStringLiteral("quince"));
         QCOMPARE(copiedCell(5, 1), QStringLiteral("raisin"));
         goToCell(6, 0);
         QVERIFY(program->clickRow(clipWithText(QStringLiteral("quince")), true));
-        QCOMPARE(copiedCell(6, 0), QStringLiteral("quince"));
+        QCOMPARE(readingAfterPaste([&] { return copiedCell(6, 0); }, QStringLiteral("quince")),
+                 QStringLiteral("quince"));
     }
 
     // Copies of the same cells or text differ in one representation only: the document
@@ -230,19 +249,13 @@ private Q_SLOTS:
     void identicalCopiesDifferOnlyInTheEmbeddedDocument() {
         QFETCH(bool, inWriter);
         const QString text = inWriter ? QStringLiteral("elderberry") : QStringLiteral("fig");
-        if (inWriter) {
-            QVERIFY(RealApplication::activate(writer));
-            RealApplication::key(QStringLiteral("ctrl+a"));
-            RealApplication::key(QStringLiteral("Delete"));
-            RealApplication::type(text);
-            RealApplication::key(QStringLiteral("shift+Home"));
-        } else {
-            QVERIFY(RealApplication::activate(calc));
-            enterCell(8, 0, text);
-            goToCell(8, 0);
-        }
-        QList<ClipboardItem> copies;
-        for (int copy = 0; copy < 3; ++copy) {
+        // Each leaves the text selected and copied once.
+        if (inWriter)
+            QCOMPARE(copiedFromWriter(text), text);
+        else
+            QVERIFY(enterCell(8, 0, text));
+        QList<ClipboardItem> copies{program->store().items().first()};
+        for (int copy = 1; copy < 3; ++copy) {
             // Apart by more than the 2 s steps of the zip entry times.
             QTest::qWait(2100);
             const std::optional<ClipboardItem> taken =
@@ -265,8 +278,7 @@ private Q_SLOTS:
     // What LibreOffice pastes a range from once the office that copied it has quit: the
     // cells with their formulas, not a picture of them nor their values.
     void rangeArmedAfterTheOfficeQuitPastesAsCells() {
-        QVERIFY(RealApplication::activate(calc));
-        enterCell(10, 0, QStringLiteral("3\t=K1*2"));
+        QVERIFY(enterCell(10, 0, QStringLiteral("3\t=K1*2"), QStringLiteral("3\t6")));
         goToCell(10, 0);
         RealApplication::key(QStringLiteral("shift+Right"));
         const std::optional<ClipboardItem> range =
@@ -279,8 +291,10 @@ private Q_SLOTS:
         QVERIFY(RealApplication::activate(calc));
         goToCell(0, 5);
         RealApplication::key(QStringLiteral("ctrl+v"));
+        QCOMPARE(readingAfterPaste([&] { return copiedCell(1, 5); }, QStringLiteral("6")),
+                 QStringLiteral("6"));
         // The pasted formula follows the cell it refers to.
-        enterCell(0, 5, QStringLiteral("5"));
+        QVERIFY(enterCell(0, 5, QStringLiteral("5")));
         QCOMPARE(copiedCell(1, 5), QStringLiteral("10"));
     }
 };

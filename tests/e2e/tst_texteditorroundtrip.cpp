@@ -165,7 +165,7 @@ private Q_SLOTS:
             QVERIFY(RealApplication::activate(target.window));
             RealApplication::key(QStringLiteral("ctrl+v"));
         }
-        QCOMPARE(editorText(target), text);
+        QCOMPARE(readingAfterPaste([&] { return editorText(target); }, text), text);
     }
 };
 
