@@ -18,7 +18,7 @@ struct PrivateTarget {
 
 // Each row: the owner, what the target carries, and why it is not kept. Measured with
 // the Debian 12 versions of these programs.
-constexpr std::array<PrivateTarget, 5> privateTargets{{
+constexpr std::array<PrivateTarget, 15> privateTargets{{
     // LibreOffice (its GTK and Qt window-system plug-ins): "…internal-id-<pid>" names the
     // process that copied. LibreOffice finds its own process id there when it pastes and
     // pastes its own newest copy from memory instead of these bytes: a Calc cell armed
@@ -41,6 +41,20 @@ constexpr std::array<PrivateTarget, 5> privateTargets{{
     // That content is already in the history; without the marker the restore has the
     // bytes of the clip it restores and is recognised as the same copy.
     {QLatin1StringView("application/x-kde-onlyReplaceEmpty"), Match::exact},
+    // xterm, and other owners that answer the ICCCM's descriptions of the owner: its
+    // window (CLIENT_WINDOW), its title (NAME, which the shell's prompt changes), class,
+    // host, user, system and process, and how many targets it offers. They say who
+    // copied, not what; the window and the title made two copies of the same word differ.
+    {QLatin1StringView("CLIENT_WINDOW"), Match::exact},
+    {QLatin1StringView("NAME"), Match::exact},
+    {QLatin1StringView("CLASS"), Match::exact},
+    {QLatin1StringView("HOSTNAME"), Match::exact},
+    {QLatin1StringView("IP_ADDRESS"), Match::exact},
+    {QLatin1StringView("USER"), Match::exact},
+    {QLatin1StringView("OWNER_OS"), Match::exact},
+    {QLatin1StringView("PROCESS"), Match::exact},
+    {QLatin1StringView("TASK"), Match::exact},
+    {QLatin1StringView("LIST_LENGTH"), Match::exact},
 }};
 
 bool matches(QStringView target, const PrivateTarget &row) {

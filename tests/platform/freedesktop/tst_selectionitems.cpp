@@ -149,6 +149,7 @@ private Q_SLOTS:
             << "featherpad_text" << QStringList{"UTF8_STRING"};
         QTest::newRow("Chromium, part of a page")
             << "chromium_text" << QStringList{"UTF8_STRING", "text/html", "chromium/x-source-url"};
+        QTest::newRow("xterm, a word") << "xterm_word" << QStringList{"UTF8_STRING"};
         QTest::newRow("PCManFM, four files")
             << "pcmanfm_files"
             << QStringList{"text/uri-list", "x-special/gnome-copied-files",
