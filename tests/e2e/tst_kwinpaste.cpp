@@ -1,9 +1,8 @@
 #include "HistoryFiles.h"
 #include "KwinDesktop.h"
 #include "ProgramRun.h"
+#include "UserField.h"
 #include "support/HeadlessKwin.h"
-#include "support/TextFieldProcess.h"
-#include "support/WaylandTextField.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,30 +24,6 @@ public Q_SLOTS:
         texts.append(body);
         return uint(texts.size());
     }
-};
-
-// The application the user pastes into: a text field of XWayland or a native one.
-class UserField {
-public:
-    UserField(bool native, const QString &waylandDisplay) {
-        if (native)
-            m_native = std::make_unique<WaylandTextField>(waylandDisplay);
-        else
-            m_x11 = std::make_unique<TextFieldProcess>();
-    }
-    bool start() {
-        return m_native ? m_native->waitForFocus() : m_x11->start(QStringLiteral("user-field"));
-    }
-    bool received(const QString &text) const {
-        return m_native ? m_native->received(text) : m_x11->received(text);
-    }
-    bool receivedAnything() const {
-        return m_native ? m_native->receivedAnything() : m_x11->receivedAnything();
-    }
-
-private:
-    std::unique_ptr<WaylandTextField> m_native;
-    std::unique_ptr<TextFieldProcess> m_x11;
 };
 
 QString readEntry(const QString &path) {
