@@ -1,6 +1,7 @@
 #include "HistoryFiles.h"
 #include "KwinDesktop.h"
 #include "ProgramRun.h"
+#include "ToastRecorder.h"
 #include "UserField.h"
 #include "support/HeadlessKwin.h"
 
@@ -9,22 +10,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-// The desktop's notification server: where the program's toasts go while its panel is
-// hidden. It keeps the text of each.
-class ToastRecorder : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    QStringList texts;
-
-public Q_SLOTS:
-    uint Notify(const QString &, uint, const QString &, const QString &, const QString &body,
-                const QStringList &, const QVariantMap &, int) {
-        texts.append(body);
-        return uint(texts.size());
-    }
-};
 
 QString readEntry(const QString &path) {
     QFile file(path);
@@ -150,14 +135,8 @@ private Q_SLOTS:
         QFETCH(bool, pasted);
         QFETCH(QString, toast);
         QVERIFY(setProgramEntryInstalled(entryInstalled));
-        ToastRecorder toasts;
-        QVERIFY(bus().registerObject(QStringLiteral("/org/freedesktop/Notifications"), &toasts,
-                                     QDBusConnection::ExportAllSlots));
-        QVERIFY(bus().registerService(QStringLiteral("org.freedesktop.Notifications")));
-        const auto unregister = qScopeGuard([] {
-            bus().unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-            bus().unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        });
+        ToastRecorder toasts(bus());
+        QVERIFY(toasts.publish());
 
         const QString clip = QStringLiteral("kept in slot one");
         HistoryFiles::putInSlot(home->dataRoot(), 0, clip);
