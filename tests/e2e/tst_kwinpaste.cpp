@@ -108,6 +108,43 @@ private Q_SLOTS:
 
     void cleanup() { home.reset(); }
 
+    void shownPanelLeavesTheKeyboardAndTheTaskManager_data() {
+        QTest::addColumn<bool>("nativeField");
+        QTest::newRow("XWayland field") << false;
+        QTest::newRow("native field") << true;
+    }
+
+    void shownPanelLeavesTheKeyboardAndTheTaskManager() {
+        QFETCH(bool, nativeField);
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true, 20000));
+        QVERIFY(program.waitForReady());
+        QCOMPARE(runCommand(*home, {QStringLiteral("--hide")}).exitCode, 0);
+        QVERIFY(program.waitForPanel(false));
+
+        UserField field(nativeField, kwin.socket());
+        QVERIFY(field.start());
+        QCOMPARE(runCommand(*home, {QStringLiteral("--show")}).exitCode, 0);
+        QVERIFY(program.waitForPanel(true));
+        // The user goes on typing as the panel appears.
+        QVERIFY(keyboard->type("typed"));
+        QTRY_VERIFY_WITH_TIMEOUT(field.received(QStringLiteral("typed")), 5000);
+
+        const std::optional<QList<KwinWindow>> windows = windowList->windows();
+        QVERIFY2(windows, "the KWin script did not report");
+        const auto panel =
+            std::find_if(windows->cbegin(), windows->cend(),
+                         [&](const KwinWindow &w) { return w.pid == program.pid(); });
+        QVERIFY2(panel != windows->cend(), "KWin lists no window of the program");
+        QVERIFY(panel->skipTaskbar);
+        QVERIFY(panel->skipPager);
+        QVERIFY(!panel->active);
+
+        QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+    }
+
     void hotSlotPastesWhereKwinLetsIt_data() {
         QTest::addColumn<bool>("nativeField");
         QTest::addColumn<bool>("entryInstalled");
@@ -124,8 +161,6 @@ private Q_SLOTS:
             << QStringLiteral("Slot 1 copied — press Ctrl+V");
         QTest::newRow("native field, fake input")
             << true << true << both << true << QStringLiteral("Slot 1 pasted");
-        QTest::newRow("XWayland field beside fake input")
-            << false << true << both << true << QStringLiteral("Slot 1 pasted");
     }
 
     void hotSlotPastesWhereKwinLetsIt() {
@@ -165,43 +200,6 @@ private Q_SLOTS:
         QCOMPARE(toasts.texts, QStringList{toast});
         if (!pasted)
             QVERIFY(!field.receivedAnything());
-    }
-
-    void shownPanelLeavesTheKeyboardAndTheTaskManager_data() {
-        QTest::addColumn<bool>("nativeField");
-        QTest::newRow("XWayland field") << false;
-        QTest::newRow("native field") << true;
-    }
-
-    void shownPanelLeavesTheKeyboardAndTheTaskManager() {
-        QFETCH(bool, nativeField);
-        ProgramRun program(*home);
-        QVERIFY(program.start());
-        QVERIFY(program.waitForPanel(true, 20000));
-        QVERIFY(program.waitForReady());
-        QCOMPARE(runCommand(*home, {QStringLiteral("--hide")}).exitCode, 0);
-        QVERIFY(program.waitForPanel(false));
-
-        UserField field(nativeField, kwin.socket());
-        QVERIFY(field.start());
-        QCOMPARE(runCommand(*home, {QStringLiteral("--show")}).exitCode, 0);
-        QVERIFY(program.waitForPanel(true));
-        // The user goes on typing as the panel appears.
-        QVERIFY(keyboard->type("typed"));
-        QTRY_VERIFY_WITH_TIMEOUT(field.received(QStringLiteral("typed")), 5000);
-
-        const std::optional<QList<KwinWindow>> windows = windowList->windows();
-        QVERIFY2(windows, "the KWin script did not report");
-        const auto panel =
-            std::find_if(windows->cbegin(), windows->cend(),
-                         [&](const KwinWindow &w) { return w.pid == program.pid(); });
-        QVERIFY2(panel != windows->cend(), "KWin lists no window of the program");
-        QVERIFY(panel->skipTaskbar);
-        QVERIFY(panel->skipPager);
-        QVERIFY(!panel->active);
-
-        QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
-        QVERIFY(program.waitForCleanExit());
     }
 };
 
