@@ -39,18 +39,21 @@ void destroyProxy(wl_proxy *proxy, uint32_t destroyOpcode) {
 
 } // namespace
 
-std::unique_ptr<DataControlSession> DataControlSession::open(Callbacks callbacks) {
+std::unique_ptr<DataControlSession> DataControlSession::open(Callbacks callbacks,
+                                                             SelectionReadLimits limits) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return nullptr;
-    std::unique_ptr<DataControlSession> session(new DataControlSession(std::move(callbacks)));
+    std::unique_ptr<DataControlSession> session(
+        new DataControlSession(std::move(callbacks), limits));
     if (!session->connect())
         return nullptr;
     session->m_thread = std::thread([raw = session.get()] { raw->run(); });
     return session;
 }
 
-DataControlSession::DataControlSession(Callbacks callbacks)
-    : m_callbacks(std::move(callbacks)) {}
+DataControlSession::DataControlSession(Callbacks callbacks, SelectionReadLimits limits)
+    : m_callbacks(std::move(callbacks))
+    , m_limits(limits) {}
 
 DataControlSession::~DataControlSession() {
     m_stopping = true;
@@ -163,10 +166,10 @@ void DataControlSession::readSelection(const Read &read) {
         targets.append({type, std::nullopt});
     publish(targets, false);
 
-    const Clock::time_point deadline = Clock::now() + readDeadline;
+    const Clock::time_point deadline = Clock::now() + m_limits.wholeRead;
     qsizetype held = 0;
     for (qsizetype i = 0; i < targets.size();) {
-        const qsizetype allowed = std::min(maxTypeBytes, maxCopyBytes - held);
+        const qsizetype allowed = std::min(m_limits.payloadBytes, m_limits.copyBytes - held);
         if (allowed <= 0) {
             targets.removeAt(i);
             continue;
@@ -213,7 +216,7 @@ DataControlSession::Transfer DataControlSession::receive(wl_proxy *offer, const 
     };
 
     QByteArray data;
-    Clock::time_point stepDeadline = Clock::now() + stepTimeout;
+    Clock::time_point stepDeadline = Clock::now() + m_limits.step;
     char buffer[64 * 1024];
     while (true) {
         if (m_stopping || m_broken || m_serial != serial)
@@ -231,7 +234,7 @@ DataControlSession::Transfer DataControlSession::receive(wl_proxy *offer, const 
             if (data.size() + count > maxBytes)
                 return finish(Transfer::OverLimit);
             data.append(buffer, count);
-            stepDeadline = Clock::now() + stepTimeout;
+            stepDeadline = Clock::now() + m_limits.step;
         } else if (count == 0) {
             bytes = data;
             return finish(Transfer::Done);

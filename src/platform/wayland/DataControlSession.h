@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
 #include "platform/wayland/DataControlProtocol.h"
 #include "platform/wayland/PendingWrites.h"
 
@@ -48,20 +49,11 @@ public:
         std::function<void(const QString &type)> sent = {};
     };
 
-    // Largest payload read of one type; a larger one is dropped while it is read.
-    static constexpr qsizetype maxTypeBytes = Pasteboard::maxPayloadBytes;
-    // What all the types of one selection may hold together; a type that would pass it
-    // is dropped like an oversized one.
-    static constexpr qsizetype maxCopyBytes = Pasteboard::maxCopyBytes;
-    // How long one transfer may go without a byte before its source counts as stalled.
-    static constexpr std::chrono::milliseconds stepTimeout{3000};
-    // How long the whole content of one selection may take to read.
-    static constexpr std::chrono::seconds readDeadline{30};
-
     // Connects to the compositor of WAYLAND_DISPLAY and binds its data-control manager
     // (ext first, then wlr) for the first seat. Absent when there is no compositor, no
-    // seat or no data control.
-    static std::unique_ptr<DataControlSession> open(Callbacks callbacks);
+    // seat or no data control. Other clients' content is read within `limits`.
+    static std::unique_ptr<DataControlSession> open(Callbacks callbacks,
+                                                    SelectionReadLimits limits = {});
     ~DataControlSession();
     DataControlSession(const DataControlSession &) = delete;
     DataControlSession &operator=(const DataControlSession &) = delete;
@@ -81,7 +73,7 @@ private:
     };
     enum class Transfer { Done, OverLimit, Failed, Abandoned };
 
-    explicit DataControlSession(Callbacks callbacks);
+    DataControlSession(Callbacks callbacks, SelectionReadLimits limits);
     bool connect();
     void run();
     void readSelection(const Read &read);
@@ -107,6 +99,7 @@ private:
     static void onOwnChangeDone(void *data, wl_callback *callback, uint32_t time);
 
     Callbacks m_callbacks;
+    const SelectionReadLimits m_limits;
     const DataControlProtocol *m_protocol = nullptr;
     wl_display *m_display = nullptr;
     wl_registry *m_registry = nullptr;

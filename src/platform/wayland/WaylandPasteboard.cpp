@@ -27,32 +27,35 @@ withTextAliases(QList<std::pair<QString, QByteArray>> offers) {
 
 } // namespace
 
-std::unique_ptr<WaylandPasteboard> WaylandPasteboard::create(QObject *parent) {
+std::unique_ptr<WaylandPasteboard> WaylandPasteboard::create(SelectionReadLimits limits,
+                                                             QObject *parent) {
     std::unique_ptr<WaylandPasteboard> pasteboard(new WaylandPasteboard(parent));
     QObject *receiver = pasteboard.get();
     // The session calls back on its own thread; the values cross to the main thread as
     // queued calls, which are dropped once this object is gone.
-    pasteboard->m_session = DataControlSession::open({
-        .changed =
-            [receiver](quint64 serial) {
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, serial] {
-                        static_cast<WaylandPasteboard *>(receiver)->acceptChange(serial);
-                    },
-                    Qt::QueuedConnection);
-            },
-        .published =
-            [receiver](const DataControlSession::Snapshot &snapshot) {
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, snapshot] {
-                        static_cast<WaylandPasteboard *>(receiver)->acceptSnapshot(
-                            snapshot.serial, snapshot.items, snapshot.complete);
-                    },
-                    Qt::QueuedConnection);
-            },
-    });
+    pasteboard->m_session = DataControlSession::open(
+        {
+            .changed =
+                [receiver](quint64 serial) {
+                    QMetaObject::invokeMethod(
+                        receiver,
+                        [receiver, serial] {
+                            static_cast<WaylandPasteboard *>(receiver)->acceptChange(serial);
+                        },
+                        Qt::QueuedConnection);
+                },
+            .published =
+                [receiver](const DataControlSession::Snapshot &snapshot) {
+                    QMetaObject::invokeMethod(
+                        receiver,
+                        [receiver, snapshot] {
+                            static_cast<WaylandPasteboard *>(receiver)->acceptSnapshot(
+                                snapshot.serial, snapshot.items, snapshot.complete);
+                        },
+                        Qt::QueuedConnection);
+                },
+        },
+        limits);
     if (!pasteboard->m_session)
         return nullptr;
     return pasteboard;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
 
 #include <QObject>
 #include <functional>
@@ -21,8 +22,9 @@ class WaylandPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
     // Absent when the session has no compositor with data control (see
-    // DataControlSession::open).
-    static std::unique_ptr<WaylandPasteboard> create(QObject *parent = nullptr);
+    // DataControlSession::open). Other clients' copies are read within `limits`.
+    static std::unique_ptr<WaylandPasteboard> create(SelectionReadLimits limits = {},
+                                                     QObject *parent = nullptr);
     ~WaylandPasteboard() override;
 
     qint64 changeCount() const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
 
 #include <QHash>
 #include <QList>
@@ -10,20 +11,6 @@
 #include <functional>
 #include <thread>
 #include <xcb/xcb.h>
-
-// How long and how much one read of the clipboard may take.
-struct SelectionReadLimits {
-    // How long the owner may take over one step: its answer to one conversion, or one
-    // chunk of an incremental transfer. An owner stopped for ten seconds is still read.
-    std::chrono::milliseconds step{15000};
-    // How long one read of the whole content may take, all its types together.
-    std::chrono::milliseconds wholeRead{30000};
-    // A type whose payload grows past this is dropped there; the other types are kept.
-    qsizetype payloadBytes = Pasteboard::maxPayloadBytes;
-    // What the types of one copy may hold together: a type that would carry them past it
-    // is dropped like an oversized one, and later types that still fit are read.
-    qsizetype copyBytes = Pasteboard::maxCopyBytes;
-};
 
 // Watches and reads the CLIPBOARD selection on a thread of its own, over an X connection
 // of its own, so that an owner that answers slowly or not at all never holds up the main

@@ -30,6 +30,9 @@ bool isMadeByQt(xcb_window_t window) {
 } // namespace
 
 X11Pasteboard::X11Pasteboard(QObject *parent)
+    : X11Pasteboard(SelectionReadLimits(), parent) {}
+
+X11Pasteboard::X11Pasteboard(SelectionReadLimits limits, QObject *parent)
     : QObject(parent)
     , m_guard(std::make_unique<QtClipboardGuard>([this] { return plainText(); })) {
     // Posted events die with their context object, and the reader (the last member)
@@ -47,7 +50,8 @@ X11Pasteboard::X11Pasteboard(QObject *parent)
             QMetaObject::invokeMethod(
                 this, [this, owner, ownerGone] { onOwnerChanged(owner, ownerGone); },
                 Qt::QueuedConnection);
-        });
+        },
+        limits);
     m_reader->requestRead(m_changeCount);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
 
 #include <QObject>
 #include <memory>
@@ -26,6 +27,8 @@ class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
     explicit X11Pasteboard(QObject *parent = nullptr);
+    // Reads other applications' copies within these limits.
+    explicit X11Pasteboard(SelectionReadLimits limits, QObject *parent = nullptr);
     ~X11Pasteboard() override;
 
     qint64 changeCount() const override;

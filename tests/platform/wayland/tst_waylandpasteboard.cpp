@@ -331,7 +331,7 @@ private Q_SLOTS:
         WlCopy stalled(QStringLiteral("text/plain"), "never handed over");
         QTRY_VERIFY(wlPasteTypes().contains(QStringLiteral("text/plain")));
         stalled.stop();
-        pasteboard = WaylandPasteboard::create();
+        pasteboard = WaylandPasteboard::create({std::chrono::milliseconds(1000)});
         QVERIFY(pasteboard);
         // After the step timeout the read ends with the type unread.
         QTRY_VERIFY_WITH_TIMEOUT(pasteboard->isComplete(), 10000);

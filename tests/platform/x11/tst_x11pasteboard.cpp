@@ -1,5 +1,4 @@
 #include "model/PasteboardTypes.h"
-#include "platform/x11/SelectionReader.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "support/ClipboardClients.h"
 #include "support/EventLoopWatch.h"
@@ -76,6 +75,9 @@ private:
     }
 
     X11Pasteboard *m_pasteboard = nullptr;
+    // Limits that tests of the limits can wait out.
+    static constexpr SelectionReadLimits shortLimits{std::chrono::milliseconds(2000),
+                                                     std::chrono::milliseconds(5000)};
 
 private Q_SLOTS:
     void init() { m_pasteboard = new X11Pasteboard(this); }
@@ -375,6 +377,8 @@ private Q_SLOTS:
     }
 
     void ownerThatNeverAnswersIsGivenUpAfterOneStep() {
+        delete m_pasteboard;
+        m_pasteboard = new X11Pasteboard(shortLimits, this);
         const qint64 before = settledCount(*m_pasteboard);
         EventLoopWatch watch;
         QElapsedTimer sinceCopy;
@@ -385,9 +389,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
         QVERIFY(m_pasteboard->isReading());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 25000);
-        const auto step = std::chrono::milliseconds(SelectionReader::Limits().step).count();
-        QVERIFY2(sinceCopy.elapsed() >= step - 500,
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 10000);
+        QVERIFY2(sinceCopy.elapsed() >= shortLimits.step.count() - 500,
                  qPrintable(QString::number(sinceCopy.elapsed())));
         QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>());
         QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
@@ -396,6 +399,8 @@ private Q_SLOTS:
     // Each chunk comes within the step's time, so only the deadline of the whole read ends
     // a transfer that never ends; the type is dropped, the others were read before it.
     void endlessTransferIsGivenUpAtTheDeadline() {
+        delete m_pasteboard;
+        m_pasteboard = new X11Pasteboard(shortLimits, this);
         const qint64 before = settledCount(*m_pasteboard);
         EventLoopWatch watch;
         QElapsedTimer sinceCopy;
@@ -405,10 +410,8 @@ private Q_SLOTS:
         sinceCopy.start();
         QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 45000);
-        const auto deadline =
-            std::chrono::milliseconds(SelectionReader::Limits().wholeRead).count();
-        QVERIFY2(sinceCopy.elapsed() >= deadline - 500,
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 15000);
+        QVERIFY2(sinceCopy.elapsed() >= shortLimits.wholeRead.count() - 500,
                  qPrintable(QString::number(sinceCopy.elapsed())));
         const QList<PasteboardItem> items = m_pasteboard->items();
         QCOMPARE(items.size(), 1);
