@@ -2,7 +2,7 @@
 
 #include "model/PasteboardTypes.h"
 #include "platform/freedesktop/MimeTypeTable.h"
-#include "platform/freedesktop/SelectionItems.h"
+#include "platform/freedesktop/SelectionRead.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -150,51 +150,35 @@ void DataControlSession::run() {
 }
 
 void DataControlSession::readSelection(const Read &read) {
-    const auto publish = [&](const QList<SelectionTarget> &targets, bool complete) {
-        m_callbacks.published({read.serial, SelectionItems::toItems(targets), complete});
+    const auto publish = [&](const QList<PasteboardItem> &items, bool complete) {
+        m_callbacks.published({read.serial, items, complete});
     };
-    QList<SelectionTarget> targets;
     if (!read.offer) {
-        publish(targets, true);
+        publish({}, true);
         return;
     }
-    // The hint goes first so that a secret copy is recognised before any of its content
-    // is asked for: a password never travels into this process.
-    if (read.types.contains(MimeTypeTable::passwordManagerHintTarget))
-        targets.append({QString(MimeTypeTable::passwordManagerHintTarget), std::nullopt});
-    for (const QString &type : SelectionItems::targetsToRead(read.types))
-        targets.append({type, std::nullopt});
-    publish(targets, false);
-
     const Clock::time_point deadline = Clock::now() + m_limits.wholeRead;
-    qsizetype held = 0;
-    for (qsizetype i = 0; i < targets.size();) {
-        const qsizetype allowed = std::min(m_limits.payloadBytes, m_limits.copyBytes - held);
-        if (allowed <= 0) {
-            targets.removeAt(i);
-            continue;
-        }
-        QByteArray bytes;
-        switch (receive(read.offer, targets[i].name, read.serial, deadline, allowed, bytes)) {
+    const auto transferOne = [&](const QString &type, qsizetype maxBytes) {
+        TargetTransfer answer;
+        switch (receive(read.offer, type, read.serial, deadline, maxBytes, answer.bytes)) {
         case Transfer::Abandoned:
-            return;
+            answer.outcome = TargetTransfer::Outcome::Abandoned;
+            break;
         case Transfer::OverLimit:
-            targets.removeAt(i);
-            continue;
         case Transfer::Failed:
-            ++i;
-            continue;
+            answer.outcome = TargetTransfer::Outcome::Unread;
+            break;
         case Transfer::Done:
-            held += bytes.size();
-            targets[i].data = bytes;
+            answer.outcome = TargetTransfer::Outcome::Read;
             break;
         }
-        if (targets[i].name == MimeTypeTable::passwordManagerHintTarget &&
-            PasteboardTypes::isSecretHint(bytes))
-            break;
-        ++i;
-    }
-    publish(targets, true);
+        return answer;
+    };
+    const std::optional<SelectionContent> content =
+        SelectionRead::read(read.types, m_limits, transferOne,
+                            [&](const QList<PasteboardItem> &items) { publish(items, false); });
+    if (content)
+        publish(content->items, true);
 }
 
 DataControlSession::Transfer DataControlSession::receive(wl_proxy *offer, const QString &type,

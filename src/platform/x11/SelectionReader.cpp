@@ -1,8 +1,6 @@
 #include "platform/x11/SelectionReader.h"
 
-#include "model/PasteboardTypes.h"
-#include "platform/freedesktop/MimeTypeTable.h"
-#include "platform/freedesktop/SelectionItems.h"
+#include "platform/freedesktop/SelectionRead.h"
 #include "platform/x11/SelectionTransfer.h"
 #include "platform/x11/XcbProperties.h"
 
@@ -142,15 +140,21 @@ void SelectionReader::handleEvent(const xcb_generic_event_t *event) {
     auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
     if (notify->selection != m_clipboardAtom)
         return;
+    if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER)
+        m_selectionTime = notify->selection_timestamp;
+    // A read in progress belongs to the previous owner: nothing more is asked of the
+    // clipboard for it, where a request would reach the new owner.
+    m_ownerMoved = true;
     m_ownerChanged(notify->owner,
                    notify->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER);
 }
 
 bool SelectionReader::isSuperseded(qint64 changeCount) const {
-    return m_stopping || m_requested != changeCount;
+    return m_stopping || m_requested != changeCount || m_ownerMoved;
 }
 
 void SelectionReader::read(qint64 changeCount) {
+    m_ownerMoved = false;
     if (xcb_connection_has_error(m_connection)) {
         m_publish(changeCount, {}, true);
         return;
@@ -158,7 +162,7 @@ void SelectionReader::read(qint64 changeCount) {
     const SelectionTransfer::Bounds bounds{m_limits.step,
                                            SelectionTransfer::Clock::now() + m_limits.wholeRead};
     SelectionTransfer transfer(
-        m_connection, m_window, m_wakeFd, bounds,
+        m_connection, m_window, m_wakeFd, bounds, m_selectionTime,
         [this, changeCount] { return isSuperseded(changeCount); },
         [this](const xcb_generic_event_t *event) { handleEvent(event); });
 
@@ -182,41 +186,37 @@ void SelectionReader::read(qint64 changeCount) {
     for (qsizetype i = 0; i < targetList->size() / qsizetype(sizeof(xcb_atom_t)); ++i)
         offeredAtoms.append(atoms[i]);
     const QList<QString> offered = namesOf(offeredAtoms);
+    QHash<QString, xcb_atom_t> atomByName;
+    for (qsizetype i = 0; i < offered.size(); ++i)
+        atomByName.insert(offered[i], offeredAtoms[i]);
 
-    // The hint goes first so that a secret copy is recognised before any of its
-    // content is fetched: a password is never read into this process.
-    QList<SelectionTarget> targets;
-    if (offered.contains(MimeTypeTable::passwordManagerHintTarget))
-        targets.append({QString(MimeTypeTable::passwordManagerHintTarget), std::nullopt});
-    for (const QString &name : SelectionItems::targetsToRead(offered))
-        targets.append({name, std::nullopt});
-    m_publish(changeCount, SelectionItems::toItems(targets), false);
-
-    qsizetype held = 0;
-    for (SelectionTarget &target : targets) {
-        if (isSuperseded(changeCount))
-            return;
-        const xcb_atom_t targetAtom = offeredAtoms.value(offered.indexOf(target.name));
-        const qsizetype allowed = std::min(m_limits.payloadBytes, m_limits.copyBytes - held);
-        if (allowed <= 0)
-            continue;
+    const auto transferOne = [&](const QString &target, qsizetype maxBytes) {
+        TargetTransfer answer;
+        if (isSuperseded(changeCount)) {
+            answer.outcome = TargetTransfer::Outcome::Abandoned;
+            return answer;
+        }
+        std::optional<QByteArray> bytes;
         try {
-            target.data = transfer.convert(m_clipboardAtom, targetAtom, property, allowed);
+            bytes = transfer.convert(m_clipboardAtom, atomByName.value(target), property, maxBytes);
         } catch (const std::bad_alloc &) {
             // This payload could not be held; the other types still can.
-            target.data.reset();
         }
-        held += target.data ? target.data->size() : 0;
         // An owner whose transfer was cut off or timed out may still write into that
         // property, where it would pass for the answer about the next type.
-        if (!target.data)
+        if (!bytes)
             property = nextProperty();
-        const bool isHint = target.name == MimeTypeTable::passwordManagerHintTarget;
-        if (isHint && target.data && PasteboardTypes::isSecretHint(*target.data))
-            break;
-    }
-    if (!isSuperseded(changeCount))
-        m_publish(changeCount, SelectionItems::toItems(targets), true);
+        if (isSuperseded(changeCount))
+            answer.outcome = TargetTransfer::Outcome::Abandoned;
+        else if (bytes)
+            answer = {TargetTransfer::Outcome::Read, std::move(*bytes)};
+        return answer;
+    };
+    const std::optional<SelectionContent> content = SelectionRead::read(
+        offered, m_limits, transferOne,
+        [&](const QList<PasteboardItem> &items) { m_publish(changeCount, items, false); });
+    if (content && !isSuperseded(changeCount))
+        m_publish(changeCount, content->items, true);
 }
 
 QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {

@@ -17,11 +17,11 @@
 // thread. The X server tells it of every change of owner (XFixes); it passes that on
 // through `ownerChanged` and otherwise sleeps until it is asked to read.
 //
-// Each read belongs to one change count; asking for a newer one abandons the read in
-// progress. Results are handed to `publish` on the reader's thread: first the types
-// without bytes as soon as the owner has listed them, then the items as complete as the
-// owner let them be, marked complete. A read ends within `Limits::wholeRead` whatever the
-// owner does.
+// Each read belongs to one change count; asking for a newer one, or a new owner, abandons
+// the read in progress. What is asked for, and in which order, is SelectionRead's rule.
+// Results are handed to `publish` on the reader's thread: first the types without bytes
+// once they are known, then the items as complete as the owner let them be, marked
+// complete. A read ends within `Limits::wholeRead` whatever the owner does.
 class SelectionReader {
 public:
     using Publish =
@@ -66,6 +66,11 @@ private:
     QList<xcb_atom_t> m_properties;
     qsizetype m_nextProperty = 0;
     QHash<xcb_atom_t, QString> m_atomNames;
+    // When the current owner took the selection, as the server last told; the reader's
+    // thread alone uses these two.
+    xcb_timestamp_t m_selectionTime = XCB_CURRENT_TIME;
+    // The owner changed during the read in progress.
+    bool m_ownerMoved = false;
 
     // Written by requestRead() and the destructor, made readable to wake the thread.
     int m_wakeFd = -1;

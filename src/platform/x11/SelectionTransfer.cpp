@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 SelectionTransfer::SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor,
-                                     int wakeFd, Bounds bounds, std::function<bool()> shouldAbort,
+                                     int wakeFd, Bounds bounds, xcb_timestamp_t time,
+                                     std::function<bool()> shouldAbort,
                                      std::function<void(const xcb_generic_event_t *)> otherEvent)
     : m_connection(connection)
     , m_requestor(requestor)
     , m_wakeFd(wakeFd)
     , m_bounds(bounds)
+    , m_time(time)
     , m_shouldAbort(std::move(shouldAbort))
     , m_otherEvent(std::move(otherEvent))
     , m_incrAtom(XcbProperties::atom(connection, "INCR")) {}
@@ -22,7 +24,7 @@ SelectionTransfer::SelectionTransfer(xcb_connection_t *connection, xcb_window_t 
 std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_atom_t target,
                                                      xcb_atom_t property, qsizetype maxBytes) {
     xcb_delete_property(m_connection, m_requestor, property);
-    xcb_convert_selection(m_connection, m_requestor, selection, target, property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_requestor, selection, target, property, m_time);
     xcb_flush(m_connection);
 
     xcb_atom_t answeredProperty = XCB_NONE;

@@ -22,10 +22,12 @@ public:
         Clock::time_point deadline;
     };
 
-    // `otherEvent` receives every event that arrives while a conversion waits and is no
-    // part of its answer.
+    // Conversions name `time`, the time at which the owner took the selection, so that an
+    // owner can refuse a request meant for an earlier one (XCB_CURRENT_TIME where it is
+    // not known). `otherEvent` receives every event that arrives while a conversion waits
+    // and is no part of its answer.
     SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor, int wakeFd,
-                      Bounds bounds, std::function<bool()> shouldAbort,
+                      Bounds bounds, xcb_timestamp_t time, std::function<bool()> shouldAbort,
                       std::function<void(const xcb_generic_event_t *)> otherEvent);
 
     // The selection's value for `target`, absent when the owner refuses, stalls or
@@ -52,6 +54,7 @@ private:
     xcb_window_t m_requestor;
     int m_wakeFd;
     Bounds m_bounds;
+    xcb_timestamp_t m_time;
     std::function<bool()> m_shouldAbort;
     std::function<void(const xcb_generic_event_t *)> m_otherEvent;
     xcb_atom_t m_incrAtom = XCB_NONE;

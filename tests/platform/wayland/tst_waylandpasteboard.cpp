@@ -161,14 +161,15 @@ private Q_SLOTS:
         other.copy(
             {{QStringLiteral("text/plain"), "small"}, {QStringLiteral("application/x-big"), big}});
         QVERIFY(waitForCapture(before));
-        QList<Entry> expected{Entry{plainText, QByteArray("small")}};
-        if (kept)
-            expected.append(Entry{QStringLiteral("application/x-big"), big});
+        // A type left out keeps its place, without bytes.
+        const QList<Entry> expected{
+            Entry{plainText, QByteArray("small")},
+            Entry{QStringLiteral("application/x-big"), kept ? std::optional(big) : std::nullopt}};
         QCOMPARE(pasteboard->items().value(0).entries, expected);
     }
 
     // Together the types of one copy hold at most what one copy may: the type that would
-    // pass it is dropped, a later one that still fits is read.
+    // pass it is left without bytes, a later one that still fits is read.
     void typesPastWhatOneCopyMayHoldAreDropped() {
         constexpr qsizetype full = Pasteboard::maxPayloadBytes;
         constexpr int fullTypes = int(Pasteboard::maxCopyBytes / full) - 1;
@@ -184,6 +185,7 @@ private Q_SLOTS:
         offers.append({QStringLiteral("application/x-rest"), restBytes});
         expected.append(Entry{QStringLiteral("application/x-rest"), restBytes});
         offers.append({QStringLiteral("application/x-one-too-many"), fullBytes});
+        expected.append(Entry{QStringLiteral("application/x-one-too-many"), std::nullopt});
         offers.append({QStringLiteral("application/x-small"), small});
         expected.append(Entry{QStringLiteral("application/x-small"), small});
 

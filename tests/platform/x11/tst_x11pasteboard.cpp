@@ -282,6 +282,65 @@ private Q_SLOTS:
             QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "public words"}})});
     }
 
+    // The hint's answer starts an incremental transfer whose first chunk never comes: the
+    // copy is as secret as one whose hint says so, and its text is never asked for.
+    void hintWhoseTransferNeverStartsKeepsTheCopySecret() {
+        delete m_pasteboard;
+        m_pasteboard = new X11Pasteboard(shortLimits, this);
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool({QStringLiteral("--exact"),
+                                 QStringLiteral("--incr=x-kde-passwordManagerHint:6:6:600000"),
+                                 QStringLiteral("text/plain=hunter2")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 10000);
+        QCOMPARE(m_pasteboard->items(),
+                 QList<PasteboardItem>{item({{QString(PasteboardTypes::internalMarker), ""}})});
+        QCOMPARE(owner.askedTargets(), (QStringList{QStringLiteral("TARGETS"),
+                                                    QStringLiteral("x-kde-passwordManagerHint")}));
+    }
+
+    // Every request names the time at which the owner took the clipboard, so that an owner
+    // can refuse one meant for an earlier owner (ICCCM: CurrentTime is not to be used).
+    void requestsCarryTheTimeTheOwnerTookTheClipboard() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool({QStringLiteral("--exact"), QStringLiteral("text/plain=timed"),
+                                 QStringLiteral("text/html=<i>timed</i>")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
+        QTRY_VERIFY(owner.ownedAt().has_value());
+        QCOMPARE(owner.askedTargets(),
+                 (QStringList{QStringLiteral("TARGETS"), QStringLiteral("text/plain"),
+                              QStringLiteral("text/html")}));
+        const QList<quint32> times = owner.requestTimes();
+        QCOMPARE(times, QList<quint32>(times.size(), *owner.ownedAt()));
+        QVERIFY(*owner.ownedAt() != XCB_CURRENT_TIME);
+    }
+
+    // Copies in quick succession, while the main thread is busy: the reader has asked one
+    // owner for its targets when a password manager takes the clipboard. Nothing meant for
+    // the first owner may reach the second: its text is never asked for.
+    void secretCopyDuringTheReadOfAnotherIsNeverRead() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner first;
+        QVERIFY(first.startTool({QStringLiteral("--exact"),
+                                 QStringLiteral("--answer-late=TARGETS:1000"),
+                                 QStringLiteral("text/plain=first copy")}));
+        QTRY_VERIFY(first.askedTargets().contains(QStringLiteral("TARGETS")));
+        ClipboardOwner secret;
+        const bool textAsked = secret.startToolAndAwaitRequestWhileBusy(
+            {QStringLiteral("--exact"), QStringLiteral("x-kde-passwordManagerHint=secret"),
+             QStringLiteral("text/plain=hunter2")},
+            QStringLiteral("text/plain"), 2500);
+        QVERIFY2(!textAsked, qPrintable(secret.askedTargets().join(u' ')));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 2);
+        QTRY_VERIFY(!m_pasteboard->isReading());
+        QCOMPARE(m_pasteboard->items(),
+                 QList<PasteboardItem>{item({{QString(PasteboardTypes::internalMarker), ""}})});
+        QVERIFY(!secret.askedTargets().contains(QStringLiteral("text/plain")));
+    }
+
     void incrementalPayloadIsCutOffAtTheLimit_data() {
         QTest::addColumn<QString>("incremental");
         QTest::addColumn<bool>("kept");
