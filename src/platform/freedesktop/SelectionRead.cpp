@@ -31,7 +31,8 @@ std::optional<SelectionContent> SelectionRead::read(const QStringList &offered,
     }
 
     QList<SelectionTarget> targets;
-    for (const QString &name : SelectionItems::targetsToRead(offered))
+    for (const QString &name : SelectionItems::targetsToRead(
+             offered.first(std::min(offered.size(), std::max<qsizetype>(limits.targets, 0)))))
         targets.append({name, std::nullopt});
     listed(SelectionItems::toItems(targets));
 

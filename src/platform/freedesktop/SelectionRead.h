@@ -44,7 +44,8 @@ using Listed = std::function<void(const QList<PasteboardItem> &items)>;
 // and when its answer is missing (refused, late, too large, cut off, empty: a Wayland
 // owner refuses by closing the pipe) or says "secret", nothing else is asked for and the
 // content is secretItems(). Otherwise the targets worth reading are asked for one after
-// the other, within the limits of one payload and of the whole copy.
+// the other, within the limits of one payload and of the whole copy. Of a longer list
+// than `limits.targets` the rest is not looked at.
 std::optional<SelectionContent> read(const QStringList &offered, const SelectionReadLimits &limits,
                                      const Transfer &transfer, const Listed &listed);
 

@@ -19,4 +19,8 @@ struct SelectionReadLimits {
     // What the types of one copy may hold together: a type that would carry them past it
     // is dropped like an oversized one, and later types that still fit are read.
     qsizetype copyBytes = Pasteboard::maxCopyBytes;
+    // How many of the targets an owner lists are looked at; beyond them only the password
+    // manager's hint still counts. Owners list fewer than 50 (a browser's image: about 30),
+    // but the list is the owner's to make: 300,000 made-up ones once cost 13 s of reading.
+    qsizetype targets = 4096;
 };

@@ -342,8 +342,14 @@ void DataControlSession::onDataOffer(void *data, wl_proxy *, wl_proxy *offer) {
 void DataControlSession::onOfferType(void *data, wl_proxy *offer, const char *mimeType) {
     auto *session = static_cast<DataControlSession *>(data);
     auto found = session->m_offers.find(offer);
-    if (found != session->m_offers.end())
-        found->append(QString::fromUtf8(mimeType));
+    if (found == session->m_offers.end())
+        return;
+    // Only so many types are kept of a list that is the other client's to make, and the
+    // password manager's hint wherever it comes.
+    const QString type = QString::fromUtf8(mimeType);
+    if (found->size() < session->m_limits.targets ||
+        (type == MimeTypeTable::passwordManagerHintTarget && !found->contains(type)))
+        found->append(type);
 }
 
 void DataControlSession::onSelection(void *data, wl_proxy *, wl_proxy *offer) {

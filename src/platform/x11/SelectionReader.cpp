@@ -1,11 +1,14 @@
 #include "platform/x11/SelectionReader.h"
 
+#include "platform/freedesktop/MimeTypeTable.h"
 #include "platform/freedesktop/SelectionRead.h"
 #include "platform/x11/SelectionTransfer.h"
 #include "platform/x11/XcbProperties.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -39,6 +42,7 @@ SelectionReader::SelectionReader(Publish publish, OwnerChanged ownerChanged, Lim
                       &eventMask);
     m_clipboardAtom = XcbProperties::atom(m_connection, "CLIPBOARD");
     m_targetsAtom = XcbProperties::atom(m_connection, "TARGETS");
+    m_hintAtom = XcbProperties::atom(m_connection, MimeTypeTable::passwordManagerHintTarget.data());
     for (int i = 0; i < propertyCount; ++i) {
         const QByteArray name = "_STASHWELL_SELECTION_" + QByteArray::number(i);
         m_properties.append(XcbProperties::atom(m_connection, name.constData()));
@@ -181,10 +185,14 @@ void SelectionReader::read(qint64 changeCount) {
             m_publish(changeCount, {}, true);
         return;
     }
-    QList<xcb_atom_t> offeredAtoms;
+    // Only so many of the atoms are named (one round trip to the server each) and looked
+    // at, and the password manager's hint wherever it is in the list.
     const auto *atoms = reinterpret_cast<const xcb_atom_t *>(targetList->constData());
-    for (qsizetype i = 0; i < targetList->size() / qsizetype(sizeof(xcb_atom_t)); ++i)
-        offeredAtoms.append(atoms[i]);
+    const qsizetype atomCount = targetList->size() / qsizetype(sizeof(xcb_atom_t));
+    QList<xcb_atom_t> offeredAtoms(atoms, atoms + std::min(atomCount, m_limits.targets));
+    if (std::find(atoms, atoms + atomCount, m_hintAtom) != atoms + atomCount &&
+        !offeredAtoms.contains(m_hintAtom))
+        offeredAtoms.append(m_hintAtom);
     const QList<QString> offered = namesOf(offeredAtoms);
     QHash<QString, xcb_atom_t> atomByName;
     for (qsizetype i = 0; i < offered.size(); ++i)
@@ -220,23 +228,28 @@ void SelectionReader::read(qint64 changeCount) {
 }
 
 QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {
-    QList<xcb_atom_t> unknown;
-    QList<xcb_get_atom_name_cookie_t> cookies;
+    QSet<xcb_atom_t> asked;
+    QList<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> cookies;
     for (xcb_atom_t atom : atoms) {
-        if (!m_atomNames.contains(atom) && !unknown.contains(atom)) {
-            unknown.append(atom);
-            cookies.append(xcb_get_atom_name(m_connection, atom));
+        if (!m_atomNames.contains(atom) && !asked.contains(atom)) {
+            asked.insert(atom);
+            cookies.append({atom, xcb_get_atom_name(m_connection, atom)});
         }
     }
-    for (qsizetype i = 0; i < unknown.size(); ++i) {
+    for (const auto &[atom, cookie] : cookies) {
+        // An owner may list numbers that name no atom: the server's error is taken here
+        // rather than left among the events.
+        xcb_generic_error_t *error = nullptr;
         XcbReply<xcb_get_atom_name_reply_t> reply(
-            xcb_get_atom_name_reply(m_connection, cookies[i], nullptr));
-        m_atomNames.insert(unknown[i],
-                           reply ? QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
-                                                     xcb_get_atom_name_name_length(reply.get()))
-                                 : QString());
+            xcb_get_atom_name_reply(m_connection, cookie, &error));
+        std::free(error);
+        m_atomNames.insert(atom, reply
+                                     ? QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
+                                                         xcb_get_atom_name_name_length(reply.get()))
+                                     : QString());
     }
     QList<QString> names;
+    names.reserve(atoms.size());
     for (xcb_atom_t atom : atoms)
         names.append(m_atomNames.value(atom));
     return names;

@@ -197,6 +197,42 @@ private Q_SLOTS:
         QCOMPARE(pasteboard->items().value(0).entries, expected);
     }
 
+    void typesBeyondSoManyAreNotLookedAt_data() {
+        QTest::addColumn<bool>("hintAtTheEnd");
+        QTest::newRow("made-up types") << false;
+        QTest::newRow("made-up types, then a secret's hint") << true;
+    }
+
+    // Another client may offer any number of types: so many are looked at, and the
+    // password manager's hint wherever it is. (More than a few thousand types overflow
+    // libwayland's buffers of the offering client itself.)
+    void typesBeyondSoManyAreNotLookedAt() {
+        QFETCH(bool, hintAtTheEnd);
+        OtherClient other;
+        QVERIFY(other.isValid());
+        Offers offers{{QStringLiteral("text/plain"), "offered first"}};
+        for (int i = 0; i < 5000; ++i)
+            offers.append({QStringLiteral("application/x-made-up-%1").arg(i), QByteArray()});
+        if (hintAtTheEnd)
+            offers.append({QStringLiteral("x-kde-passwordManagerHint"), "secret"});
+        const qint64 before = pasteboard->changeCount();
+        other.copy(offers);
+        QVERIFY(waitForCapture(before));
+        const QList<PasteboardItem> items = pasteboard->items();
+        if (hintAtTheEnd) {
+            QCOMPARE(items, oneItem({{PasteboardTypes::internalMarker, QByteArray()}}));
+            QVERIFY(!other.askedTypes().contains(QStringLiteral("text/plain")));
+            return;
+        }
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].entries.first(), (Entry{plainText, QByteArray("offered first")}));
+        QCOMPARE(items[0].entries.size(), SelectionReadLimits().targets);
+
+        WlCopy next(QStringLiteral("text/plain"), "the next copy");
+        QVERIFY(waitForCapture(before + 1));
+        QCOMPARE(pasteboard->items(), oneItem({{plainText, QByteArray("the next copy")}}));
+    }
+
     void secretCopyIsNeverRead() {
         OtherClient other;
         QVERIFY(other.isValid());

@@ -341,6 +341,27 @@ private Q_SLOTS:
         QVERIFY(!secret.askedTargets().contains(QStringLiteral("text/plain")));
     }
 
+    // An owner may list any number of targets. A list of 300,000 made-up atoms holds up
+    // neither the copy that lists them nor the next one.
+    void hugeListOfTargetsHoldsUpNothing() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner flood;
+        QVERIFY(flood.startTool({QStringLiteral("--exact"), QStringLiteral("--many-targets=300000"),
+                                 QStringLiteral("text/plain=listed first")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_COMPARE(
+            m_pasteboard->items(),
+            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "listed first"}})});
+        QVERIFY(!m_pasteboard->isReading());
+
+        ClipboardOwner next;
+        next.startXclip(QStringLiteral("UTF8_STRING"), "the next copy");
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 2);
+        QTRY_COMPARE(
+            m_pasteboard->items(),
+            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "the next copy"}})});
+    }
+
     void incrementalPayloadIsCutOffAtTheLimit_data() {
         QTest::addColumn<QString>("incremental");
         QTest::addColumn<bool>("kept");
