@@ -6,7 +6,6 @@
 #include "platform/x11/XcbProperties.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -228,11 +227,15 @@ void SelectionReader::read(qint64 changeCount) {
 }
 
 QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {
-    QSet<xcb_atom_t> asked;
+    QHash<xcb_atom_t, QString> names;
     QList<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> cookies;
     for (xcb_atom_t atom : atoms) {
-        if (!m_atomNames.contains(atom) && !asked.contains(atom)) {
-            asked.insert(atom);
+        if (names.contains(atom))
+            continue;
+        if (std::optional<QString> cached = m_atomNames.find(atom)) {
+            names.insert(atom, *cached);
+        } else {
+            names.insert(atom, QString());
             cookies.append({atom, xcb_get_atom_name(m_connection, atom)});
         }
     }
@@ -243,16 +246,20 @@ QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {
         XcbReply<xcb_get_atom_name_reply_t> reply(
             xcb_get_atom_name_reply(m_connection, cookie, &error));
         std::free(error);
-        m_atomNames.insert(atom, reply
-                                     ? QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
-                                                         xcb_get_atom_name_name_length(reply.get()))
-                                     : QString());
+        const QString name = reply ? QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
+                                                       xcb_get_atom_name_name_length(reply.get()))
+                                   : QString();
+        names.insert(atom, name);
+        // A number that names nothing is not kept: made-up ones would push out real names.
+        if (reply)
+            m_atomNames.insert(atom, name);
     }
-    QList<QString> names;
-    names.reserve(atoms.size());
+    m_cachedAtomNames = m_atomNames.size();
+    QList<QString> ordered;
+    ordered.reserve(atoms.size());
     for (xcb_atom_t atom : atoms)
-        names.append(m_atomNames.value(atom));
-    return names;
+        ordered.append(names.value(atom));
+    return ordered;
 }
 
 xcb_atom_t SelectionReader::nextProperty() {

@@ -2,6 +2,7 @@
 
 #include "platform/Pasteboard.h"
 #include "platform/freedesktop/SelectionReadLimits.h"
+#include "platform/x11/AtomNameCache.h"
 
 #include <QHash>
 #include <QList>
@@ -32,6 +33,9 @@ public:
 
     using Limits = SelectionReadLimits;
 
+    // Names of atoms kept for the next reads, at most.
+    static constexpr qsizetype atomNamesKept = 4096;
+
     SelectionReader(Publish publish, OwnerChanged ownerChanged, Limits limits = {});
     ~SelectionReader();
     SelectionReader(const SelectionReader &) = delete;
@@ -39,6 +43,9 @@ public:
 
     // Reads the current selection on behalf of `changeCount`. Thread-safe.
     void requestRead(qint64 changeCount);
+
+    // How many names of atoms the reader keeps, as of its last read. Thread-safe.
+    qsizetype cachedAtomNames() const { return m_cachedAtomNames; }
 
 private:
     void run();
@@ -66,7 +73,7 @@ private:
     // that was given up cannot be taken for an answer to the current one.
     QList<xcb_atom_t> m_properties;
     qsizetype m_nextProperty = 0;
-    QHash<xcb_atom_t, QString> m_atomNames;
+    AtomNameCache m_atomNames{atomNamesKept};
     // When the current owner took the selection, as the server last told; the reader's
     // thread alone uses these two.
     xcb_timestamp_t m_selectionTime = XCB_CURRENT_TIME;
@@ -77,6 +84,7 @@ private:
     int m_wakeFd = -1;
     std::atomic<qint64> m_requested{-1};
     std::atomic<bool> m_stopping{false};
+    std::atomic<qsizetype> m_cachedAtomNames{0};
     qint64 m_handled = -1;
     std::thread m_thread;
 };

@@ -1,4 +1,5 @@
 #include "model/PasteboardTypes.h"
+#include "platform/x11/SelectionReader.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "support/ClipboardClients.h"
 #include "support/EventLoopWatch.h"
@@ -360,6 +361,36 @@ private Q_SLOTS:
         QTRY_COMPARE(
             m_pasteboard->items(),
             QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "the next copy"}})});
+    }
+
+    // An owner may invent new names of targets with every copy; the reader keeps only so
+    // many of the names it has looked up.
+    void namesOfTargetsKeptAreBounded() {
+        std::atomic<qint64> lastRead{-1};
+        qint64 changes = 0;
+        // Calls queued to it die with it, after the reader's thread has ended.
+        QObject context;
+        std::unique_ptr<SelectionReader> reader;
+        reader = std::make_unique<SelectionReader>(
+            [&](qint64 changeCount, const QList<PasteboardItem> &, bool complete) {
+                if (complete)
+                    lastRead = changeCount;
+            },
+            [&](xcb_window_t, bool) {
+                QMetaObject::invokeMethod(
+                    &context, [&] { reader->requestRead(++changes); }, Qt::QueuedConnection);
+            });
+        for (int copy = 0; copy < 3; ++copy) {
+            QStringList offers{QStringLiteral("--exact"), QStringLiteral("text/plain=copy")};
+            // Names that are no content: looked up, never asked for.
+            for (int i = 0; i < 3000; ++i)
+                offers.append(QStringLiteral("application/x-qt-invented-%1-%2=x").arg(copy).arg(i));
+            ClipboardOwner owner;
+            QVERIFY(owner.startTool(offers));
+            QTRY_VERIFY(changes > 0 && lastRead == changes);
+            QVERIFY2(reader->cachedAtomNames() <= SelectionReader::atomNamesKept,
+                     qPrintable(QString::number(reader->cachedAtomNames())));
+        }
     }
 
     void incrementalPayloadIsCutOffAtTheLimit_data() {
