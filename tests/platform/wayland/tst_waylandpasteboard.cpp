@@ -204,20 +204,22 @@ private Q_SLOTS:
     }
 
     // Another client may offer any number of types: so many are looked at, and the
-    // password manager's hint wherever it is. (More than a few thousand types overflow
-    // libwayland's buffers of the offering client itself.)
+    // password manager's hint wherever it is.
     void typesBeyondSoManyAreNotLookedAt() {
         QFETCH(bool, hintAtTheEnd);
         OtherClient other;
         QVERIFY(other.isValid());
         Offers offers{{QStringLiteral("text/plain"), "offered first"}};
-        for (int i = 0; i < 5000; ++i)
-            offers.append({QStringLiteral("application/x-made-up-%1").arg(i), QByteArray()});
+        // Short names, so that the offer fits the socket's buffer of the offering client.
+        for (int i = 0; i < SelectionReadLimits().targets + 100; ++i)
+            offers.append({QStringLiteral("x/%1").arg(i), QByteArray()});
         if (hintAtTheEnd)
             offers.append({QStringLiteral("x-kde-passwordManagerHint"), "secret"});
         const qint64 before = pasteboard->changeCount();
         other.copy(offers);
-        QVERIFY(waitForCapture(before));
+        // The end of a previous test's client may be a change of its own meanwhile.
+        QTRY_VERIFY(pasteboard->changeCount() > before && pasteboard->isComplete() &&
+                    !pasteboard->items().isEmpty());
         const QList<PasteboardItem> items = pasteboard->items();
         if (hintAtTheEnd) {
             QCOMPARE(items, oneItem({{PasteboardTypes::internalMarker, QByteArray()}}));
@@ -228,8 +230,9 @@ private Q_SLOTS:
         QCOMPARE(items[0].entries.first(), (Entry{plainText, QByteArray("offered first")}));
         QCOMPARE(items[0].entries.size(), SelectionReadLimits().targets);
 
+        const qint64 read = pasteboard->changeCount();
         WlCopy next(QStringLiteral("text/plain"), "the next copy");
-        QVERIFY(waitForCapture(before + 1));
+        QVERIFY(waitForCapture(read));
         QCOMPARE(pasteboard->items(), oneItem({{plainText, QByteArray("the next copy")}}));
     }
 
