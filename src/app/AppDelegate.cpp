@@ -11,6 +11,7 @@
 #include "panel/qml/PanelAssembly.h"
 #include "platform/NotificationCenter.h"
 #include "store/HistoryStore.h"
+#include "theme/Fmt.h"
 #include "views/ThumbCache.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Reads the change count now: what is on the clipboard at launch is never captured.
     m_monitor = std::make_unique<ClipboardMonitor>(p.pasteboard, p.frontmostApplication, *m_store,
                                                    p.clock, p.scheduler);
+    connect(m_monitor.get(), &ClipboardMonitor::imageTooLarge, this,
+            [&notifications = p.notifications](qint64 bytes) {
+                notifications.postToast(imageTooLargeToast(bytes));
+            });
     m_saveDialog = std::make_unique<FileSaveDialog>();
     m_thumbCache = std::make_unique<ThumbCache>();
     m_panel = std::make_unique<PanelAssembly>(PanelServices{*m_store, *m_monitor, p.settings,
@@ -51,6 +56,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     registerHotKeys();
     m_panel->window().showWithoutActivating();
     p.notifications.postPanelDidShow();
+}
+
+QString AppDelegate::imageTooLargeToast(qint64 bytes) {
+    return QStringLiteral("Image too large to keep — ") + Fmt::bytes(bytes);
 }
 
 PanelController *AppDelegate::panelController() const {

@@ -127,6 +127,11 @@ void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
         waitForRead(changeCount, attemptsLeft);
         return;
     }
+    if (const qsizetype oversized = m_pasteboard.oversizedImageBytes();
+        oversized > 0 && m_lastImageTooLarge != changeCount) {
+        m_lastImageTooLarge = changeCount;
+        Q_EMIT imageTooLarge(oversized);
+    }
     QList<Representation> reps = readableRepresentations(items);
     if (reps.isEmpty()) {
         // Owners that render lazily may not deliver the bytes yet; ask again shortly.

@@ -68,6 +68,10 @@ public:
 
 Q_SIGNALS:
     void isPausedChanged();
+    // A copy of an image larger than a representation may be (`bytes`) was captured
+    // without it, or not at all, because no other form of the image fitted either. Once
+    // per copy; nothing else tells the user.
+    void imageTooLarge(qint64 bytes);
 
 private:
     // A capture attempt that waits for the backend to finish reading its change.
@@ -92,4 +96,5 @@ private:
     bool m_paused = false;
     bool m_hasChangeNotice = false;
     std::optional<ReadWait> m_readWait;
+    qint64 m_lastImageTooLarge = -1; // change count of the last imageTooLarge()
 };

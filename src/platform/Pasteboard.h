@@ -45,6 +45,11 @@ public:
     // the backend's own time limit. A backend that reads synchronously is never reading.
     virtual bool isReading() const = 0;
 
+    // The size of an image of the current content that was left out for being larger than
+    // maxPayloadBytes, when no other form of the image could be kept instead; 0 when none
+    // was. Settled once isReading() is false.
+    virtual qsizetype oversizedImageBytes() const = 0;
+
     // Empties the pasteboard.
     virtual void clearContents() = 0;
 

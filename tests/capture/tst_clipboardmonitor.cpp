@@ -6,6 +6,7 @@
 
 Q_DECLARE_METATYPE(std::optional<ApplicationInfo>)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(FakePasteboard::Offer)
 
 namespace {
 const QByteArray eightMiB(ClipboardMonitor::maxRepresentationBytes, 'p');
@@ -394,6 +395,47 @@ private Q_SLOTS:
         rig.monitor.reset();
         rig.pasteboard.copyText(QStringLiteral("after the monitor"));
         QVERIFY(rig.store.items().isEmpty());
+    }
+
+    void imageTooLargeToKeepIsToldOnce_data() {
+        QTest::addColumn<QList<FakePasteboard::Offer>>("offers");
+        QTest::addColumn<QList<Representation>>("kept");
+        QTest::addColumn<qint64>("toldBytes");
+        const QByteArray largePng(ClipboardMonitor::maxRepresentationBytes + 1234, 'p');
+        const QByteArray jpeg("\xff\xd8 small");
+        QTest::newRow("only the image: no clip")
+            << QList<FakePasteboard::Offer>{{QStringLiteral("image/png"), largePng}}
+            << QList<Representation>{} << qint64(largePng.size());
+        QTest::newRow("the image and its name: the name is kept")
+            << QList<FakePasteboard::Offer>{{QStringLiteral("image/png"), largePng},
+                                            {QStringLiteral("text/plain"), "photo.png"}}
+            << QList<Representation>{rep(0, PasteboardTypes::plainText, "photo.png")}
+            << qint64(largePng.size());
+        QTest::newRow("a JPEG that fits: kept, nothing told")
+            << QList<FakePasteboard::Offer>{{QStringLiteral("image/png"), largePng},
+                                            {QStringLiteral("image/jpeg"), jpeg}}
+            << QList<Representation>{rep(0, PasteboardTypes::jpeg, jpeg)} << qint64(0);
+    }
+
+    // The user learns of an image that was too large to keep, once per copy, whatever the
+    // retries of a copy without any payload do.
+    void imageTooLargeToKeepIsToldOnce() {
+        QFETCH(QList<FakePasteboard::Offer>, offers);
+        QFETCH(QList<Representation>, kept);
+        QFETCH(qint64, toldBytes);
+        CaptureRig rig;
+        ClipboardMonitor &monitor = rig.startMonitor();
+        QSignalSpy told(&monitor, &ClipboardMonitor::imageTooLarge);
+        rig.pasteboard.copyFromOwner(offers);
+        rig.tick();
+        rig.scheduler.advance(5.0);
+
+        QCOMPARE(rig.store.items().size(), kept.isEmpty() ? 0 : 1);
+        if (!kept.isEmpty())
+            QCOMPARE(rig.store.items().first().reps, kept);
+        QCOMPARE(told.size(), toldBytes > 0 ? 1 : 0);
+        if (toldBytes > 0)
+            QCOMPARE(told.first().first().toLongLong(), toldBytes);
     }
 
     void copyingTheSameContentAgainMovesItsClipToTheTop() {

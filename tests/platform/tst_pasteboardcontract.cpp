@@ -128,6 +128,64 @@ private Q_SLOTS:
                  oneItem({{QString(PasteboardTypes::plainText), "public words"}}));
         QCOMPARE(other->asked(), (QStringList{hint, textTarget}));
     }
+
+    void largeImageIsReadInAFormThatFits_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QList<Offer>>("offers");
+        QTest::addColumn<QList<Entry>>("expected");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<qsizetype>("oversized");
+        const QByteArray largePng(Pasteboard::maxPayloadBytes + 1024 * 1024, 'p');
+        const QByteArray largeJpeg(Pasteboard::maxPayloadBytes + 1, 'j');
+        const QByteArray jpeg("\xff\xd8\xff\xe0 a photo");
+        const QByteArray tiff("II*\0 a photo");
+        const QByteArray html("<img src=\"photo.png\">");
+        const Entry pngLeftOut{QString(PasteboardTypes::png), std::nullopt};
+        const QString pngTarget = QStringLiteral("image/png");
+        const QString jpegTarget = QStringLiteral("image/jpeg");
+        const QString tiffTarget = QStringLiteral("image/tiff");
+        const QString htmlTarget = QStringLiteral("text/html");
+        addRows("a JPEG in place of a PNG over the limit",
+                QList<Offer>{{pngTarget, largePng}, {jpegTarget, jpeg}},
+                QList<Entry>{pngLeftOut, {QString(PasteboardTypes::jpeg), jpeg}},
+                QStringList{pngTarget, jpegTarget}, qsizetype(0));
+        addRows("a browser's image: the tag, and a JPEG in place of the PNG",
+                QList<Offer>{{htmlTarget, html}, {pngTarget, largePng}, {jpegTarget, jpeg}},
+                QList<Entry>{{QString(PasteboardTypes::html), html},
+                             pngLeftOut,
+                             {QString(PasteboardTypes::jpeg), jpeg}},
+                QStringList{htmlTarget, pngTarget, jpegTarget}, qsizetype(0));
+        addRows("a TIFF where the JPEG is over the limit too",
+                QList<Offer>{{tiffTarget, tiff}, {pngTarget, largePng}, {jpegTarget, largeJpeg}},
+                QList<Entry>{pngLeftOut, {QString(PasteboardTypes::tiff), tiff}},
+                QStringList{pngTarget, jpegTarget, tiffTarget}, qsizetype(0));
+        addRows("no form that fits", QList<Offer>{{pngTarget, largePng}, {jpegTarget, largeJpeg}},
+                QList<Entry>{pngLeftOut}, QStringList{pngTarget, jpegTarget}, largePng.size());
+        addRows("only a PNG over the limit, beside text",
+                QList<Offer>{{pngTarget, largePng}, {textTarget, "photo.png"}},
+                QList<Entry>{pngLeftOut, {QString(PasteboardTypes::plainText), "photo.png"}},
+                QStringList{pngTarget, textTarget}, largePng.size());
+        addRows("a PNG that fits: its conversions are not asked for",
+                QList<Offer>{{pngTarget, "small png"}, {jpegTarget, jpeg}},
+                QList<Entry>{{QString(PasteboardTypes::png), "small png"}}, QStringList{pngTarget},
+                qsizetype(0));
+    }
+
+    // The limit of one representation holds for images too, but an image the owner offers
+    // in a form that fits is not lost; one that fits in no form is told of, with its size.
+    void largeImageIsReadInAFormThatFits() {
+        STASHWELL_DRIVER(other);
+        QFETCH(QList<Offer>, offers);
+        QFETCH(QList<Entry>, expected);
+        QFETCH(QStringList, asked);
+        QFETCH(qsizetype, oversized);
+        const qint64 before = other->pasteboard().changeCount();
+        QVERIFY(other->copy(offers));
+        QVERIFY(other->waitForRead(before));
+        QCOMPARE(other->pasteboard().items(), oneItem(expected));
+        QCOMPARE(other->asked(), asked);
+        QCOMPARE(other->pasteboard().oversizedImageBytes(), oversized);
+    }
 };
 
 QTEST_MAIN(TestPasteboardContract)

@@ -2,6 +2,8 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QStringList>
+
 // An in-memory pasteboard for tests. The change count moves once per change, like the
 // real one; tests put content on it "as another application" with copy(), let bytes
 // that were promised turn up later with provideData(), and inspect what the program
@@ -15,6 +17,7 @@ public:
     qint64 changeCount() const override { return m_changeCount; }
     QList<PasteboardItem> items() const override;
     bool isReading() const override { return m_reading; }
+    qsizetype oversizedImageBytes() const override { return m_oversizedImage; }
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
     bool notifyChanges(std::function<void()> handler) override;
@@ -34,6 +37,18 @@ public:
     // The backend has finished reading the current content.
     void finishReading();
 
+    // One target another application offers (a MIME type or an X11 target name) and its
+    // answer: its bytes, or none when it refuses or never answers.
+    struct Offer {
+        QString target;
+        std::optional<QByteArray> bytes;
+    };
+    // Another application takes the pasteboard offering these targets, and the content is
+    // read at once as the desktop backends read a selection, by the same rules; what the
+    // application was asked for is then in askedTargets().
+    void copyFromOwner(const QList<Offer> &offers);
+    const QStringList &askedTargets() const { return m_asked; }
+
     const QList<PasteboardItem> &contents() const { return m_items; }
     // How often items() was called: each capture attempt reads the items once.
     int itemReads() const { return m_itemReads; }
@@ -42,6 +57,8 @@ private:
     void notice();
 
     QList<PasteboardItem> m_items;
+    QStringList m_asked;
+    qsizetype m_oversizedImage = 0;
     qint64 m_changeCount = 1;
     mutable int m_itemReads = 0;
     bool m_reading = false;

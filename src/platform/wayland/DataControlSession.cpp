@@ -150,80 +150,81 @@ void DataControlSession::run() {
 }
 
 void DataControlSession::readSelection(const Read &read) {
-    const auto publish = [&](const QList<PasteboardItem> &items, bool complete) {
-        m_callbacks.published({read.serial, items, complete});
+    const auto publish = [&](const SelectionContent &content, bool complete) {
+        m_callbacks.published({read.serial, content.items, complete, content.oversizedImageBytes});
     };
     if (!read.offer) {
         publish({}, true);
         return;
     }
     const Clock::time_point deadline = Clock::now() + m_limits.wholeRead;
-    const auto transferOne = [&](const QString &type, qsizetype maxBytes) {
-        TargetTransfer answer;
-        switch (receive(read.offer, type, read.serial, deadline, maxBytes, answer.bytes)) {
-        case Transfer::Abandoned:
-            answer.outcome = TargetTransfer::Outcome::Abandoned;
-            break;
-        case Transfer::OverLimit:
-        case Transfer::Failed:
-            answer.outcome = TargetTransfer::Outcome::Unread;
-            break;
-        case Transfer::Done:
-            answer.outcome = TargetTransfer::Outcome::Read;
-            break;
-        }
-        return answer;
-    };
-    const std::optional<SelectionContent> content =
-        SelectionRead::read(read.types, m_limits, transferOne,
-                            [&](const QList<PasteboardItem> &items) { publish(items, false); });
+    const std::optional<SelectionContent> content = SelectionRead::read(
+        read.types, m_limits,
+        [&](const QString &type, qsizetype maxBytes, bool sizeWanted) {
+            return receive(read.offer, type, read.serial, deadline, maxBytes, sizeWanted);
+        },
+        [&](const QList<PasteboardItem> &items) { publish({items}, false); });
     if (content)
-        publish(content->items, true);
+        publish(*content, true);
 }
 
-DataControlSession::Transfer DataControlSession::receive(wl_proxy *offer, const QString &type,
-                                                         quint64 serial,
-                                                         Clock::time_point readDeadline,
-                                                         qsizetype maxBytes, QByteArray &bytes) {
+TargetTransfer DataControlSession::receive(wl_proxy *offer, const QString &type, quint64 serial,
+                                           Clock::time_point readDeadline, qsizetype maxBytes,
+                                           bool sizeWanted) {
+    using Outcome = TargetTransfer::Outcome;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) < 0)
-        return Transfer::Failed;
+        return {};
     // The request carries a duplicate of the write end; ours must close, or the end of
     // the data would never be seen.
     wl_proxy_marshal_flags(offer, DataControlProtocol::receive, nullptr,
                            wl_proxy_get_version(offer), 0, type.toUtf8().constData(), pipeFds[1]);
     close(pipeFds[1]);
     const int readFd = pipeFds[0];
-    const auto finish = [readFd](Transfer result) {
+    QByteArray data;
+    // Past the limit, the bytes that came (a pipe tells no size beforehand).
+    qsizetype counted = -1;
+    const auto finish = [&](Outcome outcome) {
         close(readFd);
-        return result;
+        if (counted >= 0 && outcome != Outcome::Abandoned)
+            return TargetTransfer{Outcome::TooLarge, {}, counted};
+        return TargetTransfer{outcome, outcome == Outcome::Read ? data : QByteArray()};
     };
 
-    QByteArray data;
     Clock::time_point stepDeadline = Clock::now() + m_limits.step;
     char buffer[64 * 1024];
     while (true) {
         if (m_stopping || m_broken || m_serial != serial)
-            return finish(Transfer::Abandoned);
+            return finish(Outcome::Abandoned);
         const Clock::time_point now = Clock::now();
         if (now >= stepDeadline || now >= readDeadline)
-            return finish(Transfer::Failed);
+            return finish(Outcome::Unread);
         if (!pollOnce(readFd, msUntil(std::min(stepDeadline, readDeadline))))
             continue;
         if (m_stopping || m_broken || m_serial != serial)
-            return finish(Transfer::Abandoned);
+            return finish(Outcome::Abandoned);
         const ssize_t count = ::read(readFd, buffer, sizeof buffer);
         if (count > 0) {
-            // The limit holds while reading: nothing beyond it is ever kept in memory.
-            if (data.size() + count > maxBytes)
-                return finish(Transfer::OverLimit);
-            data.append(buffer, count);
             stepDeadline = Clock::now() + m_limits.step;
+            if (counted >= 0) {
+                counted += count;
+                if (counted >= countedBytes)
+                    return finish(Outcome::TooLarge);
+                continue;
+            }
+            // The limit holds while reading: nothing beyond it is ever kept in memory.
+            if (data.size() + count > maxBytes) {
+                counted = data.size() + count;
+                data = QByteArray();
+                if (!sizeWanted)
+                    return finish(Outcome::TooLarge);
+                continue;
+            }
+            data.append(buffer, count);
         } else if (count == 0) {
-            bytes = data;
-            return finish(Transfer::Done);
+            return finish(Outcome::Read);
         } else if (errno != EAGAIN && errno != EINTR) {
-            return finish(Transfer::Failed);
+            return finish(Outcome::Unread);
         }
     }
 }

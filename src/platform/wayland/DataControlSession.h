@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionRead.h"
 #include "platform/freedesktop/SelectionReadLimits.h"
 #include "platform/wayland/DataControlProtocol.h"
 #include "platform/wayland/PendingWrites.h"
@@ -38,6 +39,8 @@ public:
         quint64 serial = 0;
         QList<PasteboardItem> items;
         bool complete = false;
+        // See Pasteboard::oversizedImageBytes().
+        qsizetype oversizedImageBytes = 0;
     };
     struct Callbacks {
         // Another client changed the selection. Called on the session's thread.
@@ -71,15 +74,17 @@ private:
         wl_proxy *offer;
         QStringList types;
     };
-    enum class Transfer { Done, OverLimit, Failed, Abandoned };
 
     DataControlSession(Callbacks callbacks, SelectionReadLimits limits);
     bool connect();
     void run();
     void readSelection(const Read &read);
-    Transfer receive(wl_proxy *offer, const QString &type, quint64 serial,
-                     std::chrono::steady_clock::time_point readDeadline, qsizetype maxBytes,
-                     QByteArray &bytes);
+    // Reads `type` of `offer` for the change `serial`; past `maxBytes` it keeps nothing
+    // and, with `sizeWanted`, goes on counting until the end, the limits or `countedBytes`.
+    TargetTransfer receive(wl_proxy *offer, const QString &type, quint64 serial,
+                           std::chrono::steady_clock::time_point readDeadline, qsizetype maxBytes,
+                           bool sizeWanted);
+    static constexpr qsizetype countedBytes = qsizetype(1) << 30;
     // One turn of the loop: sends, waits up to `timeoutMs` (-1: no limit) for the
     // compositor, a request of the main thread, the writes owed and `readFd`, and
     // handles what came. True when `readFd` is ready.

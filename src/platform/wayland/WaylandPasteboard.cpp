@@ -50,7 +50,8 @@ std::unique_ptr<WaylandPasteboard> WaylandPasteboard::create(SelectionReadLimits
                         receiver,
                         [receiver, snapshot] {
                             static_cast<WaylandPasteboard *>(receiver)->acceptSnapshot(
-                                snapshot.serial, snapshot.items, snapshot.complete);
+                                snapshot.serial, snapshot.items, snapshot.complete,
+                                snapshot.oversizedImageBytes);
                         },
                         Qt::QueuedConnection);
                 },
@@ -86,6 +87,7 @@ void WaylandPasteboard::writeItems(const QList<PasteboardItem> &items) {
     ++m_changeCount;
     m_expectedSerial.reset();
     m_snapshot = items;
+    m_oversizedImage = 0;
     m_complete = true;
     m_session->write(withTextAliases(SelectionItems::toTargets(items)));
 }
@@ -99,16 +101,18 @@ void WaylandPasteboard::acceptChange(quint64 serial) {
     ++m_changeCount;
     m_expectedSerial = serial;
     m_snapshot.clear();
+    m_oversizedImage = 0;
     m_complete = false;
     if (m_changeHandler)
         m_changeHandler();
 }
 
 void WaylandPasteboard::acceptSnapshot(quint64 serial, const QList<PasteboardItem> &items,
-                                       bool complete) {
+                                       bool complete, qsizetype oversizedImage) {
     if (m_expectedSerial != serial)
         return;
     m_snapshot = items;
+    m_oversizedImage = oversizedImage;
     m_complete = complete;
     if (complete && m_changeHandler)
         m_changeHandler();

@@ -32,6 +32,7 @@ public:
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
     bool isReading() const override { return !m_complete; }
+    qsizetype oversizedImageBytes() const override { return m_oversizedImage; }
     bool notifyChanges(std::function<void()> handler) override;
 
     // Whether the items of the current change are all read (or given up).
@@ -42,13 +43,15 @@ public:
 private:
     explicit WaylandPasteboard(QObject *parent);
     void acceptChange(quint64 serial);
-    void acceptSnapshot(quint64 serial, const QList<PasteboardItem> &items, bool complete);
+    void acceptSnapshot(quint64 serial, const QList<PasteboardItem> &items, bool complete,
+                        qsizetype oversizedImage);
 
     qint64 m_changeCount = 0;
     // The session's serial of the change the snapshot must belong to; none after an own
     // write, whose content is known without reading.
     std::optional<quint64> m_expectedSerial = 0;
     QList<PasteboardItem> m_snapshot;
+    qsizetype m_oversizedImage = 0;
     bool m_complete = false;
     std::function<void()> m_changeHandler;
     std::unique_ptr<DataControlSession> m_session; // last: its thread ends first

@@ -177,17 +177,18 @@ void SelectionReader::read(qint64 changeCount) {
     }
 
     xcb_atom_t property = nextProperty();
-    const std::optional<QByteArray> targetList =
+    const TargetTransfer listing =
         transfer.convert(m_clipboardAtom, m_targetsAtom, property, m_limits.payloadBytes);
-    if (!targetList) {
+    if (listing.outcome != TargetTransfer::Outcome::Read) {
         if (!isSuperseded(changeCount))
             m_publish(changeCount, {}, true);
         return;
     }
+    const QByteArray &targetList = listing.bytes;
     // Only so many of the atoms are named (one round trip to the server each) and looked
     // at, and the password manager's hint wherever it is in the list.
-    const auto *atoms = reinterpret_cast<const xcb_atom_t *>(targetList->constData());
-    const qsizetype atomCount = targetList->size() / qsizetype(sizeof(xcb_atom_t));
+    const auto *atoms = reinterpret_cast<const xcb_atom_t *>(targetList.constData());
+    const qsizetype atomCount = targetList.size() / qsizetype(sizeof(xcb_atom_t));
     QList<xcb_atom_t> offeredAtoms(atoms, atoms + std::min(atomCount, m_limits.targets));
     if (std::find(atoms, atoms + atomCount, m_hintAtom) != atoms + atomCount &&
         !offeredAtoms.contains(m_hintAtom))
@@ -197,33 +198,35 @@ void SelectionReader::read(qint64 changeCount) {
     for (qsizetype i = 0; i < offered.size(); ++i)
         atomByName.insert(offered[i], offeredAtoms[i]);
 
-    const auto transferOne = [&](const QString &target, qsizetype maxBytes) {
+    // The owner announces the size of a payload it sends in chunks, or the server tells
+    // it of one in a single property: a size beyond the limit is known without counting.
+    const auto transferOne = [&](const QString &target, qsizetype maxBytes, bool) {
         TargetTransfer answer;
         if (isSuperseded(changeCount)) {
             answer.outcome = TargetTransfer::Outcome::Abandoned;
             return answer;
         }
-        std::optional<QByteArray> bytes;
         try {
-            bytes = transfer.convert(m_clipboardAtom, atomByName.value(target), property, maxBytes);
+            answer =
+                transfer.convert(m_clipboardAtom, atomByName.value(target), property, maxBytes);
         } catch (const std::bad_alloc &) {
             // This payload could not be held; the other types still can.
+            answer = {};
         }
         // An owner whose transfer was cut off or timed out may still write into that
         // property, where it would pass for the answer about the next type.
-        if (!bytes)
+        if (answer.outcome != TargetTransfer::Outcome::Read)
             property = nextProperty();
         if (isSuperseded(changeCount))
-            answer.outcome = TargetTransfer::Outcome::Abandoned;
-        else if (bytes)
-            answer = {TargetTransfer::Outcome::Read, std::move(*bytes)};
+            answer = {TargetTransfer::Outcome::Abandoned, {}, 0};
         return answer;
     };
     const std::optional<SelectionContent> content = SelectionRead::read(
-        offered, m_limits, transferOne,
-        [&](const QList<PasteboardItem> &items) { m_publish(changeCount, items, false); });
+        offered, m_limits, transferOne, [&](const QList<PasteboardItem> &items) {
+            m_publish(changeCount, SelectionContent{items}, false);
+        });
     if (content && !isSuperseded(changeCount))
-        m_publish(changeCount, content->items, true);
+        m_publish(changeCount, *content, true);
 }
 
 QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {

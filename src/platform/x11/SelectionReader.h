@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionRead.h"
 #include "platform/freedesktop/SelectionReadLimits.h"
 #include "platform/x11/AtomNameCache.h"
 
@@ -26,7 +27,7 @@
 class SelectionReader {
 public:
     using Publish =
-        std::function<void(qint64 changeCount, const QList<PasteboardItem> &items, bool complete)>;
+        std::function<void(qint64 changeCount, const SelectionContent &content, bool complete)>;
     // The selection's new owner (XCB_NONE when it has none). `ownerGone` when the old
     // owner's window or connection ended rather than someone setting a new owner.
     using OwnerChanged = std::function<void(xcb_window_t owner, bool ownerGone)>;

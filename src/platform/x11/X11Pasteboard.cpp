@@ -38,11 +38,11 @@ X11Pasteboard::X11Pasteboard(SelectionReadLimits limits, QObject *parent)
     // Posted events die with their context object, and the reader (the last member)
     // joins its thread before anything else of this object is destroyed.
     m_reader = std::make_unique<SelectionReader>(
-        [this](qint64 changeCount, const QList<PasteboardItem> &items, bool complete) {
+        [this](qint64 changeCount, const SelectionContent &content, bool complete) {
             QMetaObject::invokeMethod(
                 this,
-                [this, changeCount, items, complete] {
-                    acceptSnapshot(changeCount, items, complete);
+                [this, changeCount, content, complete] {
+                    acceptSnapshot(changeCount, content, complete);
                 },
                 Qt::QueuedConnection);
         },
@@ -67,6 +67,10 @@ QList<PasteboardItem> X11Pasteboard::items() const {
 
 bool X11Pasteboard::isReading() const {
     return m_snapshotChangeCount != m_changeCount || !m_snapshotComplete;
+}
+
+qsizetype X11Pasteboard::oversizedImageBytes() const {
+    return m_snapshotChangeCount == m_changeCount ? m_snapshotOversizedImage : 0;
 }
 
 bool X11Pasteboard::notifyChanges(std::function<void()> handler) {
@@ -119,6 +123,7 @@ void X11Pasteboard::replaceContent(QMimeData *mimeData, const QList<PasteboardIt
     ++m_changeCount;
     m_snapshotChangeCount = m_changeCount;
     m_snapshot = items;
+    m_snapshotOversizedImage = 0;
     m_snapshotComplete = true;
 }
 
@@ -151,12 +156,13 @@ xcb_window_t X11Pasteboard::selectionOwner() const {
     return owner ? owner->owner : XCB_NONE;
 }
 
-void X11Pasteboard::acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items,
+void X11Pasteboard::acceptSnapshot(qint64 changeCount, const SelectionContent &content,
                                    bool complete) {
     if (changeCount != m_changeCount)
         return;
     m_snapshotChangeCount = changeCount;
-    m_snapshot = items;
+    m_snapshot = content.items;
+    m_snapshotOversizedImage = content.oversizedImageBytes;
     m_snapshotComplete = complete;
     if (complete && m_changeHandler)
         m_changeHandler();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionRead.h"
 #include "platform/freedesktop/SelectionReadLimits.h"
 
 #include <QObject>
@@ -34,6 +35,7 @@ public:
     qint64 changeCount() const override;
     QList<PasteboardItem> items() const override;
     bool isReading() const override;
+    qsizetype oversizedImageBytes() const override;
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
     bool notifyChanges(std::function<void()> handler) override;
@@ -43,13 +45,14 @@ public:
 
 private:
     void onOwnerChanged(xcb_window_t owner, bool ownerGone);
-    void acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items, bool complete);
+    void acceptSnapshot(qint64 changeCount, const SelectionContent &content, bool complete);
     void replaceContent(QMimeData *mimeData, const QList<PasteboardItem> &items);
     xcb_window_t selectionOwner() const;
 
     qint64 m_changeCount = 0;
     qint64 m_snapshotChangeCount = -1;
     QList<PasteboardItem> m_snapshot;
+    qsizetype m_snapshotOversizedImage = 0;
     bool m_snapshotComplete = false;
     // Own writes and clears whose notice from the server has not come back yet.
     int m_pendingOwnNotices = 0;

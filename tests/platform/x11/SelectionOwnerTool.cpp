@@ -152,6 +152,8 @@ private:
         bool finished = false;
     };
 
+    using TransferKey = std::pair<xcb_window_t, xcb_atom_t>; // requestor, property
+
     void onOwnerChanged(const xcb_xfixes_selection_notify_event_t &notify) {
         const xcb_setup_t *setup = xcb_get_setup(m_connection);
         if (m_ownedAtSaid || (notify.owner & ~setup->resource_id_mask) != setup->resource_id_base)
@@ -242,24 +244,24 @@ private:
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor,
                             transfer.property, internAtom(m_connection, "INCR"), 32, 1,
                             &declaredSize);
-        m_transfers.insert(request.requestor, transfer);
+        m_transfers.insert({request.requestor, transfer.property}, transfer);
         notifyRequestor(m_connection, request, transfer.property);
     }
 
     bool onPropertyNotify(const xcb_property_notify_event_t &notify) {
-        auto transfer = m_transfers.find(notify.window);
-        if (transfer == m_transfers.end() || notify.atom != transfer->property ||
-            notify.state != XCB_PROPERTY_DELETE)
+        const TransferKey key{notify.window, notify.atom};
+        auto transfer = m_transfers.find(key);
+        if (transfer == m_transfers.end() || notify.state != XCB_PROPERTY_DELETE)
             return false;
-        const xcb_window_t requestor = notify.window;
-        QTimer::singleShot(transfer->intervalMs, [this, requestor] { sendChunk(requestor); });
+        QTimer::singleShot(transfer->intervalMs, [this, key] { sendChunk(key); });
         return true;
     }
 
-    void sendChunk(xcb_window_t requestor) {
-        auto transfer = m_transfers.find(requestor);
+    void sendChunk(TransferKey key) {
+        auto transfer = m_transfers.find(key);
         if (transfer == m_transfers.end() || transfer->finished)
             return;
+        const xcb_window_t requestor = key.first;
         qint64 size = transfer->chunkBytes;
         if (transfer->totalBytes >= 0)
             size = std::min(size, transfer->totalBytes - transfer->sent);
@@ -279,7 +281,8 @@ private:
     uint8_t m_xfixesEvent = 0;
     bool m_ownedAtSaid = false;
     bool m_stopped = false;
-    QHash<xcb_window_t, Transfer> m_transfers;
+    // A requestor may take several transfers at once, each into a property of its own.
+    QHash<TransferKey, Transfer> m_transfers;
 };
 
 std::optional<HostileOwner::Incremental> incrementalFrom(const QString &specification) {

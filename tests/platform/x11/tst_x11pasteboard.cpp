@@ -372,7 +372,7 @@ private Q_SLOTS:
         QObject context;
         std::unique_ptr<SelectionReader> reader;
         reader = std::make_unique<SelectionReader>(
-            [&](qint64 changeCount, const QList<PasteboardItem> &, bool complete) {
+            [&](qint64 changeCount, const SelectionContent &, bool complete) {
                 if (complete)
                     lastRead = changeCount;
             },
