@@ -231,6 +231,10 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().first().toString(),
                  QStringLiteral("Image too large to keep — 9.5 MB"));
         QVERIFY(live->delegate.store().items().isEmpty());
+        // Its end is a change of the clipboard: over before the next test looks.
+        const qint64 owned = live->platform.pasteboard().changeCount();
+        owner.end();
+        QTRY_COMPARE(live->platform.pasteboard().changeCount(), owned + 1);
     }
 
     void slotKey_data() {
