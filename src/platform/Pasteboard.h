@@ -58,7 +58,6 @@ public:
 
     // Asks for `handler` to be called on the main thread, outside any call of this
     // interface, whenever another application changes the content and whenever a read
-    // completes; an empty handler ends the notices. False when the backend has no such
-    // notice: the caller must then look at changeCount() and isReading() by itself.
-    virtual bool notifyChanges(std::function<void()> handler) = 0;
+    // completes; an empty handler ends the notices.
+    virtual void notifyChanges(std::function<void()> handler) = 0;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 // The pasteboard backends as the contract test drives them: each with "another client"
-// of its own kind that copies exactly the targets it is given, answers as each says, and
-// tells what it was asked for.
+// of its own kind that copies exactly the targets it is given, answers as each says, tells
+// what it was asked for, and pastes what the program wrote.
 
 #include "platform/Pasteboard.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/freedesktop/SelectionItems.h"
 #include "platform/freedesktop/SelectionReadLimits.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/X11Pasteboard.h"
@@ -45,6 +47,12 @@ public:
     virtual bool copy(const QList<Offer> &offers) = 0;
     // What the latest copying client was asked for so far, in order (TARGETS left out).
     virtual QStringList asked() = 0;
+    // The latest copying client ends, and its content with it.
+    virtual void endOwner() = 0;
+    // What another client pastes as `target`; absent when it gets nothing.
+    virtual std::optional<QByteArray> paste(const QString &target) = 0;
+    // The targets another client is offered.
+    virtual QStringList pasteTargets() = 0;
 
     // Waits until the pasteboard has read a change after `countBefore` to its end.
     bool waitForRead(qint64 countBefore) {
@@ -108,6 +116,18 @@ public:
         return asked;
     }
 
+    void endOwner() override { m_owner.reset(); }
+
+    std::optional<QByteArray> paste(const QString &target) override {
+        return readWithXclip({QStringLiteral("-t"), target});
+    }
+
+    QStringList pasteTargets() override {
+        const std::optional<QByteArray> list =
+            readWithXclip({QStringLiteral("-t"), QStringLiteral("TARGETS")});
+        return list ? QString::fromUtf8(*list).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    }
+
 private:
     X11Pasteboard m_pasteboard;
     std::unique_ptr<ClipboardOwner> m_owner;
@@ -136,10 +156,54 @@ public:
 
     QStringList asked() override { return m_owner ? m_owner->askedTypes() : QStringList(); }
 
+    void endOwner() override { m_owner.reset(); }
+
+    std::optional<QByteArray> paste(const QString &target) override { return wlPaste(target); }
+
+    QStringList pasteTargets() override { return wlPasteTypes(); }
+
 private:
     explicit WaylandDriver(std::unique_ptr<WaylandPasteboard> pasteboard)
         : m_pasteboard(std::move(pasteboard)) {}
 
     std::unique_ptr<WaylandPasteboard> m_pasteboard;
     std::unique_ptr<DataControlOwner> m_owner;
+};
+
+// The in-memory pasteboard of the tests; the other client is its owner of offers, read by
+// the same rules as a selection.
+class FakeDriver final : public PasteboardDriver {
+public:
+    Pasteboard &pasteboard() override { return m_pasteboard; }
+
+    bool copy(const QList<Offer> &offers) override {
+        QList<FakePasteboard::Offer> answers;
+        for (const Offer &offer : offers)
+            answers.append({offer.target, offer.answer == Offer::Answer::Bytes
+                                              ? std::optional(offer.bytes)
+                                              : std::nullopt});
+        m_pasteboard.copyFromOwner(answers);
+        return true;
+    }
+
+    QStringList asked() override { return m_pasteboard.askedTargets(); }
+
+    void endOwner() override { m_pasteboard.ownerExits(); }
+
+    std::optional<QByteArray> paste(const QString &target) override {
+        for (const auto &[offered, bytes] : SelectionItems::toTargets(m_pasteboard.contents()))
+            if (offered == target)
+                return bytes;
+        return std::nullopt;
+    }
+
+    QStringList pasteTargets() override {
+        QStringList targets;
+        for (const auto &[offered, bytes] : SelectionItems::toTargets(m_pasteboard.contents()))
+            targets.append(offered);
+        return targets;
+    }
+
+private:
+    FakePasteboard m_pasteboard;
 };

@@ -24,11 +24,8 @@ void FakePasteboard::writeItems(const QList<PasteboardItem> &items) {
     ++m_changeCount;
 }
 
-bool FakePasteboard::notifyChanges(std::function<void()> handler) {
-    if (!m_noticeEnabled)
-        return false;
+void FakePasteboard::notifyChanges(std::function<void()> handler) {
     m_handler = std::move(handler);
-    return true;
 }
 
 void FakePasteboard::copy(const QList<PasteboardItem> &items) {
@@ -85,7 +82,12 @@ void FakePasteboard::copyFromOwner(const QList<Offer> &offers) {
     notice();
 }
 
+void FakePasteboard::ownerExits() {
+    clearContents();
+    notice();
+}
+
 void FakePasteboard::notice() {
-    if (m_noticeEnabled && m_handler)
+    if (m_handler)
         m_handler();
 }

@@ -9,9 +9,9 @@
 // that were promised turn up later with provideData(), and inspect what the program
 // wrote with contents() without it counting as a read.
 //
-// By default it has no change notice, like a backend that must be polled; after
-// enableChangeNotice() it calls the handler at once for every change made through
-// copy(), copyStillBeingRead(), provideData() and finishReading(), as the test makes them.
+// Like the real backends it tells of changes: the handler is called at once for every
+// change made through copy(), copyFromOwner(), copyStillBeingRead(), provideData(),
+// finishReading() and ownerExits(), as the test makes them.
 class FakePasteboard final : public Pasteboard {
 public:
     qint64 changeCount() const override { return m_changeCount; }
@@ -20,9 +20,7 @@ public:
     qsizetype oversizedImageBytes() const override { return m_oversizedImage; }
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
-    bool notifyChanges(std::function<void()> handler) override;
-
-    void enableChangeNotice() { m_noticeEnabled = true; }
+    void notifyChanges(std::function<void()> handler) override;
 
     // Another application takes the pasteboard with these items.
     void copy(const QList<PasteboardItem> &items);
@@ -36,6 +34,8 @@ public:
     void provideData(qsizetype itemIndex, const QString &type, const QByteArray &data);
     // The backend has finished reading the current content.
     void finishReading();
+    // The application that owns the content ends, and the content goes with it.
+    void ownerExits();
 
     // One target another application offers (a MIME type or an X11 target name) and its
     // answer: its bytes, or none when it refuses or never answers.
@@ -62,6 +62,5 @@ private:
     qint64 m_changeCount = 1;
     mutable int m_itemReads = 0;
     bool m_reading = false;
-    bool m_noticeEnabled = false;
     std::function<void()> m_handler;
 };

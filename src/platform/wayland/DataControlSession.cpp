@@ -315,17 +315,19 @@ void DataControlSession::setSelection(const QList<std::pair<QString, QByteArray>
     wl_proxy_marshal_flags(m_device, DataControlProtocol::setSelection, nullptr,
                            wl_proxy_get_version(m_device), 0, source);
     // Every event the change causes comes before the answer to this sync.
-    ++m_ownChangesInFlight;
-    m_lastOwnChangeWasClear = source == nullptr;
+    m_ownChangesInFlight.append(source == nullptr);
     static const wl_callback_listener syncListener{&DataControlSession::onOwnChangeDone};
     wl_callback_add_listener(wl_display_sync(m_display), &syncListener, this);
 }
 
 bool DataControlSession::isOwnEcho(wl_proxy *offer) const {
-    if (m_ownChangesInFlight == 0)
+    if (m_ownChangesInFlight.isEmpty())
         return false;
     // Everything this program writes carries its marker type; clearing offers nothing.
-    return offer ? m_offers.value(offer).contains(markerMimeType()) : m_lastOwnChangeWasClear;
+    // A write and a clear may be out at once, whose echoes differ.
+    return offer ? m_ownChangesInFlight.contains(false) &&
+                       m_offers.value(offer).contains(markerMimeType())
+                 : m_ownChangesInFlight.contains(true);
 }
 
 void DataControlSession::destroyOffer(wl_proxy *offer) {
@@ -405,6 +407,6 @@ void DataControlSession::onCancelled(void *data, wl_proxy *source) {
 }
 
 void DataControlSession::onOwnChangeDone(void *data, wl_callback *callback, uint32_t) {
-    --static_cast<DataControlSession *>(data)->m_ownChangesInFlight;
+    static_cast<DataControlSession *>(data)->m_ownChangesInFlight.removeFirst();
     wl_callback_destroy(callback);
 }

@@ -121,8 +121,7 @@ private:
 
     // Own changes whose echo has not come back yet; while one is out, a selection event
     // that matches it (cleared, or carrying the program's marker type) is that echo.
-    int m_ownChangesInFlight = 0;
-    bool m_lastOwnChangeWasClear = false;
+    QList<bool> m_ownChangesInFlight; // oldest first: whether each one clears
     QHash<wl_proxy *, QHash<QString, QByteArray>> m_sources; // own sources still live
     PendingWrites m_pendingWrites;
 

@@ -92,9 +92,8 @@ void WaylandPasteboard::writeItems(const QList<PasteboardItem> &items) {
     m_session->write(withTextAliases(SelectionItems::toTargets(items)));
 }
 
-bool WaylandPasteboard::notifyChanges(std::function<void()> handler) {
+void WaylandPasteboard::notifyChanges(std::function<void()> handler) {
     m_changeHandler = std::move(handler);
-    return true;
 }
 
 void WaylandPasteboard::acceptChange(quint64 serial) {

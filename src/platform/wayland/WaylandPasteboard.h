@@ -33,7 +33,7 @@ public:
     void writeItems(const QList<PasteboardItem> &items) override;
     bool isReading() const override { return !m_complete; }
     qsizetype oversizedImageBytes() const override { return m_oversizedImage; }
-    bool notifyChanges(std::function<void()> handler) override;
+    void notifyChanges(std::function<void()> handler) override;
 
     // Whether the items of the current change are all read (or given up).
     bool isComplete() const { return m_complete; }

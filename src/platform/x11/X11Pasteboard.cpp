@@ -73,9 +73,8 @@ qsizetype X11Pasteboard::oversizedImageBytes() const {
     return m_snapshotChangeCount == m_changeCount ? m_snapshotOversizedImage : 0;
 }
 
-bool X11Pasteboard::notifyChanges(std::function<void()> handler) {
+void X11Pasteboard::notifyChanges(std::function<void()> handler) {
     m_changeHandler = std::move(handler);
-    return true;
 }
 
 std::optional<QString> X11Pasteboard::plainText() const {

@@ -38,7 +38,7 @@ public:
     qsizetype oversizedImageBytes() const override;
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
-    bool notifyChanges(std::function<void()> handler) override;
+    void notifyChanges(std::function<void()> handler) override;
 
     // The plain text of the content as read so far, absent when it has none (yet).
     std::optional<QString> plainText() const;

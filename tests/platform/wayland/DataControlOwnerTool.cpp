@@ -101,7 +101,10 @@ int main(int argc, char *argv[]) {
     Owner owner;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        const QByteArray value = argument.mid(argument.indexOf('=') + 1);
+        // A type may hold '=' itself (text/plain;charset=utf-8): a file follows the last "=@".
+        const qsizetype split =
+            argument.contains("=@") ? argument.lastIndexOf("=@") : argument.indexOf('=');
+        const QByteArray value = argument.mid(split + 1);
         if (argument.startsWith("--refuse=")) {
             owner.refused.insert(value);
         } else if (argument.startsWith("--never-answer=")) {
@@ -113,9 +116,9 @@ int main(int argc, char *argv[]) {
             QFile file(QString::fromLocal8Bit(value.mid(1)));
             if (!file.open(QIODevice::ReadOnly))
                 return 2;
-            owner.types.append({argument.left(argument.indexOf('=')), file.readAll()});
+            owner.types.append({argument.left(split), file.readAll()});
         } else {
-            owner.types.append({argument.left(argument.indexOf('=')), value});
+            owner.types.append({argument.left(split), value});
         }
     }
 

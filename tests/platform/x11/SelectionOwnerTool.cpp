@@ -342,8 +342,13 @@ int main(int argc, char *argv[]) {
             mimeData->setData(QString::fromUtf8(hostile.incremental->target), "unused");
             hostile.targets.append({hostile.incremental->target, "unused"});
         } else {
-            const QString target = argument.section(u'=', 0, 0);
-            const QString value = valueOf(argument);
+            // A target may hold '=' itself (text/plain;charset=utf-8): a file follows the last
+            // "=@".
+            const qsizetype split = argument.contains(QLatin1StringView("=@"))
+                                        ? argument.lastIndexOf(QLatin1StringView("=@"))
+                                        : argument.indexOf(u'=');
+            const QString target = argument.left(split);
+            const QString value = argument.mid(split + 1);
             QByteArray bytes = value.toUtf8();
             if (value.startsWith(u'@')) {
                 QFile file(value.mid(1));
