@@ -95,16 +95,20 @@ public:
         return m_process.processId();
     }
 
-    // Stops and continues the owner as a debugger or the system might.
+    // Stops and continues the owner as a debugger or the system might. Only a running
+    // owner: the process id of one that has ended is 0, and a signal to 0 would reach this
+    // whole process group.
     void stop() {
-        ::kill(pid_t(m_process.processId()), SIGSTOP);
+        if (m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), SIGSTOP);
     }
     void resume() {
-        ::kill(pid_t(m_process.processId()), SIGCONT);
+        if (m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), SIGCONT);
     }
 
     void end() {
-        if (m_process.state() == QProcess::NotRunning)
+        if (m_process.state() == QProcess::NotRunning || m_process.processId() <= 0)
             return;
         ::kill(pid_t(m_process.processId()), SIGCONT);
         m_process.kill();

@@ -7,12 +7,16 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Entry = PasteboardItem::Entry;
 
@@ -344,6 +348,36 @@ private Q_SLOTS:
                      QList<PasteboardItem>{
                          item({{QString(PasteboardTypes::plainText), "copied in a text field"}})});
         QCOMPARE(settledCount(*m_pasteboard), before + 1);
+    }
+
+    // A signal meant for an owner that is not running reaches nobody: sent to process id 0
+    // it would reach this whole process group. Tried in a child that leads a group of its
+    // own, which would then stop itself.
+    void ownerThatIsNotRunningIsSentNoSignal() {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            {
+                ClipboardOwner owner;
+                owner.stop();
+                owner.resume();
+            }
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        pid_t waited = 0;
+        QDeadlineTimer deadline(10000);
+        while ((waited = ::waitpid(child, &status, WUNTRACED | WNOHANG)) == 0 &&
+               !deadline.hasExpired())
+            QThread::msleep(10);
+        const bool exited = waited == child && WIFEXITED(status);
+        if (!exited) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        QVERIFY2(!(waited == child && WIFSTOPPED(status)), "the child stopped its own group");
+        QVERIFY(exited && WEXITSTATUS(status) == 0);
     }
 
     void stoppedOwnerLeavesTypesWithoutBytesUntilItResumes() {
