@@ -80,6 +80,12 @@ class TestPasteboardContract : public QObject {
             QTest::qWait(300);
     }
 
+    // One row per backend, for a test without further columns.
+    static void backendRows(const char *name) {
+        QTest::addColumn<QString>("backend");
+        addRows(name);
+    }
+
     // Adds one row per backend: "backend: name".
     template<typename... Values> static void addRows(const char *name, const Values &...values) {
         for (const QString &backend : backends())
@@ -154,8 +160,7 @@ private Q_SLOTS:
     }
 
     void severalTypesAreOneItemInTheOwnersOrder_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("HTML and text");
+        backendRows("HTML and text");
     }
 
     void severalTypesAreOneItemInTheOwnersOrder() {
@@ -171,8 +176,7 @@ private Q_SLOTS:
     }
 
     void fileUrlsAreOneItemPerUri_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("two files");
+        backendRows("two files");
     }
 
     void fileUrlsAreOneItemPerUri() {
@@ -260,8 +264,7 @@ private Q_SLOTS:
     }
 
     void typesPastWhatOneCopyMayHoldAreLeftOut_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("seven full types, the rest, one too many, a small one");
+        backendRows("seven full types, the rest, one too many, a small one");
     }
 
     // An owner may offer any number of large types: together they may hold what one copy
@@ -293,8 +296,7 @@ private Q_SLOTS:
     }
 
     void typeNeverAnsweredIsGivenUpAfterOneStep_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("text never answered, HTML answered");
+        backendRows("text never answered, HTML answered");
     }
 
     // The main thread goes on meanwhile; the other types are read.
@@ -316,8 +318,7 @@ private Q_SLOTS:
     }
 
     void newerCopyAbandonsAReadThatWaits_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("a silent owner, then another");
+        backendRows("a silent owner, then another");
     }
 
     void newerCopyAbandonsAReadThatWaits() {
@@ -335,8 +336,7 @@ private Q_SLOTS:
     }
 
     void ownerThatExitsLeavesNoItems_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("text");
+        backendRows("text");
     }
 
     void ownerThatExitsLeavesNoItems() {
@@ -407,8 +407,7 @@ private Q_SLOTS:
     }
 
     void ownWritesAndClearsMoveTheCountOnceEach_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("after another client's copy");
+        backendRows("after another client's copy");
     }
 
     void ownWritesAndClearsMoveTheCountOnceEach() {
@@ -433,8 +432,7 @@ private Q_SLOTS:
     }
 
     void clearingIsOneChange_data() {
-        QTest::addColumn<QString>("backend");
-        addRows("after another client's copy");
+        backendRows("after another client's copy");
     }
 
     void clearingIsOneChange() {
