@@ -68,12 +68,12 @@ private Q_SLOTS:
 
         // Each copy is in the saved history before the next is made.
         WlCopy first(QStringLiteral("text/plain"), "copied in a Wayland client");
-        QTRY_COMPARE_WITH_TIMEOUT(HistoryFiles::texts(home->dataRoot()),
+        QTRY_COMPARE_WITH_TIMEOUT(HistoryFiles::textsSavedSoFar(home->dataRoot()),
                                   QStringList{QStringLiteral("copied in a Wayland client")}, 10000);
         WlCopy second(QStringLiteral("text/html"), "<b>and some HTML</b>");
         const QStringList both{QStringLiteral("<b>and some HTML</b>"),
                                QStringLiteral("copied in a Wayland client")};
-        QTRY_COMPARE_WITH_TIMEOUT(HistoryFiles::texts(home->dataRoot()), both, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(HistoryFiles::textsSavedSoFar(home->dataRoot()), both, 10000);
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
         QVERIFY(program.waitForCleanExit());
         QCOMPARE(HistoryFiles::texts(home->dataRoot()), both);
