@@ -14,6 +14,7 @@
 #include "panel/qml/PanelAssembly.h"
 #include "platform/NotificationCenter.h"
 #include "store/HistoryStore.h"
+#include "theme/Fmt.h"
 #include "views/ThumbCache.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Reads the change count now: what is on the clipboard at launch is never captured.
     m_monitor = std::make_unique<ClipboardMonitor>(p.pasteboard, p.frontmostApplication, *m_store,
                                                    p.clock, p.scheduler);
+    connect(m_monitor.get(), &ClipboardMonitor::imageTooLarge, this,
+            [&notifications = p.notifications](qint64 bytes) {
+                notifications.postToast(imageTooLargeToast(bytes));
+            });
     m_saveDialog = std::make_unique<FileSaveDialog>();
     m_thumbCache = std::make_unique<ThumbCache>();
     m_panel = std::make_unique<PanelAssembly>(PanelServices{*m_store, *m_monitor, p.settings,
@@ -70,6 +75,10 @@ void AppDelegate::offerHotKeySetupWhereNeeded() {
     if (offered && !std::exchange(m_toldHotKeysAreLimited, true))
         m_platform.notifications.postToast(
             QStringLiteral("Hot keys don’t reach every window here: ⋯ → Set Up Hot Keys…"));
+}
+
+QString AppDelegate::imageTooLargeToast(qint64 bytes) {
+    return QStringLiteral("Image too large to keep — ") + Fmt::bytes(bytes);
 }
 
 PanelController *AppDelegate::panelController() const {
