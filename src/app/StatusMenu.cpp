@@ -3,11 +3,11 @@
 #include "app/LoginItem.h"
 #include "app/StatusMenuHost.h"
 #include "capture/ClipboardMonitor.h"
+#include "commands/PanelKeys.h"
 #include "panel/PanelController.h"
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
-#include "theme/PanelKeys.h"
 
 namespace {
 using Action = StatusMenu::Action;

@@ -1,6 +1,8 @@
 #include "panel/PanelActions.h"
 
 #include "capture/ClipboardMonitor.h"
+#include "commands/MenuEntry.h"
+#include "commands/PanelKeys.h"
 #include "model/UuidText.h"
 #include "panel/NamePrompt.h"
 #include "panel/PanelController.h"
@@ -10,8 +12,6 @@
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
-#include "theme/MenuEntry.h"
-#include "theme/PanelKeys.h"
 
 #include <QVariantMap>
 

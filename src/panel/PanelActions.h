@@ -1,8 +1,8 @@
 #pragma once
 
+#include "commands/ClipCommand.h"
+#include "commands/PanelCommand.h"
 #include "model/ClipboardItem.h"
-#include "panel/PanelCommand.h"
-#include "theme/ClipCommand.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
+#include "commands/PanelKeys.h"
 #include "panel/PanelActions.h"
 #include "support/PanelLogicRig.h"
-#include "theme/PanelKeys.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "MenuTitles.h"
+#include "commands/PanelKeys.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "theme/PanelKeys.h"
 #include "views/HistoryRowPresenter.h"
 
 #include <QtTest>

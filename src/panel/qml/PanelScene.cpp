@@ -1,6 +1,7 @@
 #include "panel/qml/PanelScene.h"
 
 #include "capture/ClipboardMonitor.h"
+#include "commands/PanelKeys.h"
 #include "inspector/InspectorView.h"
 #include "inspector/qml/InspectorQmlAdapter.h"
 #include "inspector/qml/PayloadImageProvider.h"
@@ -15,7 +16,6 @@
 #include "panel/qml/VisibleClipModel.h"
 #include "platform/WindowEffects.h"
 #include "store/HistoryStore.h"
-#include "theme/PanelKeys.h"
 #include "theme/Theme.h"
 #include "theme/qml/EngineObjects.h"
 #include "theme/qml/HelpTips.h"

@@ -1,7 +1,7 @@
 #include "panel/qml/VisibleClipModel.h"
 
+#include "commands/ClipCommand.h"
 #include "panel/ClipListModel.h"
-#include "theme/ClipCommand.h"
 #include "theme/KindGlyph.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/ThumbCache.h"

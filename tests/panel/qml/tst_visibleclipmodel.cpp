@@ -1,9 +1,9 @@
+#include "commands/ClipCommand.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
 #include "panel/ClipListModel.h"
 #include "panel/ClipTextIndex.h"
 #include "panel/qml/VisibleClipModel.h"
-#include "theme/ClipCommand.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/ThumbCache.h"
 

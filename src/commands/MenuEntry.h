@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/ClipCommand.h"
+#include "commands/ClipCommand.h"
 
 #include <QList>
 #include <QString>
