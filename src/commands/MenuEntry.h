@@ -1,73 +1,72 @@
 #pragma once
 
 #include "commands/ClipCommand.h"
+#include "commands/PanelCommand.h"
 
 #include <QList>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QUuid>
+#include <variant>
 
-// One entry of a menu as QML opens it: a command with its title, a separator, a section
-// label or a submenu. `command` is the value of the command the entry runs (-1 for none)
-// and `action` its name; `argument` is passed along with it (the slot index of "Save to
-// Hot Slot" entries, the identifier of a slot set).
+// The command a menu entry runs: a row's, a tile's, the panel header's or the slot-set menu's.
+using MenuCommand = std::variant<std::monostate, ClipCommand::Row, ClipCommand::Tile,
+                                 PanelCommand::Header, PanelCommand::SlotSet>;
+// What the command acts on besides the menu's own clip or slot: the slot index (0 to 4) of a
+// "Save to Hot Slot" entry, the set of a slot-set entry.
+using MenuArgument = std::variant<std::monostate, int, QUuid>;
+
+// One entry of a menu: a command with its title, a separator, a greyed section label or a
+// submenu. Menus are built as lists of these and shown as they are; choosing an entry hands
+// it back whole to whoever opened the menu.
 struct MenuEntry {
-    QString action;
-    QString title;
-    bool destructive = false;
-    bool separator = false;
-    QVariant argument = -1;
-    QList<MenuEntry> submenu;
-    int command = -1;
-    bool enabled = true;
-    QString section;
+    enum class Kind { Command, Separator, Section, Submenu };
 
-    // `name` is found in the command's own namespace (ClipCommand, PanelCommand, …).
+    Kind kind = Kind::Command;
+    QString title; // of the command or submenu; a section's label
+    MenuCommand command;
+    MenuArgument argument;
+    bool enabled = true;
+    bool destructive = false;
+    QList<MenuEntry> submenu;
+
     template<typename Command>
     static MenuEntry item(Command command, const QString &title, bool destructive = false) {
         MenuEntry entry;
-        entry.action = name(command);
         entry.title = title;
+        entry.command = command;
         entry.destructive = destructive;
-        entry.command = int(command);
         return entry;
     }
-    static MenuEntry submenuTitled(const QString &title) {
+    static MenuEntry submenuTitled(const QString &title, QList<MenuEntry> entries = {}) {
         MenuEntry entry;
+        entry.kind = Kind::Submenu;
         entry.title = title;
+        entry.submenu = std::move(entries);
         return entry;
     }
     static MenuEntry divider() {
         MenuEntry entry;
-        entry.separator = true;
+        entry.kind = Kind::Separator;
         return entry;
     }
     static MenuEntry sectionTitled(const QString &title) {
         MenuEntry entry;
+        entry.kind = Kind::Section;
+        entry.title = title;
         entry.enabled = false;
-        entry.section = title;
         return entry;
     }
 
-    QVariantMap toVariant() const {
-        QVariantList children;
-        for (const MenuEntry &child : submenu)
-            children.append(child.toVariant());
-        QVariantMap entry{
-            {QStringLiteral("action"), action},           {QStringLiteral("title"), title},
-            {QStringLiteral("destructive"), destructive}, {QStringLiteral("separator"), separator},
-            {QStringLiteral("argument"), argument},       {QStringLiteral("submenu"), children},
-            {QStringLiteral("command"), command},         {QStringLiteral("enabled"), enabled}};
-        if (!section.isEmpty())
-            entry.insert(QStringLiteral("section"), section);
-        return entry;
-    }
-
-    static QVariantList toVariants(const QList<MenuEntry> &entries) {
-        QVariantList list;
-        for (const MenuEntry &entry : entries)
-            list.append(entry.toVariant());
-        return list;
+    // The command's name ("pasteNow", "hidePanel"), empty without a command: it identifies
+    // the entry for tests and accessibility.
+    QString name() const {
+        return std::visit(
+            [](auto value) {
+                if constexpr (std::is_same_v<decltype(value), std::monostate>)
+                    return QString();
+                else
+                    return commandName(value);
+            },
+            command);
     }
 };

@@ -1,9 +1,7 @@
 #include "panel/PanelActions.h"
 
 #include "capture/ClipboardMonitor.h"
-#include "commands/MenuEntry.h"
 #include "commands/PanelKeys.h"
-#include "model/UuidText.h"
 #include "panel/NamePrompt.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
@@ -12,8 +10,6 @@
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
-
-#include <QVariantMap>
 
 namespace {
 QString quoted(const QString &prefix, const QString &name) {
@@ -35,7 +31,7 @@ std::optional<SlotSet> findSet(const HistoryStore &store, const QString &setId) 
 MenuEntry slotSetEntry(PanelCommand::SlotSet command, const QString &title, const QUuid &setId,
                        bool destructive = false) {
     MenuEntry entry = MenuEntry::item(command, title, destructive);
-    entry.argument = uuidText(setId);
+    entry.argument = setId;
     return entry;
 }
 } // namespace
@@ -230,7 +226,7 @@ bool PanelActions::canSaveSlotSet() const {
     return m_store.hasFilledSlots();
 }
 
-QVariantList PanelActions::slotSetMenu() const {
+QList<MenuEntry> PanelActions::slotSetMenu() const {
     using Command = PanelCommand::SlotSet;
     MenuEntry save = MenuEntry::item(Command::Save, QStringLiteral("Save Current Slots as Set…"));
     save.enabled = canSaveSlotSet();
@@ -240,19 +236,18 @@ QVariantList PanelActions::slotSetMenu() const {
         menu.append(MenuEntry::sectionTitled(QStringLiteral("Saved Sets")));
     }
     for (const SlotSet &set : m_store.slotSets()) {
-        MenuEntry entry =
-            MenuEntry::submenuTitled(set.name + QStringLiteral("  (") +
-                                     QString::number(set.entries.size()) + QLatin1Char(')'));
-        entry.submenu = {
-            slotSetEntry(Command::Load, QStringLiteral("Load"), set.id),
-            slotSetEntry(Command::Update, QStringLiteral("Update to Current Slots"), set.id),
-            slotSetEntry(Command::Rename, QStringLiteral("Rename…"), set.id),
-            MenuEntry::divider(),
-            slotSetEntry(Command::Delete, QStringLiteral("Delete"), set.id, true),
-        };
-        menu.append(entry);
+        menu.append(MenuEntry::submenuTitled(
+            set.name + QStringLiteral("  (") + QString::number(set.entries.size()) +
+                QLatin1Char(')'),
+            {
+                slotSetEntry(Command::Load, QStringLiteral("Load"), set.id),
+                slotSetEntry(Command::Update, QStringLiteral("Update to Current Slots"), set.id),
+                slotSetEntry(Command::Rename, QStringLiteral("Rename…"), set.id),
+                MenuEntry::divider(),
+                slotSetEntry(Command::Delete, QStringLiteral("Delete"), set.id, true),
+            }));
     }
-    return MenuEntry::toVariants(menu);
+    return menu;
 }
 
 void PanelActions::runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId) {
@@ -340,7 +335,7 @@ void PanelActions::togglePause() {
     monitor.setPaused(!monitor.isPaused());
 }
 
-QVariantList PanelActions::headerMenu() const {
+QList<MenuEntry> PanelActions::headerMenu() const {
     using PanelCommand::Header;
     QList<MenuEntry> menu{
         MenuEntry::item(Header::ClearHistory, QStringLiteral("Clear History (keep pinned)")),
@@ -356,7 +351,7 @@ QVariantList PanelActions::headerMenu() const {
                                 QStringLiteral("Hide Panel  ") + PanelKeys::hidePanelKey()));
     menu.append(MenuEntry::divider());
     menu.append(MenuEntry::item(Header::Quit, QStringLiteral("Quit Stashwell")));
-    return MenuEntry::toVariants(menu);
+    return menu;
 }
 
 void PanelActions::runHeaderCommand(PanelCommand::Header command) {

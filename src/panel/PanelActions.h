@@ -1,13 +1,13 @@
 #pragma once
 
 #include "commands/ClipCommand.h"
+#include "commands/MenuEntry.h"
 #include "commands/PanelCommand.h"
 #include "model/ClipboardItem.h"
 
 #include <QObject>
 #include <QString>
 #include <QUuid>
-#include <QVariantList>
 #include <optional>
 
 class ClipboardMonitor;
@@ -38,7 +38,7 @@ public:
     // slot index of Row::SaveToSlot.
     Q_INVOKABLE void runRowCommand(ClipCommand::Row command, const QString &clipId,
                                    int argument = -1);
-    Q_INVOKABLE void runTileCommand(ClipCommand::Tile command, int slotIndex);
+    void runTileCommand(ClipCommand::Tile command, int slotIndex);
 
     // History rows.
     Q_INVOKABLE void rowArm(const QString &clipId, bool paste);
@@ -61,8 +61,8 @@ public:
     // Slot-set menu: "Save Current Slots as Set…" (enabled while a slot is filled), then a
     // submenu per set, newest first, titled with the set's name and its number of filled
     // slots ("Morning  (3)"). Its entries run runSlotSetCommand with the set's identifier.
-    Q_INVOKABLE QVariantList slotSetMenu() const;
-    Q_INVOKABLE void runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId = {});
+    QList<MenuEntry> slotSetMenu() const;
+    void runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId = {});
     bool canSaveSlotSet() const;
     void saveSlotSet();
     void loadSlotSet(const QString &setId);
@@ -77,8 +77,8 @@ public:
     Q_INVOKABLE void collapse();
     Q_INVOKABLE void expand();
     Q_INVOKABLE void togglePause();
-    Q_INVOKABLE QVariantList headerMenu() const;
-    Q_INVOKABLE void runHeaderCommand(PanelCommand::Header command);
+    QList<MenuEntry> headerMenu() const;
+    void runHeaderCommand(PanelCommand::Header command);
     void clearHistory();
     void clearEverything();
     void enableAutoPaste();

@@ -27,10 +27,10 @@ class TestHotKeyFallbackX11 : public QObject {
 
     std::unique_ptr<PlatformBackends> platform;
 
-    static QStringList titles(const QVariantList &menu) {
+    static QStringList titles(const QList<MenuEntry> &menu) {
         QStringList texts;
-        for (const QVariant &entry : menu)
-            texts << entry.toMap().value(QStringLiteral("title")).toString();
+        for (const MenuEntry &entry : menu)
+            texts << entry.title;
         return texts;
     }
 

@@ -44,11 +44,7 @@ Item {
             width: ListView.view.width
             onArmRequested: paste => Actions.rowArm(row.clipId, paste)
             onCommandRequested: command => Actions.runRowCommand(command, row.clipId, -1)
-            onMenuRequested: {
-                const id = row.clipId
-                Menus.open(Scene.rowMenu(id), (action, argument, command) =>
-                               Actions.runRowCommand(command, id, argument))
-            }
+            onMenuRequested: Menus.open(Menus.Row, row.clipId)
             onDragRequested: preview => Scene.startRowDrag(row.clipId, preview)
         }
     }

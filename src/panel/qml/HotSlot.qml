@@ -8,11 +8,7 @@ HotSlotTile {
 
     onActivated: paste => Actions.tileActivate(tile.slotIndex, paste)
     onSaveLatestRequested: Actions.tileSaveLatest(tile.slotIndex)
-    onMenuRequested: {
-        const index = tile.slotIndex
-        Menus.open(Scene.tileMenu(index),
-                   (action, argument, command) => Actions.runTileCommand(command, index))
-    }
+    onMenuRequested: Menus.open(Menus.Tile, tile.slotIndex)
     onTextDropped: drop => {
         if (Scene.dropOnTile(tile.slotIndex, [drop.text]))
             drop.accept(Qt.CopyAction)

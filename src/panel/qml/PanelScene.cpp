@@ -11,7 +11,7 @@
 #include "panel/PanelLogic.h"
 #include "panel/PanelRootView.h"
 #include "panel/PanelWindow.h"
-#include "panel/qml/PopupMenu.h"
+#include "panel/qml/PanelMenus.h"
 #include "panel/qml/SymbolImageProvider.h"
 #include "panel/qml/VisibleClipModel.h"
 #include "platform/WindowEffects.h"
@@ -71,7 +71,7 @@ PanelScene::PanelScene(QQuickWindow &window, const PanelServices &services, Pane
     , m_actions(logic.actions())
     , m_windowEffects(windowEffects)
     , m_engine(std::make_unique<QQmlEngine>())
-    , m_menus(new PopupMenu(this))
+    , m_menus(new PanelMenus(services.store, logic.actions(), this))
     , m_hotSlots(new HotSlotListModel(services.store, thumbs, this))
     , m_inspector(new InspectorView(
           [&monitor = services.monitor](const QString &text) { monitor.copyText(text); },
@@ -159,6 +159,10 @@ PanelScene::~PanelScene() {
     m_root = nullptr;
 }
 
+PopupMenu &PanelScene::menus() const {
+    return m_menus->popup();
+}
+
 QObject *PanelScene::hotSlotModel() const {
     return m_hotSlots;
 }
@@ -190,17 +194,6 @@ int PanelScene::visibleIndexOf(const QString &clipId) const {
         if (history[i].id == id)
             return int(pinned.size() + i);
     return -1;
-}
-
-QVariantList PanelScene::rowMenu(const QString &clipId) const {
-    const auto item = findClip(m_store, m_view, QUuid(clipId));
-    return item ? MenuEntry::toVariants(HistoryRowPresenter::contextMenu(*item)) : QVariantList();
-}
-
-QVariantList PanelScene::tileMenu(int slotIndex) const {
-    if (slotIndex < 0 || slotIndex >= m_store.slots().size())
-        return {};
-    return MenuEntry::toVariants(HotSlotTilePresenter::contextMenu(m_store.slots().at(slotIndex)));
 }
 
 void PanelScene::startRowDrag(const QString &clipId, const QVariant &preview) {

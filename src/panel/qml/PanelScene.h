@@ -19,6 +19,7 @@ class PanelController;
 class PanelLogic;
 class PanelRootView;
 struct PanelServices;
+class PanelMenus;
 class PopupMenu;
 class QAbstractItemModel;
 class QQmlEngine;
@@ -56,7 +57,8 @@ public:
     QQmlEngine &engine() const { return *m_engine; }
     // The root item of the panel, absent when the QML failed to load.
     QQuickItem *rootItem() const { return m_root; }
-    PopupMenu &menus() const { return *m_menus; }
+    // The menus QML opens, on screen through this one pop-up.
+    PopupMenu &menus() const;
     InspectorView &inspector() const { return *m_inspector; }
     QObject *hotSlotModel() const;
     // Pinned clips followed by the history, as one list with the pin flag as section.
@@ -68,9 +70,6 @@ public:
 
     // Position of the clip in the visible list, -1 when it is not shown.
     Q_INVOKABLE int visibleIndexOf(const QString &clipId) const;
-    // The context menus of a row and of a tile, as PopupMenu entries.
-    Q_INVOKABLE QVariantList rowMenu(const QString &clipId) const;
-    Q_INVOKABLE QVariantList tileMenu(int slotIndex) const;
     // Drags a row: the clip's identifier as plain text, with `preview` under the pointer.
     // Returns when the drag ends (the platform runs its own loop meanwhile).
     Q_INVOKABLE void startRowDrag(const QString &clipId, const QVariant &preview);
@@ -105,7 +104,7 @@ private:
     PanelActions &m_actions;
     WindowEffects &m_windowEffects;
     std::unique_ptr<QQmlEngine> m_engine;
-    PopupMenu *m_menus;
+    PanelMenus *m_menus;
     HotSlotListModel *m_hotSlots;
     InspectorView *m_inspector;
     InspectorQmlAdapter *m_inspectorAdapter;

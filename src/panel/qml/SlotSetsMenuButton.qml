@@ -24,9 +24,7 @@ Rectangle {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: Menus.openUnder(Actions.slotSetMenu(),
-                                   (action, setId, command) => Actions.runSlotSetCommand(command, setId),
-                                   button)
+        onClicked: Menus.openUnder(Menus.SlotSets, button)
     }
     HelpTip {
         text: "Save or recall a hot-slot layout"
