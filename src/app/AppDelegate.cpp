@@ -129,5 +129,9 @@ void AppDelegate::perform(const ControlCommand &command) {
         // The same road as the tray's Quit: the event loop ends, aboutToQuit saves.
         QCoreApplication::quit();
         break;
+    case ControlCommand::Kind::Status:
+    case ControlCommand::Kind::Ready:
+        // Questions, answered where the request is read.
+        break;
     }
 }

@@ -25,6 +25,10 @@ const QList<ControlOption> &controlOptions() {
                         "window you work in, as its hot key does.")},
         {Kind::Quit, QStringLiteral("quit"),
          QStringLiteral("Save everything and quit the running Stashwell.")},
+        {Kind::Status, QStringLiteral("status"),
+         QStringLiteral("Print what the running Stashwell works with: the desktop session and "
+                        "the way it reaches the clipboard, the hot keys, the paste keystroke "
+                        "and the application in front (for bug reports).")},
     };
     return options;
 }

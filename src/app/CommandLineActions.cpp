@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/ControlClient.h"
+#include "app/DetachedStart.h"
+#include "app/RuntimeFolder.h"
 
 #include <cstdio>
 
@@ -11,22 +13,66 @@ void print(std::FILE *stream, const QString &text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-int controlRunningProgram(const ControlCommand &command, const QString &serverName,
-                          bool *startInstead) {
-    switch (ControlClient::send(serverName, command)) {
+// As a desktop launcher would: asking for the panel starts the program, in the background,
+// and this command returns once the program shows its panel.
+int startProgram(const RuntimeFolder &runtime) {
+    const DetachedStart::Result started = DetachedStart::startAndWait(runtime);
+    switch (started.outcome) {
+    case DetachedStart::Outcome::Ready:
+        // It shows its panel at start; the command still gets to act on it, as it would on
+        // a program that was running already.
+        return ControlClient::send(runtime.socketPath(),
+                                   ControlCommand{ControlCommand::Kind::Show}) ==
+                       ControlClient::Outcome::Done
+                   ? 0
+                   : 1;
+    case DetachedStart::Outcome::Ended:
+        print(stderr, QStringLiteral("stashwell: Stashwell did not start.%1\n")
+                          .arg(started.log.isEmpty() ? QString() : u'\n' + started.log));
+        return 1;
+    case DetachedStart::Outcome::NoAnswer:
+        print(stderr, QStringLiteral("stashwell: Stashwell was started but did not answer; its "
+                                     "messages are in %1.\n")
+                          .arg(DetachedStart::logPath(runtime)));
+        return 1;
+    case DetachedStart::Outcome::CannotStart:
+        print(stderr, QStringLiteral("stashwell: Stashwell could not be started.\n"));
+        return 1;
+    }
+    return 1;
+}
+
+int controlRunningProgram(const ControlCommand &command) {
+    const RuntimeFolder runtime = RuntimeFolder::forThisUser();
+    if (!runtime.isUsable()) {
+        print(
+            stderr,
+            QStringLiteral("stashwell: cannot reach Stashwell: %1.\n").arg(runtime.problemText()));
+        return 1;
+    }
+    QByteArray answer;
+    const ControlClient::Outcome outcome =
+        command.kind == ControlCommand::Kind::Status
+            ? ControlClient::ask(runtime.socketPath(), command, &answer)
+            : ControlClient::send(runtime.socketPath(), command);
+    switch (outcome) {
     case ControlClient::Outcome::Done:
+        if (!answer.isEmpty())
+            print(stdout, QString::fromUtf8(answer) + u'\n');
         return 0;
     case ControlClient::Outcome::NotRunning:
-        // As a desktop launcher would: asking for the panel starts the program.
         if (command.kind == ControlCommand::Kind::Show ||
-            command.kind == ControlCommand::Kind::Toggle) {
-            *startInstead = true;
-            return 0;
-        }
+            command.kind == ControlCommand::Kind::Toggle)
+            return startProgram(runtime);
         print(stderr, QStringLiteral("stashwell: Stashwell is not running.\n"));
         return 1;
     case ControlClient::Outcome::NoAnswer:
         print(stderr, QStringLiteral("stashwell: the running Stashwell did not answer.\n"));
+        return 1;
+    case ControlClient::Outcome::NotOurs:
+        print(stderr, QStringLiteral("stashwell: the socket %1 is not served by this user's "
+                                     "Stashwell; nothing was sent.\n")
+                          .arg(runtime.socketPath()));
         return 1;
     case ControlClient::Outcome::Refused:
         print(stderr, QStringLiteral("stashwell: the running Stashwell does not know this "
@@ -38,8 +84,7 @@ int controlRunningProgram(const ControlCommand &command, const QString &serverNa
 
 } // namespace
 
-std::optional<int> CommandLineActions::runBeforeStart(const QStringList &arguments,
-                                                      const QString &serverName) {
+std::optional<int> CommandLineActions::runBeforeStart(const QStringList &arguments) {
     const CommandLine commandLine = CommandLine::parse(arguments);
     switch (commandLine.request) {
     case CommandLine::Request::Run:
@@ -54,13 +99,8 @@ std::optional<int> CommandLineActions::runBeforeStart(const QStringList &argumen
         print(stderr,
               QStringLiteral("stashwell: %1\nTry 'stashwell --help'.\n").arg(commandLine.error));
         return 2;
-    case CommandLine::Request::Control: {
-        bool startInstead = false;
-        const int exitCode = controlRunningProgram(*commandLine.command, serverName, &startInstead);
-        if (startInstead)
-            return std::nullopt;
-        return exitCode;
-    }
+    case CommandLine::Request::Control:
+        return controlRunningProgram(*commandLine.command);
     }
     return 2;
 }

@@ -9,7 +9,8 @@
 namespace CommandLineActions {
 
 // The exit code when the process is done with its command line; absent when the program
-// should start (no option, or --show/--toggle with no program running).
-std::optional<int> runBeforeStart(const QStringList &arguments, const QString &serverName);
+// should start here (no option). Control commands go to the program of this user's
+// runtime folder; --show and --toggle start it in the background when none runs.
+std::optional<int> runBeforeStart(const QStringList &arguments);
 
 } // namespace CommandLineActions

@@ -12,11 +12,15 @@ enum class Outcome {
     NotRunning, // nobody listens on the socket
     NoAnswer,   // connected, but no answer came in time
     Refused,    // the program did not understand the command (an older version)
+    NotOurs,    // the socket, or the process serving it, is another user's: nothing was sent
 };
 
-// `serverName` is the running program's local socket. A quit is Done only once the
+// `socketPath` is the running program's local socket. A quit is Done only once the
 // program has closed the connection on its way out, after its files are written.
-Outcome send(const QString &serverName, const ControlCommand &command, int answerTimeoutMs = 5000,
+Outcome send(const QString &socketPath, const ControlCommand &command, int answerTimeoutMs = 5000,
              int quitTimeoutMs = 60000);
+// The same for a question (Status): `answer` gets what the program answered when Done.
+Outcome ask(const QString &socketPath, const ControlCommand &question, QByteArray *answer,
+            int answerTimeoutMs = 5000);
 
 } // namespace ControlClient

@@ -1,5 +1,6 @@
 #include "app/ControlCommand.h"
 
+#include <QIODevice>
 #include <QList>
 #include <array>
 #include <utility>
@@ -8,12 +9,14 @@ namespace {
 
 using Kind = ControlCommand::Kind;
 
-constexpr std::array<std::pair<Kind, QByteArrayView>, 5> requestWords{{
+constexpr std::array<std::pair<Kind, QByteArrayView>, 7> requestWords{{
     {Kind::Show, "show"},
     {Kind::Toggle, "toggle"},
     {Kind::Hide, "hide"},
     {Kind::Slot, "slot"},
     {Kind::Quit, "quit"},
+    {Kind::Status, "status"},
+    {Kind::Ready, "ready"},
 }};
 
 } // namespace
@@ -26,6 +29,28 @@ QByteArray ControlCommand::requestLine() const {
     if (kind == Kind::Slot)
         line += ' ' + QByteArray::number(slotNumber);
     return line + '\n';
+}
+
+QByteArray ControlCommand::answerReply(const QString &answer) {
+    QByteArray line = "ok " + answer.toUtf8();
+    for (char &byte : line) {
+        if (uchar(byte) < 0x20 || byte == 0x7f)
+            byte = ' ';
+    }
+    // Cut at a character's start, so that the reply stays UTF-8.
+    qsizetype end = qMin(line.size(), qsizetype(maxReplyLength - 1));
+    while (end < line.size() && end > 0 && (uchar(line[end]) & 0xc0) == 0x80)
+        --end;
+    line.truncate(end);
+    return line + '\n';
+}
+
+std::optional<QByteArray> ControlCommand::answerOf(QByteArrayView replyLine) {
+    if (replyLine == okReply)
+        return QByteArray();
+    if (!replyLine.startsWith("ok ") || !replyLine.endsWith('\n'))
+        return std::nullopt;
+    return replyLine.sliced(3).chopped(1).toByteArray();
 }
 
 std::optional<ControlCommand> ControlCommand::fromRequestLine(QByteArrayView line) {
@@ -44,4 +69,21 @@ std::optional<ControlCommand> ControlCommand::fromRequestLine(QByteArrayView lin
         return ControlCommand{kind, number};
     }
     return std::nullopt;
+}
+
+ControlCommand::LineRead ControlCommand::readLine(QIODevice &device, qint64 limit,
+                                                  QByteArray *line) {
+    if (device.canReadLine()) {
+        // At most `limit` bytes: a line that is not over by then is too long.
+        QByteArray bytes = device.peek(limit);
+        const qsizetype end = bytes.indexOf('\n');
+        if (end < 0)
+            return LineRead::TooLong;
+        bytes.truncate(end + 1);
+        device.skip(bytes.size());
+        *line = std::move(bytes);
+        return LineRead::Line;
+    }
+    // No line end yet, and already more bytes than a line may have.
+    return device.bytesAvailable() >= limit ? LineRead::TooLong : LineRead::Incomplete;
 }

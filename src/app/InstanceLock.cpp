@@ -25,8 +25,13 @@ InstanceLock::InstanceLock(QString path)
     : m_path(std::move(path)) {}
 
 InstanceLock::~InstanceLock() {
+    release();
+}
+
+void InstanceLock::release() {
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
 }
 
 InstanceLock::Result InstanceLock::tryLock() {

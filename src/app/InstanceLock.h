@@ -5,7 +5,7 @@
 // The lock that makes one process the writer of the data folder: an advisory lock
 // (flock) on a file of mode 0600 there. The kernel drops it when the process ends, by
 // any road, so a lock left by a crash is never mistaken for a running program, and no
-// child process inherits it. Held from tryLock() until the object goes.
+// child process inherits it. Held from tryLock() until release() or the object goes.
 class InstanceLock {
 public:
     enum class Result {
@@ -21,6 +21,8 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     Result tryLock();
+    // Lets go of a held lock.
+    void release();
     QString path() const { return m_path; }
 
 private:

@@ -7,6 +7,8 @@
 
 #include "platform/PasteRoads.h"
 #include "platform/kde/KGlobalAccelHotKeys.h"
+#include "platform/wayland/CompositorName.h"
+#include "platform/wayland/DataControlProtocol.h"
 #include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/KWinFakeInputKeySender.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
@@ -15,12 +17,16 @@
 #include "platform/wayland/WaylandKeySender.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/QtClipboardGuard.h"
+#include "platform/x11/WindowManagerName.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11PrimarySelection.h"
 #include "platform/x11/X11WindowEffects.h"
+
+#include <QHash>
+#include <QStringList>
 
 namespace {
 
@@ -42,6 +48,10 @@ std::function<bool()> offerAsPrimary(const Pasteboard &pasteboard) {
         const std::optional<QString> text = plainTextOf(pasteboard);
         return text && X11PrimarySelection::offer(*text);
     };
+}
+
+QString withName(const QString &kind, const QString &name) {
+    return name.isEmpty() ? kind : QStringLiteral("%1 (%2)").arg(kind, name);
 }
 
 // The roads of the hot keys, in the order they are tried. KDE's shortcut service serves
@@ -96,6 +106,17 @@ void PlatformBackends::choosePasteRoads(const std::function<bool()> &offerAsPrim
         roads = {xtest.get(), fakeInput.get()};
         m_pasteRoads.push_back(std::move(fakeInput));
     }
+    const QHash<const KeySender *, QString> roadNames{
+        {xtest.get(), QStringLiteral("XTest into XWayland windows")},
+        {virtualKeyboard.get(), QStringLiteral("Wayland virtual keyboard")},
+    };
+    QStringList trusted;
+    for (const KeySender *road : std::as_const(roads)) {
+        if (road->isTrusted())
+            trusted.append(roadNames.value(road, QStringLiteral("KWin fake input")));
+    }
+    m_report.paste =
+        trusted.isEmpty() ? QStringLiteral("none") : trusted.join(QStringLiteral(", then "));
     m_pasteRoads.push_back(std::move(xtest));
     m_pasteRoads.push_back(std::move(virtualKeyboard));
     m_keySender = std::make_unique<PasteRoads>(
@@ -107,7 +128,12 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
     if (!display)
         return nullptr;
     std::unique_ptr<PlatformBackends> backends(new PlatformBackends);
+    PlatformReport &report = backends->m_report;
     backends->m_wayland = WaylandConnection::open();
+    report.session =
+        backends->m_wayland
+            ? withName(QStringLiteral("Wayland"), compositorName(backends->m_wayland->display()))
+            : withName(QStringLiteral("X11"), windowManagerName(display->first, display->second));
 
     // The X server of XWayland sees native Wayland copies only as far as the compositor
     // bridges them: with data control the clipboard is read at the compositor itself.
@@ -119,26 +145,53 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
             backends->m_clipboardGuard = std::make_unique<QtClipboardGuard>(
                 [raw = pasteboard.get()] { return plainTextOf(*raw); });
             backends->m_pasteboard = std::move(pasteboard);
+            // The session prefers the standard protocol where both are offered.
+            report.clipboard =
+                withName(QStringLiteral("Wayland data control"),
+                         QString::fromLatin1(
+                             backends->m_wayland->offers(DataControlProtocol::ext.managerName)
+                                 ? DataControlProtocol::ext.managerName
+                                 : DataControlProtocol::wlr.managerName));
         }
     }
-    if (!backends->m_pasteboard)
+    if (!backends->m_pasteboard) {
         backends->m_pasteboard = std::make_unique<X11Pasteboard>();
+        report.clipboard = backends->m_wayland
+                               ? QStringLiteral("X11 selections of XWayland (the compositor offers "
+                                                "no data control)")
+                               : QStringLiteral("X11 selections");
+    }
 
     if (backends->m_wayland) {
         backends->m_toplevels =
             std::make_unique<ForeignToplevels>(*backends->m_wayland, QStringList{appId});
         backends->m_frontmostApplication =
             std::make_unique<WaylandFrontmostApplication>(*backends->m_toplevels);
+        report.frontmostApplication =
+            backends->m_toplevels->isAvailable()
+                ? QStringLiteral("Wayland foreign toplevels")
+                : QStringLiteral("none (the compositor lists no toplevels)");
         backends->choosePasteRoads(offerAsPrimary(*backends->m_pasteboard));
     } else {
         backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
         auto keySender = std::make_unique<X11KeySender>(offerAsPrimary(*backends->m_pasteboard));
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
+        report.frontmostApplication = QStringLiteral("EWMH active window");
+        report.paste = keySender->isTrusted() ? QStringLiteral("XTest")
+                                              : QStringLiteral("none (the X server has no XTest)");
         backends->m_keySender = std::move(keySender);
     }
     backends->m_hotKeyRoads = std::make_unique<HotKeyRoads>(
         hotKeyRoadsOf(display->first, display->second, backends->m_wayland != nullptr, appId));
     backends->m_windowEffects = std::make_unique<X11WindowEffects>(backends->m_giveKeyboardBack);
     return backends;
+}
+
+PlatformReport PlatformBackends::report() const {
+    PlatformReport report = m_report;
+    report.hotKeys = m_hotKeyRoads->name();
+    if (!m_hotKeyRoads->firesInEveryWindow())
+        report.hotKeys += QStringLiteral(" (not in every window)");
+    return report;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PlatformReport.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -35,6 +37,9 @@ public:
     HotKeyRoads &hotKeyRoads() const { return *m_hotKeyRoads; }
     // The panel is an X11 window (XWayland in a Wayland session).
     WindowEffects &windowEffects() const { return *m_windowEffects; }
+    // What was chosen, named for people; the hot keys' road as it is now (it is settled
+    // when the keys are registered, and may fall back later).
+    PlatformReport report() const;
 
 private:
     PlatformBackends();
@@ -53,4 +58,6 @@ private:
     std::function<void()> m_giveKeyboardBack;
     std::unique_ptr<HotKeyRoads> m_hotKeyRoads;
     std::unique_ptr<WindowEffects> m_windowEffects;
+    // All but the hot keys, named where each is chosen.
+    PlatformReport m_report;
 };

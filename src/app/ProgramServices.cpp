@@ -2,8 +2,8 @@
 
 #include "app/PlatformBackends.h"
 #include "finale/FinaleClipService.h"
+#include "store/DataFolder.h"
 
-#include <QStandardPaths>
 #include <utility>
 
 ProgramServices::ProgramServices(const PlatformBackends &platform, HotKeyCenter &hotKeys,
@@ -17,7 +17,7 @@ ProgramServices::ProgramServices(const PlatformBackends &platform, HotKeyCenter 
 
 ProgramServices ProgramServices::forThisUser(const PlatformBackends &platform,
                                              HotKeyCenter &hotKeys, const QString &appId) {
-    const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString dataRoot = DataFolder::rootForThisUser();
     return ProgramServices(
         platform, hotKeys,
         std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,

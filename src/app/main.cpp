@@ -8,9 +8,11 @@
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "app/SingleInstance.h"
+#include "app/StartupReadiness.h"
 #include "app/StatusBarController.h"
 #include "app/TerminationSignals.h"
 #include "panel/qml/FloatingPanel.h"
+#include "store/DataFolder.h"
 #include "store/StoreFiles.h"
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QIcon>
 #include <QQuickWindow>
 #include <QSessionManager>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -59,6 +60,28 @@ int cannotLock(const QString &dataFolder) {
     return 2;
 }
 
+// Clips are as private as anything the user copies: a folder someone else owns, or can put
+// another folder in the place of, must not receive them, nor be read as the history.
+int cannotUseDataFolder(const QString &problem) {
+    std::fprintf(stderr,
+                 "Stashwell cannot start: %s, so another user could read or replace the "
+                 "history kept there. Nothing was read or written there.\n",
+                 qPrintable(problem));
+    return 2;
+}
+
+// A program nobody can reach could not be told to show its panel or to quit (at logout,
+// `stashwell --quit` saves the history), and a later start could not find it.
+int cannotBeFound(const QString &problem) {
+    std::fprintf(stderr,
+                 "Stashwell cannot start: %s. Without a private folder for its socket other "
+                 "users could pose as it, and nothing could find it. Your history was left as "
+                 "it is. Start Stashwell with XDG_RUNTIME_DIR naming a folder of yours that "
+                 "only you can enter.\n",
+                 qPrintable(problem));
+    return 2;
+}
+
 // Qt's X11 plugin ends the process with exit(1) when its connection to the X server breaks
 // (the session ended without a session manager, the server crashed): the event loop never
 // returns, and neither aboutToQuit nor commitDataRequest comes. exit() still runs this
@@ -80,8 +103,7 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     // Control commands need no display: they only talk to the running program.
-    if (const std::optional<int> exitCode =
-            CommandLineActions::runBeforeStart(arguments, SingleInstance::serverNameForThisUser()))
+    if (const std::optional<int> exitCode = CommandLineActions::runBeforeStart(arguments))
         return *exitCode;
 
     // Large buffers (a capture's payloads, up to 8 MiB each) get mappings of their own, so
@@ -106,9 +128,11 @@ int main(int argc, char *argv[]) {
     // The program lives in the tray: closing the about box or hiding the panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    SingleInstance instance(QDir(dataRoot).filePath(StoreFiles::folderName),
-                            SingleInstance::serverNameForThisUser());
+    const QString dataFolder = QDir(DataFolder::rootForThisUser()).filePath(StoreFiles::folderName);
+    if (const DataFolder::Check check = DataFolder::check(dataFolder);
+        check.problem != DataFolder::Problem::None)
+        return cannotUseDataFolder(check.text);
+    SingleInstance instance(dataFolder, RuntimeFolder::forThisUser());
     switch (instance.claim()) {
     case SingleInstance::Claim::First:
         break;
@@ -118,7 +142,13 @@ int main(int argc, char *argv[]) {
     case SingleInstance::Claim::NoLock:
         if (instance.askRunningToShow())
             return 0;
-        return cannotLock(QDir(dataRoot).filePath(StoreFiles::folderName));
+        return cannotLock(dataFolder);
+    case SingleInstance::Claim::NoRuntimeFolder:
+        return cannotBeFound(instance.runtimeFolder().problemText());
+    case SingleInstance::Claim::SocketTaken:
+        return cannotBeFound(
+            QStringLiteral("its socket %1 could not be made (is something else in its place?)")
+                .arg(instance.runtimeFolder().socketPath()));
     }
 
     const std::unique_ptr<PlatformBackends> platform = PlatformBackends::choose(appId);
@@ -143,10 +173,12 @@ int main(int argc, char *argv[]) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
-    instance.setRequestHandler([&delegate](QByteArrayView request) {
+    instance.setRequestHandler([&delegate, &platform](QByteArrayView request) {
         const std::optional<ControlCommand> command = ControlCommand::fromRequestLine(request);
         if (!command)
             return ControlCommand::refusedReply.toByteArray();
+        if (command->kind == ControlCommand::Kind::Status)
+            return ControlCommand::answerReply(platform->report().line());
         // Acted on in a later turn of the loop, as a hot key's press is.
         QMetaObject::invokeMethod(
             &delegate, [&delegate, command] { delegate.perform(*command); }, Qt::QueuedConnection);
@@ -158,10 +190,16 @@ int main(int argc, char *argv[]) {
 
     // A hot-slot key or `stashwell --slot N` with the panel hidden still says what it did.
     std::unique_ptr<HiddenPanelToasts> hiddenPanelToasts;
+    StartupReadiness readiness;
+    QObject::connect(&readiness, &StartupReadiness::ready, &instance, &SingleInstance::markReady);
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
         hiddenPanelToasts = std::make_unique<HiddenPanelToasts>(
             services.notifications, *delegate.panelWindow(), QDBusConnection::sessionBus());
+        // For bug reports: what this start runs on, its hot keys registered, as
+        // `stashwell --status` tells it later.
+        std::fprintf(stderr, "stashwell: %s\n", qPrintable(platform->report().line()));
+        readiness.watch(delegate.panelWindow());
     });
     return app.exec();
 }

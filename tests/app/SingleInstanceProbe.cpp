@@ -1,8 +1,8 @@
 // A second program start for the single-instance tests, as its own process:
-//   probe <lock folder> <server name> second   exit 0: the running one was asked to show,
+//   probe <lock folder> <runtime folder> second   exit 0: the running one was asked to show,
 //                                               2: this start became the first, 3: unreachable,
 //                                               4: no lock to be had and nobody answered
-//   probe <lock folder> <server name> hold      becomes the first, prints "ready", runs on
+//   probe <lock folder> <runtime folder> hold      becomes the first, prints "ready", runs on
 #include "app/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@ int main(int argc, char *argv[]) {
     const QStringList arguments = app.arguments();
     if (arguments.size() != 4)
         return 64;
-    SingleInstance instance(arguments[1], arguments[2]);
+    SingleInstance instance(arguments[1], RuntimeFolder::at(arguments[2], false));
     const SingleInstance::Claim claim = instance.claim();
     if (arguments[3] == QLatin1StringView("hold")) {
         if (claim != SingleInstance::Claim::First)

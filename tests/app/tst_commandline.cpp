@@ -7,6 +7,7 @@ using Kind = ControlCommand::Kind;
 using Request = CommandLine::Request;
 
 Q_DECLARE_METATYPE(std::optional<ControlCommand>)
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 // The program's options and the request lines they become on the control socket.
 class TestCommandLine : public QObject {
@@ -33,6 +34,8 @@ private Q_SLOTS:
                                   << control(Kind::Slot, 1);
         QTest::newRow("--slot=5") << QStringList{"--slot=5"} << int(Request::Control)
                                   << control(Kind::Slot, 5);
+        QTest::newRow("--status") << QStringList{"--status"} << int(Request::Control)
+                                  << control(Kind::Status);
         QTest::newRow("--help") << QStringList{"--help"} << int(Request::Help) << none;
         QTest::newRow("-h") << QStringList{"-h"} << int(Request::Help) << none;
         QTest::newRow("--version") << QStringList{"--version"} << int(Request::Version) << none;
@@ -65,7 +68,8 @@ private Q_SLOTS:
 
     void helpListsEveryAction() {
         const QString help = CommandLine::helpText();
-        for (const char *option : {"--toggle", "--show", "--hide", "--slot <N>", "--quit"})
+        for (const char *option :
+             {"--toggle", "--show", "--hide", "--slot <N>", "--quit", "--status"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 
@@ -78,6 +82,7 @@ private Q_SLOTS:
         QTest::newRow("hide") << int(Kind::Hide) << 0 << QByteArray("hide\n");
         QTest::newRow("slot 3") << int(Kind::Slot) << 3 << QByteArray("slot 3\n");
         QTest::newRow("quit") << int(Kind::Quit) << 0 << QByteArray("quit\n");
+        QTest::newRow("status") << int(Kind::Status) << 0 << QByteArray("status\n");
     }
 
     void requestLinesRoundTrip() {
@@ -102,11 +107,63 @@ private Q_SLOTS:
         QTest::newRow("slot word") << QByteArray("slot one\n");
         QTest::newRow("two slots") << QByteArray("slot 1 2\n");
         QTest::newRow("capitalised") << QByteArray("Quit\n");
+        QTest::newRow("argument to status") << QByteArray("status all\n");
     }
 
     void foreignLinesAreRefused() {
         QFETCH(QByteArray, line);
         QCOMPARE(ControlCommand::fromRequestLine(line), std::nullopt);
+    }
+
+    void answersAreOneReplyLine_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("plain") << QStringLiteral("session: X11 (Openbox)")
+                               << QByteArray("ok session: X11 (Openbox)\n");
+        QTest::newRow("empty") << QString() << QByteArray("ok \n");
+        // A window manager may call itself anything.
+        QTest::newRow("a line end in a name") << QStringLiteral("session: X11 (evil\nok)")
+                                              << QByteArray("ok session: X11 (evil ok)\n");
+        QTest::newRow("other control characters")
+            << QStringLiteral("a\tb\rc\x7f") << QByteArray("ok a b c \n");
+        QTest::newRow("UTF-8 kept") << QStringLiteral("Fenstermanager (Überall)")
+                                    << QByteArray("ok Fenstermanager (\xc3\x9c"
+                                                  "berall)\n");
+        QTest::newRow("too long: cut to a reply line")
+            << QString(2000, u'x')
+            << QByteArray("ok ") + QByteArray(ControlCommand::maxReplyLength - 4, 'x') + '\n';
+        // Cut before the character that would not fit whole.
+        QTest::newRow("too long: cut between characters")
+            << QString(ControlCommand::maxReplyLength - 5, u'x') + QStringLiteral("éé")
+            << QByteArray("ok ") + QByteArray(ControlCommand::maxReplyLength - 5, 'x') + '\n';
+    }
+
+    void answersAreOneReplyLine() {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, reply);
+        const QByteArray line = ControlCommand::answerReply(answer);
+        QCOMPARE(line, reply);
+        QVERIFY(line.size() <= ControlCommand::maxReplyLength);
+        QCOMPARE(line.count('\n'), 1);
+        QCOMPARE(ControlCommand::answerOf(line), std::optional(reply.sliced(3).chopped(1)));
+    }
+
+    void onlyOkRepliesCarryAnAnswer_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<std::optional<QByteArray>>("answer");
+        QTest::newRow("ok") << QByteArray("ok\n") << std::optional(QByteArray());
+        QTest::newRow("ok with an answer")
+            << QByteArray("ok all well\n") << std::optional(QByteArray("all well"));
+        QTest::newRow("refused") << QByteArray("refused\n") << std::optional<QByteArray>();
+        QTest::newRow("okay") << QByteArray("okay\n") << std::optional<QByteArray>();
+        QTest::newRow("no line end") << QByteArray("ok all well") << std::optional<QByteArray>();
+        QTest::newRow("empty") << QByteArray() << std::optional<QByteArray>();
+    }
+
+    void onlyOkRepliesCarryAnAnswer() {
+        QFETCH(QByteArray, line);
+        QFETCH(std::optional<QByteArray>, answer);
+        QCOMPARE(ControlCommand::answerOf(line), answer);
     }
 };
 

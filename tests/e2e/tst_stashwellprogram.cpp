@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -122,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(program.waitForPanel(true));
         // The panel's scene is still being built when its window maps; a copy made then
         // waits for it.
-        QTest::qWait(1500);
+        QVERIFY(program.waitForReady());
 
         const QString text = QStringLiteral("copied just before the end");
         ClipboardOwner owner;
@@ -155,7 +157,7 @@ private Q_SLOTS:
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true, 30000));
-        QTest::qWait(1500);
+        QVERIFY(program.waitForReady());
 
         const QString text = QStringLiteral("copied as the session ended");
         ClipboardOwner owner;
@@ -205,6 +207,64 @@ private Q_SLOTS:
         QVERIFY(first.endBySignal(SIGTERM));
     }
 
+    void renamedDataFolderMakesNoSecondWriter() {
+        ProgramRun first(*home);
+        QVERIFY(first.start());
+        QVERIFY(first.waitForPanel(true));
+        pressKeys(QStringLiteral("ctrl+super+v"));
+        QVERIFY(first.waitForPanel(false, 5000));
+        QDir dataRoot(home->dataRoot());
+        QVERIFY(dataRoot.rename(StoreFiles::folderName, QStringLiteral("Pastehold moved")));
+
+        // The running program is found where it listens, whatever became of its folder.
+        QProcess second;
+        second.setProcessEnvironment(home->environment());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(STASHWELL_PROGRAM), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(first.waitForPanel(true, 5000));
+        QVERIFY(!dataRoot.exists(StoreFiles::folderName));
+        QVERIFY(first.endBySignal(SIGTERM));
+    }
+
+    void relativeDataHomeIsIgnored() {
+        const QString startedIn = home->path("started in");
+        QVERIFY(QDir().mkpath(startedIn));
+        QProcessEnvironment environment = home->environment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("data"));
+        ProgramRun program(environment);
+        program.setWorkingDirectory(startedIn);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        QCOMPARE(runCommand(environment, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+        QVERIFY(QDir(startedIn).isEmpty());
+        QVERIFY(QFileInfo(home->path(".local/share/Pastehold/history.plist")).isFile());
+    }
+
+    void startWithADataFolderLinkedIntoASharedFolderSaysSoAndWritesNothing() {
+        // As /tmp: everyone may make folders in it, and a folder gone at the next boot
+        // can then be anyone's.
+        const QString shared = home->path("shared");
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString target = shared + QStringLiteral("/Pastehold");
+        QVERIFY(QDir().mkdir(target));
+        const QString dataFolder = QDir(home->dataRoot()).filePath(QStringLiteral("Pastehold"));
+        QVERIFY(QFile::link(target, dataFolder));
+
+        const CommandRun start = runCommand(*home, {});
+        QCOMPARE(start.exitCode, 2);
+        QVERIFY2(start.standardError.contains(QLatin1String("Stashwell cannot start")),
+                 qPrintable(start.standardError));
+        QVERIFY2(start.standardError.contains(QLatin1String("other users may write to")),
+                 qPrintable(start.standardError));
+        QVERIFY(QDir(target).isEmpty());
+        QVERIFY(QDir(home->path("runtime")).isEmpty());
+    }
+
     void startWithoutALockSaysSoAndWritesNothing() {
         // Something in the lock file's place that no user can replace, as a full disk or a
         // read-only folder leaves it: no lock, and no running instance to hand over to.
@@ -221,7 +281,11 @@ private Q_SLOTS:
         QVERIFY2(message.contains(dataFolder), qPrintable(message));
         QCOMPARE(QDir(dataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("stashwell.lock")});
-        QVERIFY(QDir(home->path("runtime")).isEmpty());
+        // Nothing is served: the runtime folder keeps only the lock it let go of.
+        QCOMPARE(
+            QDir(home->path("runtime"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("stashwell-%1.lock").arg(::geteuid())});
     }
 };
 

@@ -64,7 +64,7 @@ private Q_SLOTS:
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true));
-        QTest::qWait(1500);
+        QVERIFY(program.waitForReady());
 
         WlCopy first(QStringLiteral("text/plain"), "copied in a Wayland client");
         QTest::qWait(800);
@@ -75,6 +75,21 @@ private Q_SLOTS:
         QCOMPARE(HistoryFiles::texts(home->dataRoot()),
                  (QStringList{QStringLiteral("<b>and some HTML</b>"),
                               QStringLiteral("copied in a Wayland client")}));
+    }
+
+    void statusNamesTheWaylandBackends() {
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        const CommandRun status = runCommand(*home, {QStringLiteral("--status")});
+        QCOMPARE(status.exitCode, 0);
+        for (const char *part : {"session: Wayland (sway);",
+                                 "clipboard: Wayland data control (zwlr_data_control_manager_v1);",
+                                 "paste: Wayland virtual keyboard;",
+                                 "frontmost application: Wayland foreign toplevels\n"})
+            QVERIFY2(status.standardOutput.contains(QLatin1String(part)),
+                     qPrintable(status.standardOutput));
+        QVERIFY(program.endBySignal(SIGTERM));
     }
 
     void slotIsArmedAndPastedIntoAWaylandTextField() {

@@ -1,8 +1,10 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScheduler.h"
+#include "store/DataFolder.h"
 #include "store/HistoryStore.h"
 #include "store/StoreFiles.h"
 #include "support/FileBytes.h"
+#include "support/OtherUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +72,32 @@ private:
     std::thread m_thread;
 };
 
+// What is at the data folder's place, and what a link there leads into.
+enum class Place {
+    Nothing,
+    OwnFolder,
+    OwnFolderOpenToAll,
+    OtherUsersFolder,
+    File,
+    LinkToOwnFolderInPrivateFolder,
+    LinkToOwnFolderInFolderWritableByAll,
+    LinkToOwnFolderInStickySharedFolder,
+    LinkToOwnFolderInFolderOfOtherGroup,
+    LinkToOtherUsersFolder,
+    LinkToNothingInPrivateFolder,
+    LinkToNothingInSharedFolder,
+};
+
+bool needsRoot(Place place) {
+    return place == Place::OtherUsersFolder ||
+           place == Place::LinkToOwnFolderInFolderOfOtherGroup ||
+           place == Place::LinkToOtherUsersFolder;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(DataFolder::Problem)
 
 // The data folder at start: made private, cleared of what interrupted saves left, and
 // anything but a regular file in a store file's place set aside without waiting on it.
@@ -79,6 +106,138 @@ class TestDataFolder : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void rootFollowsTheBaseDirectoryRules_data() {
+        QTest::addColumn<QString>("dataHome"); // "-": unset
+        QTest::addColumn<QString>("expected"); // relative to HOME
+        QTest::newRow("unset") << "-"
+                               << ".local/share";
+        QTest::newRow("empty") << ""
+                               << ".local/share";
+        QTest::newRow("absolute") << "/ABS/share"
+                                  << "/ABS/share";
+        QTest::newRow("relative") << "share"
+                                  << ".local/share";
+        QTest::newRow("relative with dots") << "../elsewhere"
+                                            << ".local/share";
+    }
+
+    void rootFollowsTheBaseDirectoryRules() {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const QString absolute = home.filePath(u"absolute"_s);
+        dataHome.replace(u"/ABS"_s, absolute);
+        expected.replace(u"/ABS"_s, absolute);
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        const bool savedDataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        if (dataHome == u"-"_s)
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+        // The real rules, not the test mode's folder.
+        QStandardPaths::setTestModeEnabled(false);
+        const QString root = DataFolder::rootForThisUser();
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("HOME", savedHome);
+        if (savedDataHomeSet)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(root, QDir(home.path()).filePath(expected));
+    }
+
+    void onlyAFolderOfTheUserIsUsed_data() {
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<DataFolder::Problem>("problem");
+        using P = DataFolder::Problem;
+        QTest::newRow("nothing yet") << Place::Nothing << P::None;
+        QTest::newRow("own folder") << Place::OwnFolder << P::None;
+        // Made private by the store.
+        QTest::newRow("own folder open to all") << Place::OwnFolderOpenToAll << P::None;
+        QTest::newRow("another user's folder") << Place::OtherUsersFolder << P::OwnedByOther;
+        QTest::newRow("a file") << Place::File << P::NotAFolder;
+        QTest::newRow("link to an own folder in a private folder")
+            << Place::LinkToOwnFolderInPrivateFolder << P::None;
+        QTest::newRow("link to an own folder in a folder writable by all")
+            << Place::LinkToOwnFolderInFolderWritableByAll << P::LinkIntoSharedFolder;
+        QTest::newRow("link to an own folder in a shared sticky folder, as /tmp")
+            << Place::LinkToOwnFolderInStickySharedFolder << P::LinkIntoSharedFolder;
+        QTest::newRow("link to an own folder in a folder another group may write to")
+            << Place::LinkToOwnFolderInFolderOfOtherGroup << P::LinkIntoSharedFolder;
+        QTest::newRow("link to another user's folder")
+            << Place::LinkToOtherUsersFolder << P::OwnedByOther;
+        QTest::newRow("link to nothing in a private folder")
+            << Place::LinkToNothingInPrivateFolder << P::LinkToNothing;
+        QTest::newRow("link to nothing in a shared folder")
+            << Place::LinkToNothingInSharedFolder << P::LinkToNothing;
+    }
+
+    void onlyAFolderOfTheUserIsUsed() {
+        QFETCH(Place, place);
+        QFETCH(DataFolder::Problem, problem);
+        if (needsRoot(place))
+            STASHWELL_REQUIRE_ROOT_TO_PLAY_ANOTHER_USER();
+        QTemporaryDir root;
+        const QString folder = root.filePath(StoreFiles::folderName);
+        const QByteArray native = QFile::encodeName(folder);
+        const QString elsewhere = root.filePath(u"elsewhere"_s);
+        const QByteArray nativeElsewhere = QFile::encodeName(elsewhere);
+        const QString target = elsewhere + u"/Pastehold"_s;
+        const auto linkTo = [&](mode_t parentMode, bool makeTarget) {
+            return ::mkdir(nativeElsewhere.constData(), 0700) == 0 &&
+                   ::chmod(nativeElsewhere.constData(), parentMode) == 0 &&
+                   (!makeTarget || QDir().mkdir(target)) && QFile::link(target, folder);
+        };
+        switch (place) {
+        case Place::Nothing:
+            break;
+        case Place::OwnFolder:
+            QVERIFY(::mkdir(native.constData(), 0700) == 0);
+            break;
+        case Place::OwnFolderOpenToAll:
+            QVERIFY(::mkdir(native.constData(), 0700) == 0);
+            QVERIFY(::chmod(native.constData(), 0777) == 0);
+            break;
+        case Place::OtherUsersFolder:
+            QVERIFY(::mkdir(native.constData(), 0700) == 0);
+            QVERIFY(::chown(native.constData(), otherUserId, otherUserId) == 0);
+            break;
+        case Place::File:
+            QVERIFY(FileBytes::write(folder, "not a folder"));
+            break;
+        case Place::LinkToOwnFolderInPrivateFolder:
+            QVERIFY(linkTo(0700, true));
+            break;
+        case Place::LinkToOwnFolderInFolderWritableByAll:
+            QVERIFY(linkTo(0777, true));
+            break;
+        case Place::LinkToOwnFolderInStickySharedFolder:
+            QVERIFY(linkTo(01777, true));
+            break;
+        case Place::LinkToOwnFolderInFolderOfOtherGroup:
+            QVERIFY(linkTo(0770, true));
+            QVERIFY(::chown(nativeElsewhere.constData(), ::geteuid(), gid_t(otherUserId)) == 0);
+            break;
+        case Place::LinkToOtherUsersFolder:
+            QVERIFY(linkTo(0700, true));
+            QVERIFY(::chown(QFile::encodeName(target).constData(), otherUserId, otherUserId) == 0);
+            break;
+        case Place::LinkToNothingInPrivateFolder:
+            QVERIFY(linkTo(0700, false));
+            break;
+        case Place::LinkToNothingInSharedFolder:
+            QVERIFY(linkTo(01777, false));
+            break;
+        }
+        const DataFolder::Check check = DataFolder::check(folder);
+        QCOMPARE(check.problem, problem);
+        QCOMPARE(check.text.isEmpty(), problem == DataFolder::Problem::None);
+        if (problem != DataFolder::Problem::None)
+            QVERIFY2(check.text.contains(folder), qPrintable(check.text));
+    }
 
     void existingFolderIsMadePrivate_data() {
         QTest::addColumn<int>("mode");
