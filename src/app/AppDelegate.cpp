@@ -2,10 +2,12 @@
 
 #include "app/AppHotKeys.h"
 #include "app/ControlCommand.h"
+#include "app/DesktopDialogs.h"
 #include "app/FileSaveDialog.h"
 #include "app/HotKeyCenter.h"
 #include "app/HotKeyRoads.h"
 #include "app/HotSlotFirer.h"
+#include "app/ProgramMenu.h"
 #include "app/StatusBarController.h"
 #include "capture/ClipboardMonitor.h"
 #include "finale/FinaleClipService.h"
@@ -15,6 +17,8 @@
 #include "views/ThumbCache.h"
 
 #include <QCoreApplication>
+#include <QSystemTrayIcon>
+#include <cstdio>
 
 AppDelegate::AppDelegate(Platform platform, QObject *parent)
     : QObject(parent)
@@ -32,15 +36,21 @@ void AppDelegate::applicationDidFinishLaunching() {
                                                    p.clock, p.scheduler);
     m_saveDialog = std::make_unique<FileSaveDialog>();
     m_thumbCache = std::make_unique<ThumbCache>();
+    m_dialogs = std::make_unique<DesktopDialogs>();
+    if (!p.trayAvailable)
+        p.trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+    m_programMenu =
+        std::make_unique<ProgramMenu>(p.keySender, p.loginItem, *m_dialogs, p.trayAvailable);
     m_panel = std::make_unique<PanelAssembly>(PanelServices{*m_store, *m_monitor, p.settings,
                                                             p.notifications, p.keySender, p.clock,
-                                                            p.scheduler},
+                                                            p.scheduler, *m_programMenu},
                                               *m_saveDialog, *m_thumbCache, p.windowEffects);
     connect(&m_panel->actions(), &PanelActions::quitRequested, qApp, &QCoreApplication::quit);
     m_statusBar = std::make_unique<StatusBarController>(*m_store, *m_monitor, m_panel->controller(),
-                                                        p.keySender, p.loginItem);
-    connect(&m_panel->actions(), &PanelActions::hotKeySetupRequested, m_statusBar.get(),
-            &StatusBarController::runHotKeySetup, Qt::QueuedConnection);
+                                                        *m_programMenu, *m_dialogs);
+    if (!p.trayAvailable())
+        std::fprintf(stderr, "Stashwell: no system tray shows its icon; About, Launch at Login "
+                             "and Auto-Paste are in the panel's ⋯ menu while none does\n");
     m_finale = std::make_unique<FinaleClipService>(*m_store, p.notifications, p.clock, p.scheduler,
                                                    p.finaleCachesRoot, p.folderWatcher);
     m_monitor->setFinaleService(m_finale.get());
@@ -62,7 +72,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::offerHotKeySetupWhereNeeded() {
     const bool offered = !m_platform.hotKeyRoads->firesInEveryWindow();
     m_statusBar->setHotKeySetupOffered(offered);
-    m_panel->actions().setHotKeySetupOffered(offered);
     if (offered && !std::exchange(m_toldHotKeysAreLimited, true))
         m_platform.notifications.postToast(
             QStringLiteral("Hot keys don’t reach every window here: ⋯ → Set Up Hot Keys…"));

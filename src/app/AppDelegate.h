@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ClipboardMonitor;
+class DesktopDialogs;
 class Clock;
 class FinaleClipService;
 class FloatingPanel;
@@ -23,6 +25,7 @@ class FloatingPanel;
 class PanelActions;
 class PanelAssembly;
 class PanelController;
+class ProgramMenu;
 class Pasteboard;
 class QSettings;
 class Scheduler;
@@ -57,6 +60,10 @@ public:
         // The road the hot keys take: while it does not reach every window, the tray and
         // panel menus offer "Set Up Hot Keys…". Absent: the keys are taken to reach all.
         HotKeyRoads *hotKeyRoads = nullptr;
+        // Whether a tray host shows the tray icon now; empty asks Qt
+        // (QSystemTrayIcon::isSystemTrayAvailable). Without one the panel's ⋯ menu carries
+        // the tray menu's About, Launch at Login and Auto-Paste.
+        std::function<bool()> trayAvailable;
     };
 
     // Creates the store, which loads its files.
@@ -95,6 +102,8 @@ private:
     std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<FileSaveDialog> m_saveDialog;
     std::unique_ptr<ThumbCache> m_thumbCache;
+    std::unique_ptr<DesktopDialogs> m_dialogs;
+    std::unique_ptr<ProgramMenu> m_programMenu;
     std::unique_ptr<PanelAssembly> m_panel;
     std::unique_ptr<StatusBarController> m_statusBar;
     std::unique_ptr<FinaleClipService> m_finale;

@@ -4,6 +4,7 @@
 #include "finale/FinaleClipService.h"
 #include "store/DataFolder.h"
 
+#include <QSystemTrayIcon>
 #include <utility>
 
 ProgramServices::ProgramServices(const PlatformBackends &platform, HotKeyCenter &hotKeys,
@@ -45,5 +46,6 @@ AppDelegate::Platform ProgramServices::delegatePlatform() {
         .appDataRoot = folders.appDataRoot,
         .folderWatcher = &folderWatcher,
         .hotKeyRoads = &platform.hotKeyRoads(),
+        .trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable,
     };
 }

@@ -2,15 +2,18 @@
 
 #include "commands/ClipCommand.h"
 #include "commands/PanelCommand.h"
+#include "commands/ProgramCommand.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QUuid>
 #include <variant>
 
-// The command a menu entry runs: a row's, a tile's, the panel header's or the slot-set menu's.
+// The command a menu entry runs: a row's, a tile's, the panel header's, the slot-set menu's
+// or one of the tray menu's.
 using MenuCommand = std::variant<std::monostate, ClipCommand::Row, ClipCommand::Tile,
-                                 PanelCommand::Header, PanelCommand::SlotSet>;
+                                 PanelCommand::Header, PanelCommand::SlotSet, ProgramCommand::Tray>;
 // What the command acts on besides the menu's own clip or slot: the slot index (0 to 4) of a
 // "Save to Hot Slot" entry, the set of a slot-set entry.
 using MenuArgument = std::variant<std::monostate, int, QUuid>;
@@ -27,6 +30,10 @@ struct MenuEntry {
     MenuArgument argument;
     bool enabled = true;
     bool destructive = false;
+    bool checkable = false;
+    bool checked = false;
+    QKeySequence shortcut;
+    QString helpText; // shown where the pointer rests on the entry
     QList<MenuEntry> submenu;
 
     template<typename Command>
@@ -35,6 +42,13 @@ struct MenuEntry {
         entry.title = title;
         entry.command = command;
         entry.destructive = destructive;
+        return entry;
+    }
+    template<typename Command>
+    static MenuEntry checkItem(Command command, const QString &title, bool checked) {
+        MenuEntry entry = item(command, title);
+        entry.checkable = true;
+        entry.checked = checked;
         return entry;
     }
     static MenuEntry submenuTitled(const QString &title, QList<MenuEntry> entries = {}) {

@@ -2,6 +2,7 @@
 
 #include "capture/ClipboardMonitor.h"
 #include "commands/PanelKeys.h"
+#include "commands/ProgramCommands.h"
 #include "panel/NamePrompt.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
@@ -10,6 +11,8 @@
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
+
+#include <algorithm>
 
 namespace {
 QString quoted(const QString &prefix, const QString &name) {
@@ -39,7 +42,7 @@ MenuEntry slotSetEntry(PanelCommand::SlotSet command, const QString &title, cons
 PanelActions::PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
                            PanelController &controller, PanelWindow &window, PanelRootView &view,
                            PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
-                           QObject *parent)
+                           ProgramCommands &program, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_monitor(monitor)
@@ -49,7 +52,8 @@ PanelActions::PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySe
     , m_view(view)
     , m_search(search)
     , m_toast(toast)
-    , m_prompt(prompt) {
+    , m_prompt(prompt)
+    , m_program(program) {
     connect(&m_store, &HistoryStore::itemsChanged, this,
             &PanelActions::closeInspectorWhenClipIsGone);
 }
@@ -342,11 +346,15 @@ QList<MenuEntry> PanelActions::headerMenu() const {
         MenuEntry::item(Header::ClearEverything, QStringLiteral("Clear Everything"), true),
         MenuEntry::divider(),
     };
-    if (!m_keySender.isTrusted())
+    const QList<MenuEntry> carried = m_program.panelEntries();
+    const bool carriesAutoPaste =
+        std::any_of(carried.begin(), carried.end(), [](const MenuEntry &entry) {
+            return entry.command == MenuCommand(ProgramCommand::Tray::EnableAutoPaste);
+        });
+    if (!m_keySender.isTrusted() && !carriesAutoPaste)
         menu.append(MenuEntry::item(Header::EnableAutoPaste,
                                     QStringLiteral("Enable Auto-Paste (Accessibility)…")));
-    if (m_hotKeySetupOffered)
-        menu.append(MenuEntry::item(Header::SetUpHotKeys, QStringLiteral("Set Up Hot Keys…")));
+    menu.append(carried);
     menu.append(MenuEntry::item(Header::HidePanel,
                                 QStringLiteral("Hide Panel  ") + PanelKeys::hidePanelKey()));
     menu.append(MenuEntry::divider());
@@ -367,11 +375,12 @@ void PanelActions::runHeaderCommand(PanelCommand::Header command) {
         return hidePanel();
     case Header::Quit:
         return quit();
-    case Header::SetUpHotKeys:
-        Q_EMIT hotKeySetupRequested();
-        return;
     }
     qWarning("PanelActions: no header command has the value %d", int(command));
+}
+
+void PanelActions::runProgramCommand(ProgramCommand::Tray command) {
+    m_program.run(command);
 }
 
 void PanelActions::clearHistory() {

@@ -19,6 +19,7 @@ class PanelRootView;
 class PanelSearch;
 class PanelToast;
 class PanelWindow;
+class ProgramCommands;
 struct SlotSet;
 
 // What the panel does behind its rows, hot-slot tiles, slot-set menu and header, and
@@ -31,7 +32,7 @@ public:
     PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
                  PanelController &controller, PanelWindow &window, PanelRootView &view,
                  PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
-                 QObject *parent = nullptr);
+                 ProgramCommands &program, QObject *parent = nullptr);
 
     // The one entry point of the rows' menus and hover buttons and of the tiles' menus. A
     // value outside the enumeration is reported, never silently dropped. `argument` is the
@@ -70,21 +71,22 @@ public:
     void renameSlotSet(const QString &setId);
     void deleteSlotSet(const QString &setId);
 
-    // Header buttons and its actions menu, whose entries run runHeaderCommand; the
-    // auto-paste entry is offered only while trust is missing, "Set Up Hot Keys…" only
-    // while setHotKeySetupOffered(true) says the hot keys do not reach every window.
+    // Header buttons and its actions menu, whose entries run runHeaderCommand or, for the
+    // entries of the tray menu it carries (the program's panelEntries(), before "Hide
+    // Panel"), runProgramCommand. The panel's own auto-paste entry is offered only while
+    // trust is missing and the tray menu's is not carried.
     Q_INVOKABLE void togglePin();
     Q_INVOKABLE void collapse();
     Q_INVOKABLE void expand();
     Q_INVOKABLE void togglePause();
     QList<MenuEntry> headerMenu() const;
     void runHeaderCommand(PanelCommand::Header command);
+    void runProgramCommand(ProgramCommand::Tray command);
     void clearHistory();
     void clearEverything();
     void enableAutoPaste();
     void hidePanel();
     void quit();
-    void setHotKeySetupOffered(bool offered) { m_hotKeySetupOffered = offered; }
 
     // Inspector.
     Q_INVOKABLE void closeInspector();
@@ -92,8 +94,6 @@ public:
 Q_SIGNALS:
     // The application ends its run on this (the same path as any other quit).
     void quitRequested();
-    // "Set Up Hot Keys…": the application offers to bind the keys in the desktop.
-    void hotKeySetupRequested();
 
 private:
     std::optional<ClipboardItem> listedClip(const QString &clipId) const;
@@ -114,5 +114,5 @@ private:
     PanelSearch &m_search;
     PanelToast &m_toast;
     NamePrompt &m_prompt;
-    bool m_hotKeySetupOffered = false;
+    ProgramCommands &m_program;
 };

@@ -5,6 +5,7 @@ class Clock;
 class HistoryStore;
 class KeySender;
 class NotificationCenter;
+class ProgramCommands;
 class QSettings;
 class Scheduler;
 
@@ -18,4 +19,6 @@ struct PanelServices {
     KeySender &keySender;
     const Clock &clock;
     Scheduler &scheduler;
+    // The tray menu's commands the panel's ⋯ menu carries.
+    ProgramCommands &programCommands;
 };

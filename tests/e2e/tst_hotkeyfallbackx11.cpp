@@ -6,6 +6,7 @@
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "app/StatusBarController.h"
+#include "commands/ProgramCommand.h"
 #include "panel/PanelActions.h"
 #include "panel/qml/FloatingPanel.h"
 #include "platform/NotificationCenter.h"
@@ -69,13 +70,13 @@ private Q_SLOTS:
                               delegatePlatform.scheduler, delegatePlatform.notifications, center,
                               delegatePlatform.loginItem, delegatePlatform.settings,
                               delegatePlatform.windowEffects, delegatePlatform.finaleCachesRoot,
-                              delegatePlatform.appDataRoot, delegatePlatform.folderWatcher,
-                              &roads}};
+                              delegatePlatform.appDataRoot, delegatePlatform.folderWatcher, &roads,
+                              delegatePlatform.trayAvailable}};
         QSignalSpy toasts(&services.notifications, &NotificationCenter::toast);
         delegate.applicationDidFinishLaunching();
         QCOMPARE(roads.road(), HotKeyRoads::Road::Portal);
         QVERIFY(!delegate.statusBar()->isHotKeySetupOffered());
-        const QString setUp = StatusBarController::hotKeySetupTitle();
+        const QString setUp = ProgramCommand::title(ProgramCommand::Tray::SetUpHotKeys);
         QVERIFY(!titles(delegate.panelActions()->headerMenu()).contains(setUp));
 
         // The portal answered that it bound none.

@@ -1,4 +1,5 @@
 #include "commands/PanelKeys.h"
+#include "commands/ProgramCommand.h"
 #include "panel/PanelActions.h"
 #include "support/PanelLogicRig.h"
 
@@ -506,17 +507,59 @@ private Q_SLOTS:
         f->keySender.setTrusted(true);
         const QString setUp = u"Set Up Hot Keys…"_qs;
         QVERIFY(!titles(actions->headerMenu()).contains(setUp));
-        actions->setHotKeySetupOffered(true);
+        f->programCommands.entries = {MenuEntry::item(ProgramCommand::Tray::SetUpHotKeys, setUp)};
         const QStringList offered = titles(actions->headerMenu());
         QCOMPARE(offered.indexOf(setUp),
                  offered.indexOf(u"Hide Panel  "_qs + PanelKeys::hidePanelKey()) - 1);
-        QSignalSpy requested(actions, &PanelActions::hotKeySetupRequested);
         const MenuEntry entry = entryAt(actions->headerMenu(), {setUp});
         QCOMPARE(entry.name(), u"setUpHotKeys"_qs);
-        actions->runHeaderCommand(commandOf<PanelCommand::Header>(entry));
-        QCOMPARE(requested.size(), 1);
-        actions->setHotKeySetupOffered(false);
+        actions->runProgramCommand(commandOf<ProgramCommand::Tray>(entry));
+        QCOMPARE(f->programCommands.ran, QList{ProgramCommand::Tray::SetUpHotKeys});
+        f->programCommands.entries.clear();
         QVERIFY(!titles(actions->headerMenu()).contains(setUp));
+    }
+
+    // Where no tray shows the tray menu, the ⋯ menu carries its entries before "Hide Panel",
+    // as the program gives them; the tray menu's Auto-Paste stands in for the panel's own.
+    void headerMenuCarriesTheTrayMenusEntries_data() {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QStringList>("expected");
+        const QString hide = u"Hide Panel  "_qs + PanelKeys::hidePanelKey();
+        for (const bool trusted : {false, true})
+            QTest::newRow(trusted ? "trusted" : "not trusted")
+                << trusted
+                << QStringList{u"Clear History (keep pinned)"_qs,
+                               u"Clear Everything"_qs,
+                               u"—"_qs,
+                               u"Enable Auto-Paste…"_qs,
+                               u"Launch at Login"_qs,
+                               u"About Stashwell"_qs,
+                               hide,
+                               u"—"_qs,
+                               u"Quit Stashwell"_qs};
+    }
+
+    void headerMenuCarriesTheTrayMenusEntries() {
+        QFETCH(bool, trusted);
+        QFETCH(QStringList, expected);
+        using ProgramCommand::Tray;
+        f->keySender.setTrusted(trusted);
+        MenuEntry login =
+            MenuEntry::checkItem(Tray::ToggleLaunchAtLogin, u"Launch at Login"_qs, true);
+        login.helpText = u"At login, starts stashwell."_qs;
+        f->programCommands.entries = {
+            MenuEntry::checkItem(Tray::EnableAutoPaste, u"Enable Auto-Paste…"_qs, false), login,
+            MenuEntry::item(Tray::ShowAbout, u"About Stashwell"_qs)};
+        QCOMPARE(titles(actions->headerMenu()), expected);
+        const MenuEntry carried = entryAt(actions->headerMenu(), {u"Launch at Login"_qs});
+        QVERIFY(carried.checkable && carried.checked);
+        QCOMPARE(carried.helpText, login.helpText);
+
+        for (const QString &title : {u"About Stashwell"_qs, u"Launch at Login"_qs})
+            actions->runProgramCommand(
+                commandOf<ProgramCommand::Tray>(entryAt(actions->headerMenu(), {title})));
+        QCOMPARE(f->programCommands.ran, (QList{Tray::ShowAbout, Tray::ToggleLaunchAtLogin}));
+        QCOMPARE(f->keySender.trustRequests(), 0);
     }
 
     void headerMenuEntriesRunTheirCommand_data() {

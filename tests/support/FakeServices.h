@@ -12,6 +12,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
+#include "support/FakeProgramCommands.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,7 +20,8 @@
 
 // The long-lived services of the program, the real store (in memory only) and monitor, over
 // the platform backends `Platform` holds: clock, scheduler, pasteboard, frontmost and
-// keySender. Settings go to a temporary file, so nothing of the user's is read or written.
+// keySender. Settings go to a temporary file, so nothing of the user's is read or written;
+// the tray menu's entries the panel's ⋯ menu carries are the test's (programCommands).
 template<typename Platform> struct ServicesOver : Platform {
     QTemporaryDir settingsDir;
     QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
@@ -27,11 +29,12 @@ template<typename Platform> struct ServicesOver : Platform {
     HistoryStore store{std::nullopt, this->clock, this->scheduler};
     ClipboardMonitor monitor{this->pasteboard, this->frontmost, store, this->clock,
                              this->scheduler};
+    FakeProgramCommands programCommands;
 
     // The bundle the panel is built from, as the program hands it over.
     PanelServices panelServices() {
-        return PanelServices{store,           monitor,     settings,       notifications,
-                             this->keySender, this->clock, this->scheduler};
+        return PanelServices{store,           monitor,     settings,        notifications,
+                             this->keySender, this->clock, this->scheduler, programCommands};
     }
 };
 

@@ -69,6 +69,12 @@ void PanelMenus::openUnder(Menu menu, QQuickItem *button) {
         chosen = [this](const MenuEntry &entry) {
             if (const auto command = commandOf<PanelCommand::Header>(entry))
                 m_actions.runHeaderCommand(*command);
+            else if (const auto program = commandOf<ProgramCommand::Tray>(entry))
+                // Once the menu is gone: About and Set Up Hot Keys… run a modal dialog,
+                // whose loop should not run inside the menu's handling of the click.
+                QMetaObject::invokeMethod(
+                    &m_actions, [this, program] { m_actions.runProgramCommand(*program); },
+                    Qt::QueuedConnection);
         };
         break;
     case Menu::SlotSets:

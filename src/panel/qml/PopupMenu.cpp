@@ -27,6 +27,10 @@ void addEntries(QMenu &menu, const QList<MenuEntry> &entries, const PopupMenu::C
             action->setObjectName(entry.name());
             action->setEnabled(entry.enabled);
             action->setProperty("destructive", entry.destructive);
+            action->setCheckable(entry.checkable);
+            action->setChecked(entry.checked);
+            action->setShortcut(entry.shortcut);
+            action->setToolTip(entry.helpText);
             QObject::connect(action, &QAction::triggered, &menu,
                              [chosen, entry] { chosen(entry); });
             break;
@@ -77,5 +81,7 @@ void PopupMenu::build(const QList<MenuEntry> &entries, const Chosen &chosen) {
     m_menu = new QMenu;
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->setStyle(m_style);
+    // An entry's help shows as a tool tip where the pointer rests on it.
+    m_menu->setToolTipsVisible(true);
     addEntries(*m_menu, entries, chosen);
 }
