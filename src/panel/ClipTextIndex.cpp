@@ -1,6 +1,7 @@
 #include "panel/ClipTextIndex.h"
 
 #include "model/ClipboardItem.h"
+#include "theme/WrappedLines.h"
 
 #include <QSet>
 
@@ -10,6 +11,7 @@ const ClipTextIndex::Entry &ClipTextIndex::entry(const ClipboardItem &item) {
         return *found;
     Entry entry;
     entry.previewText = item.previewText();
+    entry.previewMixesDirections = WrappedLines::mixesDirections(entry.previewText);
     entry.previewLower = entry.previewText.toLower();
     if (item.sourceAppName)
         entry.sourceLower = item.sourceAppName->toLower();

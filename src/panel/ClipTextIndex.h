@@ -14,7 +14,8 @@ struct ClipboardItem;
 class ClipTextIndex {
 public:
     struct Entry {
-        QString previewText; // as shown
+        QString previewText;                 // as shown
+        bool previewMixesDirections = false; // left-to-right and right-to-left writing
         QString previewLower;
         QString sourceLower; // empty when the clip has no source application
         QStringList typesLower;
