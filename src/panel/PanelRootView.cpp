@@ -36,6 +36,10 @@ PanelRootView::PanelRootView(HistoryStore &store, ClipboardMonitor &monitor, Pan
 
 PanelRootView::~PanelRootView() = default;
 
+void PanelRootView::takeKeyboard() {
+    m_window.activate();
+}
+
 bool PanelRootView::handleSearchKey(int key, int modifiers) {
     switch (key) {
     case Qt::Key_Down:

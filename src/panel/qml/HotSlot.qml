@@ -10,7 +10,7 @@ HotSlotTile {
     onSaveLatestRequested: Actions.tileSaveLatest(tile.slotIndex)
     onMenuRequested: Menus.open(Menus.Tile, tile.slotIndex)
     onTextDropped: drop => {
-        if (Scene.dropOnTile(tile.slotIndex, [drop.text]))
+        if (HotSlots.drop(tile.slotIndex, [drop.text]))
             drop.accept(Qt.CopyAction)
         else
             drop.accepted = false

@@ -4,4 +4,4 @@ PanelAssembly::PanelAssembly(const PanelServices &services, SaveDialog &saveDial
                              ThumbCache &thumbs, WindowEffects &windowEffects)
     : m_window(windowEffects)
     , m_logic(m_window, services)
-    , m_scene(m_window, services, m_logic, m_theme, saveDialog, thumbs, windowEffects) {}
+    , m_scene(m_window, services, m_logic, m_theme, saveDialog, thumbs) {}

@@ -17,7 +17,7 @@ Rectangle {
         anchors.centerIn: parent
         name: "bookmark"
         size: 12
-        color: Scene.hasSlotSets ? Theme.mint : Theme.textSecondary
+        color: HotSlots.hasSlotSets ? Theme.mint : Theme.textSecondary
     }
     HoverHandler {
         id: hover
