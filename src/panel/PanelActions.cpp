@@ -40,19 +40,14 @@ MenuEntry slotSetEntry(PanelCommand::SlotSet command, const QString &title, cons
 } // namespace
 
 PanelActions::PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
-                           PanelController &controller, PanelWindow &window, PanelRootView &view,
-                           PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
+                           PanelController &controller, PanelRootView &view,
                            ProgramCommands &program, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_monitor(monitor)
     , m_keySender(keySender)
     , m_controller(controller)
-    , m_window(window)
     , m_view(view)
-    , m_search(search)
-    , m_toast(toast)
-    , m_prompt(prompt)
     , m_program(program) {
     connect(&m_store, &HistoryStore::itemsChanged, this,
             &PanelActions::closeInspectorWhenClipIsGone);
@@ -128,7 +123,7 @@ void PanelActions::rowArmPlain(const QString &clipId) {
 
 void PanelActions::rowInspect(const QString &clipId) {
     if (const auto clip = listedClip(clipId)) {
-        m_search.setSelectedID(clip->id);
+        m_view.search().setSelectedID(clip->id);
         m_view.setInspecting(clip);
     }
 }
@@ -152,7 +147,7 @@ void PanelActions::rowSaveToSlot(const QString &clipId, int slotIndex) {
     if (!clip || !validSlot(slotIndex))
         return;
     m_store.setSlot(slotIndex, clip);
-    m_toast.show(QStringLiteral("SAVED TO SLOT ") + QString::number(slotIndex + 1));
+    m_view.toast().show(QStringLiteral("SAVED TO SLOT ") + QString::number(slotIndex + 1));
 }
 
 void PanelActions::rowRename(const QString &clipId) {
@@ -165,18 +160,18 @@ void PanelActions::rowClearName(const QString &clipId) {
     if (!clip)
         return;
     m_store.setName(std::nullopt, clip->id);
-    m_toast.show(QStringLiteral("Name cleared"));
+    m_view.toast().show(QStringLiteral("Name cleared"));
 }
 
 void PanelActions::promptRename(const ClipboardItem &item) {
     const auto name = item.trimmedName();
     const QUuid id = item.id;
-    m_prompt.ask(name ? QStringLiteral("Rename clip") : QStringLiteral("Name this clip"),
-                 name.value_or(QString()), QStringLiteral("Clip name"),
-                 [this, id](const QString &newName) {
-                     m_store.setName(newName, id);
-                     m_toast.show(quoted(QStringLiteral("Named "), newName));
-                 });
+    m_view.prompt().ask(name ? QStringLiteral("Rename clip") : QStringLiteral("Name this clip"),
+                        name.value_or(QString()), QStringLiteral("Clip name"),
+                        [this, id](const QString &newName) {
+                            m_store.setName(newName, id);
+                            m_view.toast().show(quoted(QStringLiteral("Named "), newName));
+                        });
 }
 
 void PanelActions::tileActivate(int slotIndex, bool paste) {
@@ -189,11 +184,11 @@ void PanelActions::tileSaveLatest(int slotIndex) {
         return;
     const QList<ClipboardItem> &items = m_store.items();
     if (items.isEmpty()) {
-        m_toast.show(QStringLiteral("Nothing to save yet"));
+        m_view.toast().show(QStringLiteral("Nothing to save yet"));
         return;
     }
     m_store.setSlot(slotIndex, items.first());
-    m_toast.show(QStringLiteral("Saved to slot ") + QString::number(slotIndex + 1));
+    m_view.toast().show(QStringLiteral("Saved to slot ") + QString::number(slotIndex + 1));
 }
 
 void PanelActions::tileInspect(int slotIndex) {
@@ -207,8 +202,8 @@ void PanelActions::tileClear(int slotIndex) {
     if (const auto clip = slotClip(slotIndex); clip && isInspected(clip->id))
         m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
     m_store.setSlot(slotIndex, std::nullopt);
-    m_toast.show(QStringLiteral("Slot ") + QString::number(slotIndex + 1) +
-                 QStringLiteral(" cleared"));
+    m_view.toast().show(QStringLiteral("Slot ") + QString::number(slotIndex + 1) +
+                        QStringLiteral(" cleared"));
 }
 
 void PanelActions::tileRename(int slotIndex) {
@@ -223,7 +218,7 @@ void PanelActions::tileDropItem(int slotIndex, const QUuid &clipId) {
     if (!clip)
         return;
     m_store.setSlot(slotIndex, clip);
-    m_toast.show(QStringLiteral("Dropped into slot ") + QString::number(slotIndex + 1));
+    m_view.toast().show(QStringLiteral("Dropped into slot ") + QString::number(slotIndex + 1));
 }
 
 bool PanelActions::canSaveSlotSet() const {
@@ -277,33 +272,33 @@ void PanelActions::saveSlotSet() {
 }
 
 void PanelActions::promptSaveSlotSet() {
-    m_prompt.ask(QStringLiteral("Save current slots as a set"), QString(),
-                 QStringLiteral("Set name"), [this](const QString &name) {
-                     m_store.saveCurrentSlotsAsSet(name);
-                     m_toast.show(quoted(QStringLiteral("Saved set "), name));
-                 });
+    m_view.prompt().ask(QStringLiteral("Save current slots as a set"), QString(),
+                        QStringLiteral("Set name"), [this](const QString &name) {
+                            m_store.saveCurrentSlotsAsSet(name);
+                            m_view.toast().show(quoted(QStringLiteral("Saved set "), name));
+                        });
 }
 
 void PanelActions::promptRenameSlotSet(const SlotSet &set) {
     const QUuid id = set.id;
-    m_prompt.ask(QStringLiteral("Rename set"), set.name, QStringLiteral("Set name"),
-                 [this, id](const QString &name) {
-                     m_store.renameSlotSet(id, name);
-                     m_toast.show(quoted(QStringLiteral("Renamed to "), name));
-                 });
+    m_view.prompt().ask(QStringLiteral("Rename set"), set.name, QStringLiteral("Set name"),
+                        [this, id](const QString &name) {
+                            m_store.renameSlotSet(id, name);
+                            m_view.toast().show(quoted(QStringLiteral("Renamed to "), name));
+                        });
 }
 
 void PanelActions::loadSlotSet(const QString &setId) {
     if (const auto set = findSet(m_store, setId)) {
         m_store.applySlotSet(set->id);
-        m_toast.show(quoted(QStringLiteral("Loaded "), set->name));
+        m_view.toast().show(quoted(QStringLiteral("Loaded "), set->name));
     }
 }
 
 void PanelActions::updateSlotSet(const QString &setId) {
     if (const auto set = findSet(m_store, setId)) {
         m_store.updateSlotSet(set->id);
-        m_toast.show(quoted(QStringLiteral("Updated "), set->name));
+        m_view.toast().show(quoted(QStringLiteral("Updated "), set->name));
     }
 }
 
@@ -315,15 +310,15 @@ void PanelActions::renameSlotSet(const QString &setId) {
 void PanelActions::deleteSlotSet(const QString &setId) {
     if (const auto set = findSet(m_store, setId)) {
         m_store.deleteSlotSet(set->id);
-        m_toast.show(quoted(QStringLiteral("Deleted "), set->name));
+        m_view.toast().show(quoted(QStringLiteral("Deleted "), set->name));
     }
 }
 
 void PanelActions::togglePin() {
     PanelController &controller = m_controller;
     controller.setAlwaysOnTop(!controller.alwaysOnTop());
-    m_toast.show(controller.alwaysOnTop() ? QStringLiteral("Staying on top")
-                                          : QStringLiteral("Normal window"));
+    m_view.toast().show(controller.alwaysOnTop() ? QStringLiteral("Staying on top")
+                                                 : QStringLiteral("Normal window"));
 }
 
 void PanelActions::collapse() {
@@ -385,13 +380,13 @@ void PanelActions::runProgramCommand(ProgramCommand::Tray command) {
 
 void PanelActions::clearHistory() {
     m_store.clearUnpinned();
-    m_toast.show(QStringLiteral("History cleared"));
+    m_view.toast().show(QStringLiteral("History cleared"));
 }
 
 void PanelActions::clearEverything() {
     m_store.clearAll();
     m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
-    m_toast.show(QStringLiteral("Everything cleared"));
+    m_view.toast().show(QStringLiteral("Everything cleared"));
 }
 
 void PanelActions::enableAutoPaste() {
@@ -399,7 +394,7 @@ void PanelActions::enableAutoPaste() {
 }
 
 void PanelActions::hidePanel() {
-    m_window.hide();
+    m_controller.panel().hide();
 }
 
 void PanelActions::quit() {

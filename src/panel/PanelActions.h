@@ -13,12 +13,8 @@
 class ClipboardMonitor;
 class HistoryStore;
 class KeySender;
-class NamePrompt;
 class PanelController;
 class PanelRootView;
-class PanelSearch;
-class PanelToast;
-class PanelWindow;
 class ProgramCommands;
 struct SlotSet;
 
@@ -29,10 +25,11 @@ struct SlotSet;
 class PanelActions : public QObject {
     Q_OBJECT
 public:
+    // The root view holds the search, the toast and the name prompt the actions use; the
+    // controller holds the window.
     PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
-                 PanelController &controller, PanelWindow &window, PanelRootView &view,
-                 PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
-                 ProgramCommands &program, QObject *parent = nullptr);
+                 PanelController &controller, PanelRootView &view, ProgramCommands &program,
+                 QObject *parent = nullptr);
 
     // The one entry point of the rows' menus and hover buttons and of the tiles' menus. A
     // value outside the enumeration is reported, never silently dropped. `argument` is the
@@ -109,10 +106,6 @@ private:
     ClipboardMonitor &m_monitor;
     KeySender &m_keySender;
     PanelController &m_controller;
-    PanelWindow &m_window;
     PanelRootView &m_view;
-    PanelSearch &m_search;
-    PanelToast &m_toast;
-    NamePrompt &m_prompt;
     ProgramCommands &m_program;
 };

@@ -46,8 +46,8 @@ struct Rig : FakeServices {
     bool trayAvailable = true;
     ProgramMenu program{keySender, loginItem, host, [this] { return trayAvailable; }};
     FakePanelWindow window;
-    PanelLogic panel{window, PanelServices{store, monitor, settings, notifications, keySender,
-                                           clock, scheduler, program}};
+    PanelLogic panel{window,    store, monitor,   settings, notifications,
+                     keySender, clock, scheduler, program};
     PanelActions &actions = panel.actions();
     StatusMenu trayMenu{store, monitor, panel.controller(), program, host};
 };

@@ -119,10 +119,10 @@ class TestAppDelegateX11 : public QObject {
     struct Live {
         explicit Live(const PlatformBackends &platform)
             : platform(platform)
-            , delegate(withTrayAnswer(services.delegatePlatform())) {}
+            , delegate(withTrayAnswer(services)) {}
 
         // The desktop's answer whether a tray host is there, unless the test gives its own.
-        AppDelegate::Platform withTrayAnswer(AppDelegate::Platform bundle) {
+        ProgramServices &withTrayAnswer(ProgramServices &bundle) {
             bundle.trayAvailable = [this, asked = bundle.trayAvailable] {
                 return trayAnswer.value_or(asked());
             };

@@ -64,14 +64,9 @@ private Q_SLOTS:
             LaunchAtLogin{folder.filePath(QStringLiteral("autostart")), QStringLiteral("stashwell"),
                           QCoreApplication::applicationFilePath(), [] { return QString(); }},
             {.finaleCachesRoot = {}, .appDataRoot = folder.filePath(QStringLiteral("data"))});
-        AppDelegate::Platform delegatePlatform = services.delegatePlatform();
-        AppDelegate delegate{{delegatePlatform.pasteboard, delegatePlatform.frontmostApplication,
-                              delegatePlatform.keySender, delegatePlatform.clock,
-                              delegatePlatform.scheduler, delegatePlatform.notifications, center,
-                              delegatePlatform.loginItem, delegatePlatform.settings,
-                              delegatePlatform.windowEffects, delegatePlatform.finaleCachesRoot,
-                              delegatePlatform.appDataRoot, delegatePlatform.folderWatcher, &roads,
-                              delegatePlatform.trayAvailable}};
+        // The keys take this test's roads, whose portal it answers for.
+        services.hotKeyRoads = &roads;
+        AppDelegate delegate{services};
         QSignalSpy toasts(&services.notifications, &NotificationCenter::toast);
         delegate.applicationDidFinishLaunching();
         QCOMPARE(roads.road(), HotKeyRoads::Road::Portal);

@@ -3,7 +3,6 @@
 #include "capture/ClipboardMonitor.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeClock.h"
@@ -30,12 +29,6 @@ template<typename Platform> struct ServicesOver : Platform {
     ClipboardMonitor monitor{this->pasteboard, this->frontmost, store, this->clock,
                              this->scheduler};
     FakeProgramCommands programCommands;
-
-    // The bundle the panel is built from, as the program hands it over.
-    PanelServices panelServices() {
-        return PanelServices{store,           monitor,     settings,        notifications,
-                             this->keySender, this->clock, this->scheduler, programCommands};
-    }
 };
 
 // In-memory platform backends, so that every age and toast is deterministic. The timers

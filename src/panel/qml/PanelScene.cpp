@@ -47,24 +47,24 @@ std::optional<ClipboardItem> findClip(const HistoryStore &store, const PanelRoot
 }
 } // namespace
 
-PanelScene::PanelScene(FloatingPanel &window, const PanelServices &services, PanelLogic &logic,
-                       Theme &theme, SaveDialog &saveDialog, ThumbCache &thumbs, QObject *parent)
+PanelScene::PanelScene(FloatingPanel &window, PanelLogic &logic, Theme &theme, HistoryStore &store,
+                       ClipboardMonitor &monitor, SaveDialog &saveDialog, ThumbCache &thumbs,
+                       QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_engine(std::make_unique<QQmlEngine>())
-    , m_menus(new PanelMenus(services.store, logic.actions(), this))
+    , m_menus(new PanelMenus(store, logic.actions(), this))
     , m_helpTips(new HelpTips(this))
-    , m_hotSlots(new HotSlotListModel(services.store, thumbs, this))
+    , m_hotSlots(new HotSlotListModel(store, thumbs, this))
     , m_visibleClips(new VisibleClipModel(*logic.view().search().pinnedModel(),
                                           *logic.view().search().historyModel(), thumbs, this))
-    , m_inspector(new InspectorView(
-          [&monitor = services.monitor](const QString &text) { monitor.copyText(text); },
-          saveDialog, this))
+    , m_inspector(new InspectorView([&monitor](const QString &text) { monitor.copyText(text); },
+                                    saveDialog, this))
     , m_inspectorAdapter(new InspectorQmlAdapter(*m_inspector, this)) {
     prepareTranslucentWindow();
     connectParts(logic);
-    addImageProviders(services, logic, thumbs);
-    provideEngineObjects(services, logic, theme);
+    addImageProviders(store, logic, thumbs);
+    provideEngineObjects(monitor, logic, theme);
     loadRoot();
 }
 
@@ -104,19 +104,18 @@ void PanelScene::connectParts(PanelLogic &logic) {
     inspectCurrent();
 }
 
-void PanelScene::addImageProviders(const PanelServices &services, PanelLogic &logic,
-                                   ThumbCache &thumbs) {
+void PanelScene::addImageProviders(HistoryStore &store, PanelLogic &logic, ThumbCache &thumbs) {
     m_engine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_engine->addImageProvider(
         QStringLiteral("thumb"),
-        new ThumbImageProvider(thumbs, [&store = services.store, &view = logic.view()](
-                                           const QUuid &id) { return findClip(store, view, id); }));
+        new ThumbImageProvider(thumbs, [&store, &view = logic.view()](const QUuid &id) {
+            return findClip(store, view, id);
+        }));
     m_engine->addImageProvider(QStringLiteral("payload"),
                                new PayloadImageProvider(*m_inspectorAdapter));
 }
 
-void PanelScene::provideEngineObjects(const PanelServices &services, PanelLogic &logic,
-                                      Theme &theme) {
+void PanelScene::provideEngineObjects(ClipboardMonitor &monitor, PanelLogic &logic, Theme &theme) {
     // The QML modules are static libraries whose C++ types register from an object file
     // nothing else refers to, and which the linker would therefore leave out: reading
     // their registration functions here keeps them in.
@@ -129,9 +128,8 @@ void PanelScene::provideEngineObjects(const PanelServices &services, PanelLogic 
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     // What the QML reads are the singletons of its modules, looked up in the engine.
     for (QObject *object : std::initializer_list<QObject *>{
-             &theme, &m_window, &logic.view(), &logic.actions(), &logic.controller(),
-             &services.monitor, m_menus, m_helpTips, m_hotSlots, m_visibleClips,
-             m_inspectorAdapter})
+             &theme, &m_window, &logic.view(), &logic.actions(), &logic.controller(), &monitor,
+             m_menus, m_helpTips, m_hotSlots, m_visibleClips, m_inspectorAdapter})
         EngineObjects::provide(*m_engine, *object);
 }
 

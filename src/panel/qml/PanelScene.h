@@ -3,14 +3,15 @@
 #include <QObject>
 #include <memory>
 
+class ClipboardMonitor;
 class FloatingPanel;
 class HelpTips;
+class HistoryStore;
 class HotSlotListModel;
 class InspectorQmlAdapter;
 class InspectorView;
 class PanelLogic;
 class PanelMenus;
-struct PanelServices;
 class PopupMenu;
 class QQmlEngine;
 class QQuickItem;
@@ -29,8 +30,9 @@ class PanelScene : public QObject {
 public:
     // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
     // rows and tiles.
-    PanelScene(FloatingPanel &window, const PanelServices &services, PanelLogic &logic,
-               Theme &theme, SaveDialog &saveDialog, ThumbCache &thumbs, QObject *parent = nullptr);
+    PanelScene(FloatingPanel &window, PanelLogic &logic, Theme &theme, HistoryStore &store,
+               ClipboardMonitor &monitor, SaveDialog &saveDialog, ThumbCache &thumbs,
+               QObject *parent = nullptr);
     ~PanelScene() override;
 
     QQmlEngine &engine() const { return *m_engine; }
@@ -47,8 +49,8 @@ public:
 private:
     void prepareTranslucentWindow();
     void connectParts(PanelLogic &logic);
-    void addImageProviders(const PanelServices &services, PanelLogic &logic, ThumbCache &thumbs);
-    void provideEngineObjects(const PanelServices &services, PanelLogic &logic, Theme &theme);
+    void addImageProviders(HistoryStore &store, PanelLogic &logic, ThumbCache &thumbs);
+    void provideEngineObjects(ClipboardMonitor &monitor, PanelLogic &logic, Theme &theme);
     void loadRoot();
 
     FloatingPanel &m_window;

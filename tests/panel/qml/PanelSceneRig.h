@@ -23,7 +23,8 @@ struct PanelSceneRig : FakeServices {
     FakeWindowEffects windowEffects;
     ThumbCache thumbs;
     // The panel as the program builds it.
-    PanelAssembly panel{panelServices(), saveDialog, thumbs, windowEffects};
+    PanelAssembly panel{store,     monitor,         settings,   notifications, keySender,    clock,
+                        scheduler, programCommands, saveDialog, thumbs,        windowEffects};
     FloatingPanel &window = panel.window();
     PanelController &controller = panel.controller();
     PanelRootView &view = panel.view();

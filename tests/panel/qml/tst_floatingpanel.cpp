@@ -30,7 +30,7 @@ class TestFloatingPanel : public QObject {
 
     // Real timers: the panel's delays and animations run on screen.
     struct LivePanel : FakeServicesOnRealTimers {
-        OnScreenPanel onScreen{panelServices()};
+        OnScreenPanel onScreen{*this};
         PanelAssembly &panel = onScreen.assembly;
         FloatingPanel &window = panel.window();
         PanelController &controller = panel.controller();
