@@ -18,6 +18,7 @@
 #include "panel/qml/PanelAssembly.h"
 #include "platform/NotificationCenter.h"
 #include "store/HistoryStore.h"
+#include "theme/Fmt.h"
 #include "views/ThumbCache.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_monitor = std::make_unique<ClipboardMonitor>(s.platform.pasteboard(),
                                                    s.platform.frontmostApplication(), *m_store,
                                                    s.clock, s.scheduler, m_finale.get());
+    connect(m_monitor.get(), &ClipboardMonitor::imageTooLarge, this,
+            [&notifications = s.notifications](qint64 bytes) {
+                notifications.postToast(imageTooLargeToast(bytes));
+            });
     m_saveDialog = std::make_unique<FileSaveDialog>();
     m_thumbCache = std::make_unique<ThumbCache>();
     m_dialogs = std::make_unique<DesktopDialogs>();
@@ -78,6 +83,10 @@ void AppDelegate::offerHotKeySetupWhereNeeded() {
     if (offered && !std::exchange(m_toldHotKeysAreLimited, true))
         m_services.notifications.postToast(
             QStringLiteral("Hot keys don’t reach every window here: ⋯ → Set Up Hot Keys…"));
+}
+
+QString AppDelegate::imageTooLargeToast(qint64 bytes) {
+    return QStringLiteral("Image too large to keep — ") + Fmt::bytes(bytes);
 }
 
 PanelController *AppDelegate::panelController() const {

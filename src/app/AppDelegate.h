@@ -48,6 +48,9 @@ public:
     // menu entry of the same name does. Does nothing before launching has finished.
     void perform(const ControlCommand &command);
 
+    // The toast for a copied image too large to keep.
+    static QString imageTooLargeToast(qint64 bytes);
+
     HistoryStore &store() const { return *m_store; }
     ClipboardMonitor *monitor() const { return m_monitor.get(); }
     PanelController *panelController() const;

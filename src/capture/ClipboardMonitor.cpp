@@ -79,14 +79,13 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard &pasteboard,
     , m_lastChangeCount(pasteboard.changeCount()) {}
 
 ClipboardMonitor::~ClipboardMonitor() {
-    if (m_hasChangeNotice)
+    if (m_started)
         m_pasteboard.notifyChanges(nullptr);
 }
 
 void ClipboardMonitor::start() {
-    m_hasChangeNotice = m_pasteboard.notifyChanges([this] { onPasteboardNotice(); });
-    if (!m_hasChangeNotice)
-        m_scheduler.every(pollInterval, this, [this] { poll(); });
+    m_started = true;
+    m_pasteboard.notifyChanges([this] { onPasteboardNotice(); });
 }
 
 void ClipboardMonitor::setPaused(bool paused) {
@@ -96,23 +95,19 @@ void ClipboardMonitor::setPaused(bool paused) {
     Q_EMIT isPausedChanged();
 }
 
-void ClipboardMonitor::poll() {
-    const qint64 changeCount = m_pasteboard.changeCount();
-    if (changeCount == m_lastChangeCount)
-        return;
-    // Consumed from here on, whatever happens to it: a copy made during a pause is
-    // never captured, not even after capture resumes.
-    m_lastChangeCount = changeCount;
-    if (m_paused)
-        return;
-    attemptCapture(changeCount, retries);
-}
-
 void ClipboardMonitor::onPasteboardNotice() {
     const std::optional<ReadWait> wait = std::exchange(m_readWait, std::nullopt);
-    poll();
-    // Otherwise a newer change has superseded the one that waited, and has its own attempt.
-    if (wait && m_pasteboard.changeCount() == wait->changeCount)
+    const qint64 changeCount = m_pasteboard.changeCount();
+    if (changeCount != m_lastChangeCount) {
+        // Consumed from here on, whatever happens to it: a copy made during a pause is
+        // never captured, not even after capture resumes.
+        m_lastChangeCount = changeCount;
+        if (!m_paused)
+            attemptCapture(changeCount, retries);
+        return;
+    }
+    // The read of a change that was waited for has come further (or ended).
+    if (wait && changeCount == wait->changeCount)
         attemptCapture(wait->changeCount, wait->attemptsLeft);
 }
 
@@ -128,6 +123,11 @@ void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
     if (m_pasteboard.isReading()) {
         waitForRead(changeCount, attemptsLeft);
         return;
+    }
+    if (const qsizetype oversized = m_pasteboard.oversizedImageBytes();
+        oversized > 0 && m_lastImageTooLarge != changeCount) {
+        m_lastImageTooLarge = changeCount;
+        Q_EMIT imageTooLarge(oversized);
     }
     QList<Representation> reps = readableRepresentations(items);
     if (reps.isEmpty()) {
@@ -146,13 +146,8 @@ void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
 }
 
 void ClipboardMonitor::waitForRead(qint64 changeCount, int attemptsLeft) {
-    if (m_hasChangeNotice) {
-        m_readWait = ReadWait{changeCount, attemptsLeft};
-        return;
-    }
-    m_scheduler.after(retryInterval, this, [this, changeCount, attemptsLeft] {
-        attemptCapture(changeCount, attemptsLeft);
-    });
+    // The backend's notice of the end of the read brings the next attempt.
+    m_readWait = ReadWait{changeCount, attemptsLeft};
 }
 
 bool ClipboardMonitor::arm(const ClipboardItem &item, bool plainTextOnly) {

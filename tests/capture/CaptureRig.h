@@ -33,13 +33,4 @@ struct CaptureRig {
         createMonitor().start();
         return *monitor;
     }
-
-    // A monitor on a pasteboard that tells of its changes, as the X11 backend does.
-    ClipboardMonitor &startMonitorWithChangeNotice() {
-        pasteboard.enableChangeNotice();
-        return startMonitor();
-    }
-
-    // Runs time up to the next poll tick and past it, by one tick interval.
-    void tick() { scheduler.advance(ClipboardMonitor::pollInterval); }
 };

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QQuickItem>
@@ -263,6 +264,29 @@ private Q_SLOTS:
                 return false;
             }(),
             5000);
+    }
+
+    // An image larger than one representation may be, offered in no form that fits: no
+    // clip, and the toast tells the user, with the image's size.
+    void imageTooLargeToKeepIsToldInAToast() {
+        QTemporaryDir folder;
+        QFile png(folder.filePath(QStringLiteral("large.png")));
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        QVERIFY(png.write(QByteArray(9 * 1024 * 1024 + 512 * 1024, 'p')) > 0);
+        png.close();
+        QSignalSpy toasts(&live->services.notifications, &NotificationCenter::toast);
+
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool(
+            {QStringLiteral("--exact"), QStringLiteral("image/png=@") + png.fileName()}));
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 10000);
+        QCOMPARE(toasts.first().first().toString(),
+                 QStringLiteral("Image too large to keep — 9.5 MB"));
+        QVERIFY(live->delegate.store().items().isEmpty());
+        // Its end is a change of the clipboard: over before the next test looks.
+        const qint64 owned = live->platform.pasteboard().changeCount();
+        owner.end();
+        QTRY_COMPARE(live->platform.pasteboard().changeCount(), owned + 1);
     }
 
     void slotKey_data() {
