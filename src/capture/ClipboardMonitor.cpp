@@ -67,13 +67,15 @@ std::optional<QList<PasteboardItem>> pasteboardItemsFor(const ClipboardItem &ite
 
 ClipboardMonitor::ClipboardMonitor(Pasteboard &pasteboard,
                                    FrontmostApplication &frontmostApplication, HistoryStore &store,
-                                   const Clock &clock, Scheduler &scheduler, QObject *parent)
+                                   const Clock &clock, Scheduler &scheduler, FinaleArming *finale,
+                                   QObject *parent)
     : QObject(parent)
     , m_pasteboard(pasteboard)
     , m_frontmostApplication(frontmostApplication)
     , m_store(store)
     , m_clock(clock)
     , m_scheduler(scheduler)
+    , m_finaleService(finale)
     , m_lastChangeCount(pasteboard.changeCount()) {}
 
 ClipboardMonitor::~ClipboardMonitor() {

@@ -36,9 +36,11 @@ public:
     static constexpr qsizetype maxRepresentationBytes = Pasteboard::maxPayloadBytes;
 
     // Reads the change count once, so whatever is on the pasteboard now is never captured.
+    // Finale music clips are armed through `finale` instead of the pasteboard; without one
+    // they go onto the pasteboard like any clip.
     ClipboardMonitor(Pasteboard &pasteboard, FrontmostApplication &frontmostApplication,
                      HistoryStore &store, const Clock &clock, Scheduler &scheduler,
-                     QObject *parent = nullptr);
+                     FinaleArming *finale = nullptr, QObject *parent = nullptr);
     ~ClipboardMonitor() override;
 
     // Starts watching, through the pasteboard's change notice. Call once.
@@ -47,9 +49,6 @@ public:
     // While paused, new changes are consumed without being captured.
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused);
-
-    // Finale music clips are armed through this service instead of the pasteboard.
-    void setFinaleService(FinaleArming *service) { m_finaleService = service; }
 
     // The last change count the monitor consumed or produced itself.
     qint64 lastChangeCount() const { return m_lastChangeCount; }
@@ -89,7 +88,7 @@ private:
     HistoryStore &m_store;
     const Clock &m_clock;
     Scheduler &m_scheduler;
-    FinaleArming *m_finaleService = nullptr;
+    FinaleArming *const m_finaleService;
     qint64 m_lastChangeCount;
     bool m_paused = false;
     bool m_started = false;

@@ -23,9 +23,9 @@ struct CaptureRig {
     HistoryStore store{std::nullopt, clock, scheduler};
     std::unique_ptr<ClipboardMonitor> monitor;
 
-    ClipboardMonitor &createMonitor() {
+    ClipboardMonitor &createMonitor(FinaleArming *finale = nullptr) {
         monitor = std::make_unique<ClipboardMonitor>(pasteboard, frontmostApplication, store, clock,
-                                                     scheduler);
+                                                     scheduler, finale);
         return *monitor;
     }
 

@@ -125,9 +125,8 @@ private Q_SLOTS:
         QFETCH(QString, finaleType);
         QFETCH(bool, plainTextOnly);
         CaptureRig rig;
-        ClipboardMonitor &monitor = rig.createMonitor();
         RecordingFinaleArming finale;
-        monitor.setFinaleService(&finale);
+        ClipboardMonitor &monitor = rig.createMonitor(&finale);
         // Something copied that the monitor has not seen yet: the count it holds is older.
         rig.pasteboard.copyText(QStringLiteral("outside"));
         const QList<PasteboardItem> contentBefore = rig.pasteboard.contents();
