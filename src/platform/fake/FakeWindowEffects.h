@@ -21,6 +21,11 @@ public:
     void setOnEveryDesktop(QWindow &window) override { everyDesktopRequests.append(&window); }
     void keepOffTaskbars(QWindow &window) override { offTaskbarRequests.append(&window); }
     void keepKeyboardAway(QWindow &window) override { keyboardAwayRequests.append(&window); }
+    void takeKeyboard(QWindow &window) override { takeKeyboardRequests.append(&window); }
+    bool giveKeyboardBack(QWindow &window) override {
+        giveBackRequests.append(&window);
+        return userWindowKnown;
+    }
     bool isOnCurrentDesktop(const QWindow &window) const override {
         return window.isVisible() && onCurrentDesktop;
     }
@@ -32,9 +37,14 @@ public:
 
     bool blurAvailable = false;
     bool onCurrentDesktop = true;
+    // Whether giveKeyboardBack() finds the window the user works in (it gives nothing
+    // anywhere; the test does what the desktop would).
+    bool userWindowKnown = false;
     QList<QPointer<QWindow>> blurRequests;
     QList<KeepAbove> keepAboveRequests;
     QList<QPointer<QWindow>> everyDesktopRequests;
     QList<QPointer<QWindow>> offTaskbarRequests;
     QList<QPointer<QWindow>> keyboardAwayRequests;
+    QList<QPointer<QWindow>> takeKeyboardRequests;
+    QList<QPointer<QWindow>> giveBackRequests;
 };
