@@ -6,6 +6,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace {
 constexpr int frameAnimationMs = 200;
@@ -63,9 +64,37 @@ bool FloatingPanel::isVisible() const {
 }
 
 void FloatingPanel::showWithoutActivating() {
-    setAcceptsFocus(false);
+    leaveKeyboardRoad();
     showWithTraits();
     raise();
+}
+
+void FloatingPanel::showWithKeyboard() {
+    m_keyboardRoad = true;
+    setAcceptsFocus(true);
+    const bool onScreen = QQuickWindow::isVisible() && m_traitsConfirmed;
+    showWithTraits();
+    raise();
+    // A window the window manager has not shown yet cannot be given the keyboard.
+    if (onScreen)
+        m_effects.takeKeyboard(*this);
+    else
+        m_keyboardOnExpose = true;
+}
+
+void FloatingPanel::giveUpKeyFocus() {
+    const bool held = isKeyWindow();
+    leaveKeyboardRoad();
+    if (!held || m_effects.giveKeyboardBack(*this))
+        return;
+    QQuickWindow::hide();
+    showWithoutActivating();
+}
+
+void FloatingPanel::leaveKeyboardRoad() {
+    m_keyboardRoad = false;
+    m_keyboardOnExpose = false;
+    setAcceptsFocus(false);
 }
 
 void FloatingPanel::showWithTraits() {
@@ -81,7 +110,12 @@ void FloatingPanel::showWithTraits() {
 }
 
 void FloatingPanel::hide() {
+    // Given back before the window goes, so that the window manager need not choose a
+    // window for the keyboard meanwhile.
+    if (isKeyWindow())
+        m_effects.giveKeyboardBack(*this);
     QQuickWindow::hide();
+    leaveKeyboardRoad();
 }
 
 QRect FloatingPanel::frame() const {
@@ -152,8 +186,11 @@ bool FloatingPanel::event(QEvent *event) {
         if (isExposed() && !m_traitsConfirmed) {
             m_traitsConfirmed = true;
             applyTraits();
-            // The keyboard stays with the user's window unless a text field asked for it.
-            if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            // The keyboard stays with the user's window unless a text field or the user's
+            // key asked for it.
+            if (std::exchange(m_keyboardOnExpose, false))
+                m_effects.takeKeyboard(*this);
+            else if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
                 m_effects.keepKeyboardAway(*this);
         }
         break;
