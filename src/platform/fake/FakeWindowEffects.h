@@ -20,6 +20,7 @@ public:
     }
     void setOnEveryDesktop(QWindow &window) override { everyDesktopRequests.append(&window); }
     void keepOffTaskbars(QWindow &window) override { offTaskbarRequests.append(&window); }
+    void placeWhereAsked(QWindow &window) override { placementRequests.append(&window); }
     void keepKeyboardAway(QWindow &window) override { keyboardAwayRequests.append(&window); }
     void takeKeyboard(QWindow &window) override { takeKeyboardRequests.append(&window); }
     bool giveKeyboardBack(QWindow &window) override {
@@ -44,6 +45,7 @@ public:
     QList<KeepAbove> keepAboveRequests;
     QList<QPointer<QWindow>> everyDesktopRequests;
     QList<QPointer<QWindow>> offTaskbarRequests;
+    QList<QPointer<QWindow>> placementRequests;
     QList<QPointer<QWindow>> keyboardAwayRequests;
     QList<QPointer<QWindow>> takeKeyboardRequests;
     QList<QPointer<QWindow>> giveBackRequests;

@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowEffects.h"
 
+#include "platform/x11/WestonFramePlacement.h"
 #include "platform/x11/X11ServerTime.h"
 #include "platform/x11/XcbProperties.h"
 
@@ -85,6 +86,19 @@ X11WindowEffects::X11WindowEffects(GiveKeyboardBack giveKeyboardBack, InputHint 
     , m_inputHint(inputHint) {}
 
 X11WindowEffects::~X11WindowEffects() = default;
+
+void X11WindowEffects::placeWhereAsked(QWindow &window) {
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    if (!m_windowManagerKnown) {
+        m_windowManagerKnown = true;
+        if (WestonFramePlacement::isWestonsWindowManager(c, rootOf(c)))
+            m_westonPlacement = std::make_unique<WestonFramePlacement>(c);
+    }
+    if (m_westonPlacement)
+        m_westonPlacement->placeWhereAsked(window);
+}
 
 void X11WindowEffects::keepKeyboardAway(QWindow &) {
     if (m_inputHint == InputHint::IgnoredOnMap && m_giveKeyboardBack)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+class WestonFramePlacement;
 class X11ServerTime;
 
 // Window effects and traits through the X server and an EWMH window manager.
@@ -41,6 +42,8 @@ public:
     // _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER: a tool window is not left out of them by
     // every window manager (KWin lists a frameless Qt tool window in its task manager).
     void keepOffTaskbars(QWindow &window) override;
+    // Only weston's window manager needs it told (WestonFramePlacement).
+    void placeWhereAsked(QWindow &window) override;
     void keepKeyboardAway(QWindow &window) override;
     // _NET_ACTIVE_WINDOW with the source indication of a pager (2) and the server's time now;
     // where no window manager answers it, the input focus set directly, with that time.
@@ -54,6 +57,9 @@ private:
     std::unique_ptr<X11ServerTime> m_serverTime;
     // Where the keyboard was when takeKeyboard() set the focus itself (no window manager).
     xcb_window_t m_focusTakenFrom = XCB_NONE;
+    // Whether the window manager was asked about yet, and the placement where it is weston's.
+    bool m_windowManagerKnown = false;
+    std::unique_ptr<WestonFramePlacement> m_westonPlacement;
 
     void changeState(QWindow &window, bool add, const char *stateName);
     static xcb_connection_t *connection();
