@@ -72,14 +72,19 @@ void FloatingPanel::showWithoutActivating() {
 void FloatingPanel::showWithKeyboard() {
     m_keyboardRoad = true;
     setAcceptsFocus(true);
-    const bool onScreen = QQuickWindow::isVisible() && m_traitsConfirmed;
+    if (QQuickWindow::isVisible() && m_traitsConfirmed) {
+        showWithTraits();
+        raise();
+        if (isKeyWindow() || m_effects.takeKeyboard(*this))
+            return;
+        // Where the desktop gives the keyboard only to a window it maps, the panel on
+        // screen is mapped again.
+        QQuickWindow::hide();
+    }
+    // A window the window manager has not shown yet is given the keyboard once it has.
+    m_keyboardOnExpose = true;
     showWithTraits();
     raise();
-    // A window the window manager has not shown yet cannot be given the keyboard.
-    if (onScreen)
-        m_effects.takeKeyboard(*this);
-    else
-        m_keyboardOnExpose = true;
 }
 
 void FloatingPanel::giveUpKeyFocus() {

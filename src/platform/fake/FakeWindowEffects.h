@@ -22,7 +22,10 @@ public:
     void keepOffTaskbars(QWindow &window) override { offTaskbarRequests.append(&window); }
     void placeWhereAsked(QWindow &window) override { placementRequests.append(&window); }
     void keepKeyboardAway(QWindow &window) override { keyboardAwayRequests.append(&window); }
-    void takeKeyboard(QWindow &window) override { takeKeyboardRequests.append(&window); }
+    bool takeKeyboard(QWindow &window) override {
+        takeKeyboardRequests.append(&window);
+        return !keyboardOnlyOnMap;
+    }
     bool giveKeyboardBack(QWindow &window) override {
         giveBackRequests.append(&window);
         return userWindowKnown;
@@ -38,6 +41,8 @@ public:
 
     bool blurAvailable = false;
     bool onCurrentDesktop = true;
+    // Whether the desktop gives a window the keyboard only as it maps it (sway).
+    bool keyboardOnlyOnMap = false;
     // Whether giveKeyboardBack() finds the window the user works in (it gives nothing
     // anywhere; the test does what the desktop would).
     bool userWindowKnown = false;

@@ -105,10 +105,12 @@ void X11WindowEffects::keepKeyboardAway(QWindow &) {
         m_giveKeyboardBack();
 }
 
-void X11WindowEffects::takeKeyboard(QWindow &window) {
+bool X11WindowEffects::takeKeyboard(QWindow &window) {
+    if (m_inputHint == InputHint::IgnoredOnMap)
+        return false;
     xcb_connection_t *c = connection();
     if (!c)
-        return;
+        return true;
     if (!m_serverTime)
         m_serverTime = std::make_unique<X11ServerTime>();
     const xcb_timestamp_t now = m_serverTime->now().value_or(XCB_CURRENT_TIME);
@@ -121,7 +123,7 @@ void X11WindowEffects::takeKeyboard(QWindow &window) {
         sendToRoot(c, id, XcbProperties::atom(c, "_NET_ACTIVE_WINDOW"),
                    {sourcePager, now, active, 0, 0});
         xcb_flush(c);
-        return;
+        return true;
     }
     // Without a window manager nothing else knows where the keyboard was.
     XcbReply<xcb_get_input_focus_reply_t> focus(
@@ -131,6 +133,7 @@ void X11WindowEffects::takeKeyboard(QWindow &window) {
         m_focusTakenFrom = focus->focus;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, now);
     xcb_flush(c);
+    return true;
 }
 
 bool X11WindowEffects::giveKeyboardBack(QWindow &) {

@@ -23,8 +23,9 @@ public:
     // What the desktop does with the input hint (WM_HINTS input false) of a window it maps.
     enum class InputHint {
         Honoured, // X11 window managers: the window gets the keyboard only when asked
-        // sway 1.7 focuses every window it maps, XWayland's included, and only the
-        // compositor's toplevel list gives the focus back.
+        // sway 1.7 focuses every window it maps, XWayland's included, and ignores an X
+        // client's request to activate a window: only the compositor's toplevel list gives
+        // the focus back, and a shown window gets it only by being mapped again.
         IgnoredOnMap,
     };
 
@@ -47,7 +48,7 @@ public:
     void keepKeyboardAway(QWindow &window) override;
     // _NET_ACTIVE_WINDOW with the source indication of a pager (2) and the server's time now;
     // where no window manager answers it, the input focus set directly, with that time.
-    void takeKeyboard(QWindow &window) override;
+    bool takeKeyboard(QWindow &window) override;
     bool giveKeyboardBack(QWindow &window) override;
     bool isOnCurrentDesktop(const QWindow &window) const override;
 

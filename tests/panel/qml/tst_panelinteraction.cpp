@@ -598,6 +598,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig->view.search().isFocused());
     }
 
+    // `stashwell --show` on the panel on screen: the window manager is asked for the
+    // keyboard, or where the desktop gives it only to a window it maps (sway), the panel is
+    // mapped again.
+    void aShownPanelTakesTheKeyboard_data() {
+        QTest::addColumn<bool>("onlyOnMap");
+        QTest::addColumn<int>("visibilityChanges");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("asked of the window manager") << false << 0 << 1;
+        QTest::newRow("mapped again") << true << 2 << 2;
+    }
+
+    void aShownPanelTakesTheKeyboard() {
+        QFETCH(bool, onlyOnMap);
+        QFETCH(int, visibilityChanges);
+        QFETCH(int, requests);
+        showPanel();
+        QVERIFY(rig->windowEffects.takeKeyboardRequests.isEmpty());
+        rig->windowEffects.keyboardOnlyOnMap = onlyOnMap;
+        QSignalSpy visibility(&rig->window, &QWindow::visibleChanged);
+
+        rig->controller.showFromKeyboard();
+        QTRY_COMPARE(rig->windowEffects.takeKeyboardRequests.size(), requests);
+        QCOMPARE(visibility.size(), visibilityChanges);
+        QVERIFY(rig->window.isVisible());
+        QVERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(rig->view.search().isFocused());
+    }
+
     void rowDroppedOnTileFillsTheSlot() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
