@@ -1,5 +1,6 @@
 #include "panel/PanelController.h"
 
+#include "commands/PanelKeys.h"
 #include "panel/PanelGeometry.h"
 #include "panel/PanelSettings.h"
 #include "panel/PanelWindow.h"
@@ -119,6 +120,10 @@ void PanelController::setPromptRoom(int height) {
         m_panel.setMaximumSize({PanelGeometry::collapsedMaximum.width(), total});
     }
     m_panel.setFrame(QRect(frame.x(), frame.y(), frame.width(), total), false);
+}
+
+QString PanelController::toggleHotKey() {
+    return PanelKeys::togglePanelHotKey();
 }
 
 void PanelController::toggle() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 class NotificationCenter;
 class PanelWindow;
@@ -14,6 +15,8 @@ class PanelController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool alwaysOnTop READ alwaysOnTop WRITE setAlwaysOnTop NOTIFY alwaysOnTopChanged)
     Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
+    // The global hot key that shows and hides the panel, as the footer names it.
+    Q_PROPERTY(QString toggleHotKey READ toggleHotKey CONSTANT)
 public:
     // Configures the window (level, size limits, frame) but does not show it.
     PanelController(PanelWindow &panel, QSettings &settings, NotificationCenter &notifications,
@@ -37,6 +40,7 @@ public:
     // Shows a hidden panel as toggleFromKeyboard() does; a visible one takes the keyboard.
     // The collapsed panel has no search field and leaves the keyboard where it is.
     void showFromKeyboard();
+    static QString toggleHotKey();
 
     // Sizes the panel for the current `collapsed`, keeping its top edge and width.
     void applyCollapsed(bool animate);

@@ -4,6 +4,10 @@
 #include "platform/Clock.h"
 #include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
+#include "store/StoreFiles.h"
+#include "store/plist/PlistCodec.h"
+
+#include <QDir>
 
 #include <QStringList>
 
@@ -18,6 +22,20 @@ inline QStringList texts(const QString &dataRoot) {
     const HistoryStore store(dataRoot, clock, scheduler);
     QStringList texts;
     for (const ClipboardItem &item : store.items())
+        texts << item.plainText().value_or(QString());
+    return texts;
+}
+
+// The same, read while the program runs: from history.plist alone, and without a store of
+// its own, which would tidy the folder and take the program's half-written file away.
+inline QStringList textsSavedSoFar(const QString &dataRoot) {
+    const StoreFiles::ReadResult saved = StoreFiles::read(
+        QDir(dataRoot).filePath(StoreFiles::folderName + u'/' + StoreFiles::historyName));
+    QStringList texts;
+    if (saved.status != StoreFiles::ReadStatus::ok)
+        return texts;
+    for (const ClipboardItem &item :
+         PlistCodec::decodeHistory(saved.bytes).value_or(QList<ClipboardItem>()))
         texts << item.plainText().value_or(QString());
     return texts;
 }

@@ -1,7 +1,7 @@
+#include "commands/PanelKeys.h"
 #include "panel/ClipListModel.h"
 #include "support/PanelLogicRig.h"
 #include "support/PayloadInFile.h"
-#include "theme/PanelKeys.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

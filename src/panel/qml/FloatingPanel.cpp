@@ -1,11 +1,13 @@
 #include "panel/qml/FloatingPanel.h"
 
 #include "platform/WindowEffects.h"
+#include "theme/qml/EngineObjects.h"
 
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -50,6 +52,49 @@ FloatingPanel::FloatingPanel(WindowEffects &effects, QWindow *parent)
         if (m_screensObserver)
             m_screensObserver();
     });
+    updateBlursBehind();
+    connect(this, &QWindow::visibleChanged, this, &FloatingPanel::updateBlursBehind);
+}
+
+FloatingPanel *FloatingPanel::create(QQmlEngine *engine, QJSEngine *) {
+    return EngineObjects::find<FloatingPanel>(engine);
+}
+
+void FloatingPanel::updateBlursBehind() {
+    const bool blurs = m_effects.blursBehind();
+    if (blurs == m_blursBehind)
+        return;
+    m_blursBehind = blurs;
+    Q_EMIT blursBehindChanged();
+}
+
+void FloatingPanel::beginResize() {
+    m_resizeStart = geometry();
+}
+
+void FloatingPanel::resizeBy(int edges, int dx, int dy) {
+    const QSize minimum = minimumSize();
+    const QSize maximum = maximumSize();
+    QRect frame = m_resizeStart;
+    const auto limitWidth = [&](int width) {
+        return std::clamp(width, minimum.width(), std::max(minimum.width(), maximum.width()));
+    };
+    const auto limitHeight = [&](int height) {
+        return std::clamp(height, minimum.height(), std::max(minimum.height(), maximum.height()));
+    };
+    if (edges & Qt::LeftEdge) {
+        const int width = limitWidth(m_resizeStart.width() - dx);
+        frame.setLeft(m_resizeStart.x() + m_resizeStart.width() - width);
+    } else if (edges & Qt::RightEdge) {
+        frame.setWidth(limitWidth(m_resizeStart.width() + dx));
+    }
+    if (edges & Qt::TopEdge) {
+        const int height = limitHeight(m_resizeStart.height() - dy);
+        frame.setTop(m_resizeStart.y() + m_resizeStart.height() - height);
+    } else if (edges & Qt::BottomEdge) {
+        frame.setHeight(limitHeight(m_resizeStart.height() + dy));
+    }
+    setGeometry(frame);
 }
 
 void FloatingPanel::watchScreen(QScreen *screen) {

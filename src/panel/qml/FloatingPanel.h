@@ -3,6 +3,8 @@
 #include "panel/PanelWindow.h"
 
 #include <QQuickWindow>
+#include <QRect>
+#include <QtQml/qqml.h>
 
 class QVariantAnimation;
 class WindowEffects;
@@ -15,8 +17,17 @@ class WindowEffects;
 // whenever Qt creates a new one.
 class FloatingPanel final : public QQuickWindow, public PanelWindow {
     Q_OBJECT
+    // QML knows the window as the singleton `FloatingPanel` (see EngineObjects): the resize
+    // handles move its edges, the backdrop reads whether the compositor blurs behind it.
+    QML_ELEMENT
+    QML_SINGLETON
+    // Whether the compositor blurs behind the panel; without, the backdrop is drawn nearly
+    // opaque so that what lies behind does not read through. Asked again at every show: a
+    // compositor may start or stop while the program runs.
+    Q_PROPERTY(bool blursBehind READ blursBehind NOTIFY blursBehindChanged)
 public:
     explicit FloatingPanel(WindowEffects &effects, QWindow *parent = nullptr);
+    static FloatingPanel *create(QQmlEngine *engine, QJSEngine *);
 
     bool isVisible() const override;
     void showWithoutActivating() override;
@@ -35,6 +46,18 @@ public:
     void setFrameObserver(std::function<void()> observer) override;
     void setScreensObserver(std::function<void()> observer) override;
 
+    // The user pressed a resize handle: the frame at this moment is the one resizeBy()
+    // starts from.
+    Q_INVOKABLE void beginResize();
+    // Moves the `edges` (Qt::Edges) of the frame the resize began with by (dx, dy), within
+    // the window's minimum and maximum size; the opposite edges stay.
+    Q_INVOKABLE void resizeBy(int edges, int dx, int dy);
+
+    bool blursBehind() const { return m_blursBehind; }
+
+Q_SIGNALS:
+    void blursBehindChanged();
+
 protected:
     bool event(QEvent *event) override;
 
@@ -48,6 +71,7 @@ private:
     void watchScreen(QScreen *screen);
     // The keyboard road ends: the panel takes no focus from now on.
     void leaveKeyboardRoad();
+    void updateBlursBehind();
 
     WindowEffects &m_effects;
     QVariantAnimation *m_frameAnimation;
@@ -60,4 +84,6 @@ private:
     bool m_keyboardRoad = false;
     // The keyboard is taken once the window manager shows the window.
     bool m_keyboardOnExpose = false;
+    bool m_blursBehind = false;
+    QRect m_resizeStart;
 };

@@ -70,7 +70,7 @@ Item {
                 TapHandler {
                     onPressedChanged: {
                         if (pressed) {
-                            Scene.takeKeyboardFocus()
+                            RootView.takeKeyboard()
                             field.forceActiveFocus()
                         }
                     }

@@ -420,15 +420,15 @@ private Q_SLOTS:
         showPanel();
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("pinButton"))));
-        QTRY_COMPARE(rig->scene.shownToolTip(),
+        QTRY_COMPARE(rig->scene.helpTips().shownText(),
                      QStringLiteral("Stop floating above other windows"));
         // Leaving the control takes its help text away.
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("hotSlotTile4"))));
-        QTRY_VERIFY(rig->scene.shownToolTip().startsWith(
+        QTRY_VERIFY(rig->scene.helpTips().shownText().startsWith(
             QStringLiteral("Empty slot — click to save your latest copy, or drag a clip here (")));
     }
 
@@ -441,13 +441,13 @@ private Q_SLOTS:
         // A help text of an earlier test may still be up: it goes first.
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
         QQuickItem *pin = rig->find(QStringLiteral("pinButton"));
         QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(pin));
-        QTRY_COMPARE(rig->scene.shownToolTip(),
+        QTRY_COMPARE(rig->scene.helpTips().shownText(),
                      QStringLiteral("Stop floating above other windows"));
         pin->setVisible(false);
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
     }
 
     void helpTextLeavesWithItsRowAndTakesNoClicks() {
@@ -466,18 +466,31 @@ private Q_SLOTS:
         // Where the buttons end up once they have faded in and the row has made room.
         QTRY_COMPARE(deleteButton->parentItem()->opacity(), 1.0);
         QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(deleteButton));
-        QTRY_VERIFY(!rig->scene.shownToolTip().isEmpty());
+        QTRY_VERIFY(!rig->scene.helpTips().shownText().isEmpty());
         // The help text lies over the panel: clicks go through it to the panel.
-        QWidget *tip = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (widget->inherits("QTipLabel") && widget->isVisible())
-                tip = widget;
-        QVERIFY(tip && tip->windowHandle());
-        QVERIFY(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+        const QWindow *tip = rig->scene.helpTips().window();
+        QVERIFY(tip && tip->isVisible());
+        QVERIFY(tip->flags().testFlag(Qt::WindowTransparentForInput));
 
         // The row goes (its ✕ clicked); the pointer still rests where the button was.
         rig->actions.rowDelete(idText(added.text));
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
+    }
+
+    // As a native tool tip's, a help text goes at a press, wherever it lands.
+    void helpTextGoesAtAPress() {
+        SampleClips::fill(*rig);
+        showPanel();
+        QTest::mouseMove(&rig->window,
+                         PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
+        QQuickItem *pause = rig->find(QStringLiteral("pauseButton"));
+        QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(pause));
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QStringLiteral("Pause capture"));
+        click(pause);
+        QVERIFY(rig->monitor.isPaused());
+        QCOMPARE(rig->scene.helpTips().shownText(), QString());
+        QVERIFY(!rig->scene.helpTips().window()->isVisible());
     }
 
     void slotSetMenuSavesAndLoadsLayouts() {
@@ -665,8 +678,8 @@ private Q_SLOTS:
 
     void dropOfOrdinaryTextIsRefused() {
         SampleClips::fill(*rig);
-        QVERIFY(!rig->scene.dropOnTile(0, {QStringLiteral("hello world")}));
-        QVERIFY(!rig->scene.dropOnTile(0, {}));
+        QVERIFY(!rig->scene.hotSlots().drop(0, {QStringLiteral("hello world")}));
+        QVERIFY(!rig->scene.hotSlots().drop(0, {}));
         QVERIFY(!rig->store.slots().at(0));
     }
 };
