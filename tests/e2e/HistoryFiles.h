@@ -8,6 +8,7 @@
 #include "store/plist/PlistCodec.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <QStringList>
 
@@ -38,6 +39,14 @@ inline QStringList textsSavedSoFar(const QString &dataRoot) {
          PlistCodec::decodeHistory(saved.bytes).value_or(QList<ClipboardItem>()))
         texts << item.plainText().value_or(QString());
     return texts;
+}
+
+// Bytes of the journal beside history.plist (0 while there is none): it grows by a record
+// with each change saved since history.plist was last written.
+inline qint64 journalBytes(const QString &dataRoot) {
+    return QFileInfo(
+               QDir(dataRoot).filePath(StoreFiles::folderName + u'/' + StoreFiles::journalName))
+        .size();
 }
 
 // Saves text clips into the history, one after the other: the last is the newest.

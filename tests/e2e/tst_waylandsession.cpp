@@ -38,14 +38,17 @@ private Q_SLOTS:
         QVERIFY(program.waitForPanel(true));
         QVERIFY(program.waitForReady());
 
-        // Each copy is in the saved history before the next is made.
+        // Each copy is saved before the next is made: the first as the new history.plist,
+        // the second as a record of the journal beside it.
         WlCopy first(QStringLiteral("text/plain"), "copied in a Wayland client");
         QTRY_COMPARE_WITH_TIMEOUT(HistoryFiles::textsSavedSoFar(home->dataRoot()),
                                   QStringList{QStringLiteral("copied in a Wayland client")}, 10000);
+        const qint64 journalBefore = HistoryFiles::journalBytes(home->dataRoot());
         WlCopy second(QStringLiteral("text/html"), "<b>and some HTML</b>");
         const QStringList both{QStringLiteral("<b>and some HTML</b>"),
                                QStringLiteral("copied in a Wayland client")};
-        QTRY_COMPARE_WITH_TIMEOUT(HistoryFiles::textsSavedSoFar(home->dataRoot()), both, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(HistoryFiles::journalBytes(home->dataRoot()) > journalBefore,
+                                 10000);
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
         QVERIFY(program.waitForCleanExit());
         QCOMPARE(HistoryFiles::texts(home->dataRoot()), both);
