@@ -32,8 +32,8 @@ public:
     // Makes the panel the focused window and brings it to the front (a text field needs it).
     virtual void activate() = 0;
     // Brings the panel to the front with the keyboard, because the user asked for it with a
-    // key (the panel's hot key). The window manager then counts it among the windows that
-    // take the keyboard (Alt+Tab reaches it) until it gives the keyboard back or hides.
+    // key (the panel's hot key). Until it gives the keyboard back or hides, the window
+    // manager sees it as a window that takes the keyboard (its input hint).
     virtual void showWithKeyboard() = 0;
     // The panel stays on screen and the keyboard goes back to the application the user
     // works in: to the window a paste goes to, or where that is not known, wherever the

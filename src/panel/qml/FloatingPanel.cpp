@@ -115,7 +115,6 @@ void FloatingPanel::showWithoutActivating() {
 }
 
 void FloatingPanel::showWithKeyboard() {
-    m_keyboardRoad = true;
     setAcceptsFocus(true);
     if (QQuickWindow::isVisible() && m_traitsConfirmed) {
         showWithTraits();
@@ -142,7 +141,6 @@ void FloatingPanel::giveUpKeyFocus() {
 }
 
 void FloatingPanel::leaveKeyboardRoad() {
-    m_keyboardRoad = false;
     m_keyboardOnExpose = false;
     setAcceptsFocus(false);
 }

@@ -80,8 +80,6 @@ private:
     bool m_keepAbove = false;
     // Whether the traits were asked for since the window was last shown.
     bool m_traitsConfirmed = false;
-    // Shown with the keyboard and not given back yet.
-    bool m_keyboardRoad = false;
     // The keyboard is taken once the window manager shows the window.
     bool m_keyboardOnExpose = false;
     bool m_blursBehind = false;
