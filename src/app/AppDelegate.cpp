@@ -114,7 +114,7 @@ void AppDelegate::registerHotKeys() {
 void AppDelegate::togglePanel() {
     if (!m_panel)
         return;
-    m_panel->controller().toggle();
+    m_panel->controller().toggleFromKeyboard();
 }
 
 void AppDelegate::fireSlot(int index) {
@@ -123,8 +123,8 @@ void AppDelegate::fireSlot(int index) {
 }
 
 void AppDelegate::showPanel() {
-    if (m_panel && !m_panel->window().isVisible())
-        m_panel->controller().toggle();
+    if (m_panel)
+        m_panel->controller().showFromKeyboard();
 }
 
 void AppDelegate::hidePanel() {

@@ -39,9 +39,11 @@ public:
     std::optional<QString> applicationWillTerminate();
 
     void fireSlot(int index);
-    // What the panel's hot key does.
+    // What the panel's hot key does: the panel it shows takes the keyboard.
     void togglePanel();
-    // A later program start asked for the panel: show it unless it is on screen.
+    // `stashwell --show`, run by a key binding of the desktop, or a later start of the
+    // program from a launcher asked for the panel: it is shown unless it is on screen, and
+    // takes the keyboard. (Both send the same request.)
     void showPanel();
     void hidePanel();
     // A command from another process (`stashwell --toggle`, …): does what the hot key or

@@ -135,6 +135,28 @@ void PanelController::toggle() {
     m_notifications.postPanelDidShow();
 }
 
+void PanelController::toggleFromKeyboard() {
+    if (m_panel.isVisible()) {
+        m_panel.hide();
+        return;
+    }
+    showFromKeyboard();
+}
+
+void PanelController::showFromKeyboard() {
+    const bool shows = !m_panel.isVisible();
+    if (m_collapsed) {
+        if (shows)
+            m_panel.showWithoutActivating();
+    } else {
+        m_panel.showWithKeyboard();
+    }
+    if (shows)
+        m_notifications.postPanelDidShow();
+    if (!m_collapsed)
+        Q_EMIT keyboardTaken();
+}
+
 void PanelController::applyCollapsed(bool animate) {
     const QRect frame = m_panel.frame();
     // Qt's origin is top-left: keeping y keeps the top edge; the bottom edge moves. The

@@ -34,6 +34,12 @@ public:
 
     // Hides a visible panel; shows a hidden one without activating and posts panelDidShow.
     Q_INVOKABLE void toggle();
+    // What a key does (the panel's hot key, a key binding of the desktop): as toggle(), but
+    // the panel it shows takes the keyboard for its search field.
+    void toggleFromKeyboard();
+    // Shows a hidden panel as toggleFromKeyboard() does; a visible one takes the keyboard.
+    // The collapsed panel has no search field and leaves the keyboard where it is.
+    void showFromKeyboard();
     static QString toggleHotKey();
 
     // Sizes the panel for the current `collapsed`, keeping its top edge and width.
@@ -48,6 +54,8 @@ public:
 Q_SIGNALS:
     void alwaysOnTopChanged(bool alwaysOnTop);
     void collapsedChanged(bool collapsed);
+    // The panel was given the keyboard for its search field.
+    void keyboardTaken();
 
 private:
     // The remembered frame, or the first run's in the top-right corner, on a screen.

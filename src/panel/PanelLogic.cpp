@@ -5,4 +5,8 @@ PanelLogic::PanelLogic(PanelWindow &window, HistoryStore &store, ClipboardMonito
                        const Clock &clock, Scheduler &scheduler, ProgramCommands &program)
     : m_controller(window, settings, notifications)
     , m_view(store, monitor, window, notifications, keySender, clock, scheduler)
-    , m_actions(store, monitor, keySender, m_controller, m_view, program) {}
+    , m_actions(store, monitor, keySender, m_controller, m_view, program) {
+    // The keyboard the controller took for the panel is the search field's.
+    QObject::connect(&m_controller, &PanelController::keyboardTaken, &m_view.search(),
+                     [search = &m_view.search()] { search->setFocused(true); });
+}

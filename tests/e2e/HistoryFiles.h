@@ -49,6 +49,19 @@ inline qint64 journalBytes(const QString &dataRoot) {
         .size();
 }
 
+// Saves text clips into the history, one after the other: the last is the newest.
+inline void add(const QString &dataRoot, const QStringList &texts) {
+    SystemClock clock;
+    QtScheduler scheduler;
+    HistoryStore store(dataRoot, clock, scheduler);
+    for (const QString &text : texts) {
+        store.add(
+            ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
+                                clock.now(), QStringLiteral("Editor")));
+    }
+    store.saveNow();
+}
+
 // Saves a text clip into hot slot `index` (0-based).
 inline void putInSlot(const QString &dataRoot, int index, const QString &text) {
     SystemClock clock;

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int frameAnimationMs = 200;
@@ -108,9 +109,40 @@ bool FloatingPanel::isVisible() const {
 }
 
 void FloatingPanel::showWithoutActivating() {
-    setAcceptsFocus(false);
+    leaveKeyboardRoad();
     showWithTraits();
     raise();
+}
+
+void FloatingPanel::showWithKeyboard() {
+    setAcceptsFocus(true);
+    if (QQuickWindow::isVisible() && m_traitsConfirmed) {
+        showWithTraits();
+        raise();
+        if (isKeyWindow() || m_effects.takeKeyboard(*this))
+            return;
+        // Where the desktop gives the keyboard only to a window it maps, the panel on
+        // screen is mapped again.
+        QQuickWindow::hide();
+    }
+    // A window the window manager has not shown yet is given the keyboard once it has.
+    m_keyboardOnExpose = true;
+    showWithTraits();
+    raise();
+}
+
+void FloatingPanel::giveUpKeyFocus() {
+    const bool held = isKeyWindow();
+    leaveKeyboardRoad();
+    if (!held || m_effects.giveKeyboardBack(*this))
+        return;
+    QQuickWindow::hide();
+    showWithoutActivating();
+}
+
+void FloatingPanel::leaveKeyboardRoad() {
+    m_keyboardOnExpose = false;
+    setAcceptsFocus(false);
 }
 
 void FloatingPanel::showWithTraits() {
@@ -126,7 +158,12 @@ void FloatingPanel::showWithTraits() {
 }
 
 void FloatingPanel::hide() {
+    // Given back before the window goes, so that the window manager need not choose a
+    // window for the keyboard meanwhile.
+    if (isKeyWindow())
+        m_effects.giveKeyboardBack(*this);
     QQuickWindow::hide();
+    leaveKeyboardRoad();
 }
 
 QRect FloatingPanel::frame() const {
@@ -197,8 +234,11 @@ bool FloatingPanel::event(QEvent *event) {
         if (isExposed() && !m_traitsConfirmed) {
             m_traitsConfirmed = true;
             applyTraits();
-            // The keyboard stays with the user's window unless a text field asked for it.
-            if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            // The keyboard stays with the user's window unless a text field or the user's
+            // key asked for it.
+            if (std::exchange(m_keyboardOnExpose, false))
+                m_effects.takeKeyboard(*this);
+            else if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
                 m_effects.keepKeyboardAway(*this);
         }
         break;

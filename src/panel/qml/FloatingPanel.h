@@ -11,9 +11,10 @@ class WindowEffects;
 
 // The panel window: frameless, kept off the task bar (a tool window), on every desktop, and
 // shown without taking the keyboard focus from the application the user works in. It
-// accepts focus only while one of its text fields needs it (activate()). Its traits (above
-// other windows, every desktop, blur) are asked of the window manager on the existing
-// native window and again whenever Qt creates a new one.
+// accepts focus only while one of its text fields needs it (activate()) or while the user
+// works in it from the keyboard (showWithKeyboard()). Its traits (above other windows, every
+// desktop, blur) are asked of the window manager on the existing native window and again
+// whenever Qt creates a new one.
 class FloatingPanel final : public QQuickWindow, public PanelWindow {
     Q_OBJECT
     // QML knows the window as the singleton `FloatingPanel` (see EngineObjects): the resize
@@ -38,6 +39,8 @@ public:
     void setStaysOnTop(bool onTop) override;
     bool isKeyWindow() const override { return isActive(); }
     void activate() override;
+    void showWithKeyboard() override;
+    void giveUpKeyFocus() override;
     std::optional<QRect> availableScreenArea() const override;
     QList<QRect> screenAreas() const override;
     void setFrameObserver(std::function<void()> observer) override;
@@ -66,6 +69,8 @@ private:
     // when a window is hidden).
     void showWithTraits();
     void watchScreen(QScreen *screen);
+    // The keyboard road ends: the panel takes no focus from now on.
+    void leaveKeyboardRoad();
     void updateBlursBehind();
 
     WindowEffects &m_effects;
@@ -75,6 +80,8 @@ private:
     bool m_keepAbove = false;
     // Whether the traits were asked for since the window was last shown.
     bool m_traitsConfirmed = false;
+    // The keyboard is taken once the window manager shows the window.
+    bool m_keyboardOnExpose = false;
     bool m_blursBehind = false;
     QRect m_resizeStart;
 };

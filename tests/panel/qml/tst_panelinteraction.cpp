@@ -569,6 +569,76 @@ private Q_SLOTS:
         QVERIFY(!rig->view.search().isFocused());
     }
 
+    // The panel's hot key: the window asks for the keyboard once on screen (here the test
+    // gives it, as the window manager would), the search field has it without a click, and
+    // what ends the road gives the keyboard to the user's window through the window effects.
+    void theHotKeyGivesTheSearchFieldTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::newRow("Return arms") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape hides") << int(Qt::Key_Escape) << false;
+    }
+
+    void theHotKeyGivesTheSearchFieldTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(bool, visibleAfter);
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        rig->windowEffects.userWindowKnown = true;
+        rig->controller.toggleFromKeyboard();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig->window));
+        QTRY_COMPARE(rig->windowEffects.takeKeyboardRequests.size(), 1);
+        QVERIFY(rig->windowEffects.keyboardAwayRequests.isEmpty());
+        QVERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        rig->window.requestActivate();
+        QTRY_VERIFY(rig->window.isActive());
+
+        for (const char letter : QByteArrayLiteral("budget"))
+            QTest::keyClick(&rig->window, letter);
+        QCOMPARE(rig->view.search().text(), QStringLiteral("budget"));
+        QCOMPARE(rig->view.search().selectedIDText(), idText(added.richText));
+        if (key == Qt::Key_Escape)
+            QTest::keyClick(&rig->window, Qt::Key_Escape);
+        QVERIFY(rig->windowEffects.giveBackRequests.isEmpty());
+        QSignalSpy visibility(&rig->window, &QWindow::visibleChanged);
+
+        QTest::keyClick(&rig->window, Qt::Key(key));
+        QCOMPARE(rig->windowEffects.giveBackRequests.size(), 1);
+        QCOMPARE(rig->window.isVisible(), visibleAfter);
+        // Handed back, the panel is not hidden and shown again for the window manager to
+        // choose a window.
+        QCOMPARE(visibility.size(), visibleAfter ? 0 : 1);
+        QVERIFY(rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QTRY_VERIFY(!rig->view.search().isFocused());
+    }
+
+    // `stashwell --show` on the panel on screen: the window manager is asked for the
+    // keyboard, or where the desktop gives it only to a window it maps (sway), the panel is
+    // mapped again.
+    void aShownPanelTakesTheKeyboard_data() {
+        QTest::addColumn<bool>("onlyOnMap");
+        QTest::addColumn<int>("visibilityChanges");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("asked of the window manager") << false << 0 << 1;
+        QTest::newRow("mapped again") << true << 2 << 2;
+    }
+
+    void aShownPanelTakesTheKeyboard() {
+        QFETCH(bool, onlyOnMap);
+        QFETCH(int, visibilityChanges);
+        QFETCH(int, requests);
+        showPanel();
+        QVERIFY(rig->windowEffects.takeKeyboardRequests.isEmpty());
+        rig->windowEffects.keyboardOnlyOnMap = onlyOnMap;
+        QSignalSpy visibility(&rig->window, &QWindow::visibleChanged);
+
+        rig->controller.showFromKeyboard();
+        QTRY_COMPARE(rig->windowEffects.takeKeyboardRequests.size(), requests);
+        QCOMPARE(visibility.size(), visibilityChanges);
+        QVERIFY(rig->window.isVisible());
+        QVERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(rig->view.search().isFocused());
+    }
+
     void rowDroppedOnTileFillsTheSlot() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
