@@ -306,17 +306,16 @@ private Q_SLOTS:
                  QStringLiteral("quince"));
     }
 
-    // Copies of the same cells or text differ in one representation only: the document
-    // LibreOffice pastes its own content from records when it was made (zip entry times,
-    // in 2 s steps) and, from Writer, a random revision id. Everything bound to the process
-    // or numbered per copy is left out, so nothing else tells the copies apart.
-    void identicalCopiesDifferOnlyInTheEmbeddedDocument_data() {
+    // Three copies of the same cells or text are one clip, though they are more than 2 s
+    // apart: the document LibreOffice pastes its own content from records when it was
+    // made (zip entry times, in 2 s steps) and, from Writer, a random revision id.
+    void threeIdenticalCopiesAreOneClip_data() {
         QTest::addColumn<bool>("inWriter");
         QTest::newRow("Calc cells") << false;
         QTest::newRow("Writer text") << true;
     }
 
-    void identicalCopiesDifferOnlyInTheEmbeddedDocument() {
+    void threeIdenticalCopiesAreOneClip() {
         QFETCH(bool, inWriter);
         const QString text = inWriter ? QStringLiteral("elderberry") : QStringLiteral("fig");
         // Each leaves the text selected and copied once.
@@ -324,25 +323,19 @@ private Q_SLOTS:
             QCOMPARE(copiedFromWriter(text), text);
         else
             QCOMPARE(enterCell(8, 0, text), text);
-        QList<ClipboardItem> copies{program->store().items().first()};
+        const ClipboardItem first = program->store().items().first();
+        const qsizetype clips = program->store().items().size();
         for (int copy = 1; copy < 3; ++copy) {
             // Apart by more than the 2 s steps of the zip entry times.
             QTest::qWait(2100);
             const std::optional<ClipboardItem> taken =
                 program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); });
             QCOMPARE(textOf(taken), text);
-            copies.append(*taken);
+            QCOMPARE(taken->id, first.id);
+            QVERIFY(taken->copiedAt > first.copiedAt);
         }
-        const QString embedded = QStringLiteral("application/x-openoffice-embed-source-xml");
-        for (const ClipboardItem &copy : copies.mid(1)) {
-            QCOMPARE(copy.reps.size(), copies.first().reps.size());
-            for (qsizetype i = 0; i < copy.reps.size(); ++i) {
-                const Representation &first = copies.first().reps[i];
-                QCOMPARE(copy.reps[i].type, first.type);
-                if (!first.type.startsWith(embedded))
-                    QVERIFY2(copy.reps[i].data == first.data, qPrintable(first.type));
-            }
-        }
+        QCOMPARE(program->store().items().size(), clips);
+        QCOMPARE(program->clipsWithText(text).size(), 1);
     }
 
     // What LibreOffice pastes a range from once the office that copied it has quit: the
