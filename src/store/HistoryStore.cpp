@@ -153,8 +153,8 @@ HistoryStore::~HistoryStore() {
 void HistoryStore::add(const ClipboardItem &item) {
     QList<HistoryChange> changes;
     if (const std::optional<qsizetype> existing = m_copies.find(m_items, item)) {
-        // A re-copy keeps the clip it found (identity, source, pin, name, bytes); only
-        // the time of the copy is new.
+        // A re-copy keeps the clip it found (id, source, pin, name, bytes); only the
+        // time of the copy is new.
         ClipboardItem moved = m_items.takeAt(*existing);
         moved.copiedAt = item.copiedAt;
         changes.append(HistoryChange::movedToTop(moved.id, moved.copiedAt));
