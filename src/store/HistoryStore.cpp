@@ -151,18 +151,11 @@ HistoryStore::~HistoryStore() {
 }
 
 void HistoryStore::add(const ClipboardItem &item) {
-    qsizetype existing = -1;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].contentHash == item.contentHash) {
-            existing = i;
-            break;
-        }
-    }
     QList<HistoryChange> changes;
-    if (existing >= 0) {
-        // A re-copy keeps the clip it found (identity, source, pin, name); only the
+    if (const std::optional<qsizetype> existing = m_copies.find(m_items, item)) {
+        // A re-copy keeps the clip it found (id, source, pin, name, bytes); only the
         // time of the copy is new.
-        ClipboardItem moved = m_items.takeAt(existing);
+        ClipboardItem moved = m_items.takeAt(*existing);
         moved.copiedAt = item.copiedAt;
         changes.append(HistoryChange::movedToTop(moved.id, moved.copiedAt));
         m_items.prepend(std::move(moved));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ClipboardItem.h"
+#include "store/CopyIdentities.h"
 #include "store/SlotSet.h"
 #include "store/journal/HistoryChange.h"
 
@@ -89,6 +90,7 @@ private:
 
     const Clock &m_clock;
     QList<ClipboardItem> m_items;
+    CopyIdentities m_copies;
     QList<std::optional<ClipboardItem>> m_slots;
     QList<SlotSet> m_slotSets;
     struct Files;

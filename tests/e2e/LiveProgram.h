@@ -66,14 +66,20 @@ public:
 
     // Runs `copy` (keys that copy in another application) and answers the clip the
     // program took from it: a new one, or an earlier one moved to the top. Absent when
-    // nothing was taken in time.
-    std::optional<ClipboardItem> captureOf(const std::function<void()> &copy,
-                                           int timeoutMs = 20000) const {
+    // nothing was taken in time, or when the application did not take the clipboard
+    // within `ownerTimeoutMs` (by default, as long as the whole capture may take).
+    std::optional<ClipboardItem> captureOf(const std::function<void()> &copy, int timeoutMs = 20000,
+                                           std::optional<int> ownerTimeoutMs = {}) const {
         const QList<ClipboardItem> &items = store().items();
         const std::optional<std::pair<QUuid, double>> newest =
             items.isEmpty() ? std::nullopt
                             : std::optional(std::pair(items.first().id, items.first().copiedAt));
+        const qint64 changes = m_platform.pasteboard().changeCount();
         copy();
+        if (ownerTimeoutMs &&
+            !QTest::qWaitFor([&] { return m_platform.pasteboard().changeCount() != changes; },
+                             *ownerTimeoutMs))
+            return std::nullopt;
         const bool taken = QTest::qWaitFor(
             [&] {
                 const QList<ClipboardItem> &now = store().items();

@@ -42,33 +42,98 @@ class TestLibreOfficeRoundTrip : public QObject {
             RealApplication::key(QStringLiteral("Down"));
     }
 
+    // Selects the cell as goToCell() does, ready for text typed into it: true once Calc
+    // moved there. Calc carries out cursor keys and its other shortcuts after their key
+    // events, in their order, but takes typed text at once: on a loaded machine letters
+    // typed after the moves went into the cell the cursor left (F1 got "rais" of the
+    // "raisin" typed for F2). A copy is carried out after the moves before it, so once the
+    // program took it the cursor is where the moves lead. False when Calc did not take the
+    // clipboard within `ownerTimeoutMs`, as while a new window drops keys.
+    bool goToCellForTyping(int column, int row, int ownerTimeoutMs = 20000) const {
+        goToCell(column, row);
+        return program
+            ->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); }, 20000,
+                        ownerTimeoutMs)
+            .has_value();
+    }
+
     // Enters `typed` into a cell (a Tab in it moves on to the next cell) until Calc shows
     // `shown` there, as it copies the cells: the first keys typed into a cell are now and
-    // then lost while Calc opens the cell for editing.
-    bool enterCell(int column, int row, const QString &typed, QString shown = {},
-                   int timeoutMs = 20000) const {
+    // then lost while Calc opens the cell for editing. Answers the text of the last copy.
+    QString enterCell(int column, int row, const QString &typed, QString shown = {},
+                      int timeoutMs = 20000) const {
         if (shown.isEmpty())
             shown = typed;
-        return QTest::qWaitFor(
+        QString copied;
+        const bool taken = QTest::qWaitFor(
             [&] {
-                if (!RealApplication::activate(calc))
+                if (!RealApplication::activate(calc)) {
+                    copied = QStringLiteral("(Calc did not become active)");
                     return false;
-                goToCell(column, row);
+                }
+                if (!goToCellForTyping(column, row)) {
+                    copied = QStringLiteral("(Calc did not copy the cell it moved to)");
+                    return false;
+                }
                 RealApplication::type(typed);
                 RealApplication::key(QStringLiteral("Return"));
                 goToCell(column, row);
                 for (qsizetype cell = 0; cell < typed.count(u'\t'); ++cell)
                     RealApplication::key(QStringLiteral("shift+Right"));
-                return textOf(program->captureOf(
-                           [] { RealApplication::key(QStringLiteral("ctrl+c")); })) == shown;
+                copied = textOf(
+                    program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); }));
+                return copied == shown;
             },
             timeoutMs);
+        return taken ? copied : copied + inFocus();
+    }
+
+    // Enters "ready" into A1 and U1 of an emptied sheet until the sheet holds these two
+    // cells: while a new office window comes up, Calc drops keys, typed text as well as
+    // cursor keys between others (a try entered "ready" into B1 instead of U1, and a paste
+    // into B1 later stopped at Calc asking whether to overwrite it). Each try empties the
+    // sheet first, so nothing typed by an earlier one stays; Calc copies the sheet's filled
+    // area, so a cell filled elsewhere shows. Answers the last sheet's text, readySheet()
+    // once Calc took every key.
+    static QString readySheet() {
+        return QStringLiteral("ready") + QString(20, u'\t') + QStringLiteral("ready");
+    }
+    QString calcTakingKeys(int timeoutMs) const {
+        QString copied;
+        const bool taken = QTest::qWaitFor(
+            [&] {
+                if (!RealApplication::activate(calc)) {
+                    copied = QStringLiteral("(Calc did not become active)");
+                    return false;
+                }
+                for (const char *chord : {"Escape", "ctrl+a", "Delete"})
+                    RealApplication::key(QLatin1StringView(chord));
+                for (const int column : {0, 20}) {
+                    if (!goToCellForTyping(column, 0, 2000)) {
+                        copied = QStringLiteral("(Calc did not copy the cell it moved to)");
+                        return false;
+                    }
+                    RealApplication::type(QStringLiteral("ready"));
+                    RealApplication::key(QStringLiteral("Return"));
+                }
+                RealApplication::key(QStringLiteral("ctrl+Home"));
+                RealApplication::key(QStringLiteral("ctrl+shift+End"));
+                const std::optional<ClipboardItem> clip =
+                    program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); });
+                copied = clip ? clip->plainText().value_or(QStringLiteral("(no text)"))
+                              : QStringLiteral("(nothing taken)");
+                while (copied.endsWith(u'\n'))
+                    copied.chop(1);
+                return copied == readySheet();
+            },
+            timeoutMs);
+        return taken ? copied : copied + inFocus();
     }
 
     // The text of the clip the program took when Calc copied the cell.
     QString copiedCell(int column, int row) const {
         if (!RealApplication::activate(calc))
-            return QStringLiteral("(Calc did not become active)");
+            return QStringLiteral("(Calc did not become active)") + inFocus();
         goToCell(column, row);
         return textOf(program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); }));
     }
@@ -76,7 +141,7 @@ class TestLibreOfficeRoundTrip : public QObject {
     // Writer's whole text, as Writer copies it.
     QString writerText() const {
         if (!RealApplication::activate(writer))
-            return QStringLiteral("(Writer did not become active)");
+            return QStringLiteral("(Writer did not become active)") + inFocus();
         return textOf(program->captureOf([] {
             RealApplication::key(QStringLiteral("ctrl+a"));
             RealApplication::key(QStringLiteral("ctrl+c"));
@@ -101,12 +166,18 @@ class TestLibreOfficeRoundTrip : public QObject {
                 return copied == typed;
             },
             timeoutMs);
-        return taken ? copied
-                     : copied + QStringLiteral(" (in the window with the focus: ") +
-                           RealApplication::focusedWindowName() + u')';
+        return taken ? copied : copied + inFocus();
     }
 
-    // Calc and Writer in one office process, each taking keys.
+    static QString inFocus() {
+        return QStringLiteral(" (in the window with the focus: ") +
+               RealApplication::focusedWindowName() + u')';
+    }
+
+    // Calc and Writer in one office process, each taking keys. Each window takes keys
+    // before the next one opens: a Calc window first made active while the office still
+    // opened Writer took cursor keys but no typed text, whatever came later, until it lost
+    // the focus once.
     void startOffice() {
         const QStringList quiet{QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                                 QStringLiteral("--nolockcheck"), profileArgument()};
@@ -114,12 +185,11 @@ class TestLibreOfficeRoundTrip : public QObject {
                              QStringList{QStringLiteral("--calc")} + quiet, bus.address()));
         calc = office.waitForWindow(QStringLiteral("LibreOffice Calc$"), 120000);
         QVERIFY2(!calc.isEmpty(), qPrintable(office.output()));
+        QCOMPARE(calcTakingKeys(60000), readySheet());
         QVERIFY(office.runAgain(QStringList{QStringLiteral("--writer")} + quiet));
         writer = office.waitForWindow(QStringLiteral("LibreOffice Writer$"));
         QVERIFY2(!writer.isEmpty(), qPrintable(office.output()));
         // An office window takes no keys for a while after it comes up.
-        QVERIFY2(enterCell(20, 0, QStringLiteral("ready"), {}, 60000),
-                 qPrintable(RealApplication::focusedWindowName()));
         QCOMPARE(copiedFromWriter(QStringLiteral("ready"), 60000), QStringLiteral("ready"));
         RealApplication::key(QStringLiteral("Delete"));
     }
@@ -162,8 +232,8 @@ private Q_SLOTS:
     void cleanupTestCase() { office.end(); }
 
     void calcPastesTheArmedCellNotItsNewestCopy() {
-        QVERIFY(enterCell(0, 0, QStringLiteral("apple")));
-        QVERIFY(enterCell(0, 1, QStringLiteral("banana")));
+        QCOMPARE(enterCell(0, 0, QStringLiteral("apple")), QStringLiteral("apple"));
+        QCOMPARE(enterCell(0, 1, QStringLiteral("banana")), QStringLiteral("banana"));
         QCOMPARE(copiedCell(0, 0), QStringLiteral("apple"));
         QCOMPARE(copiedCell(0, 1), QStringLiteral("banana"));
 
@@ -196,8 +266,8 @@ private Q_SLOTS:
     // and shown by it; armed, it pastes into Writer as the range even after a later copy
     // in Calc.
     void calcRangePastesIntoWriterAfterALaterCalcCopy() {
-        QVERIFY(enterCell(3, 0, QStringLiteral("Pears\t6")));
-        QVERIFY(enterCell(3, 1, QStringLiteral("Plums\t4")));
+        QCOMPARE(enterCell(3, 0, QStringLiteral("Pears\t6")), QStringLiteral("Pears\t6"));
+        QCOMPARE(enterCell(3, 1, QStringLiteral("Plums\t4")), QStringLiteral("Plums\t4"));
         goToCell(3, 0);
         RealApplication::key(QStringLiteral("shift+Down"));
         RealApplication::key(QStringLiteral("shift+Right"));
@@ -208,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(program->rowText(*range), QStringLiteral("Pears 6 Plums 4"));
         QVERIFY(program->search(QStringLiteral("plums")).contains(*range));
 
-        QVERIFY(enterCell(3, 3, QStringLiteral("later")));
+        QCOMPARE(enterCell(3, 3, QStringLiteral("later")), QStringLiteral("later"));
         QCOMPARE(copiedCell(3, 3), QStringLiteral("later"));
         QVERIFY(program->clickRow(*range, false));
         QVERIFY(RealApplication::activate(writer));
@@ -226,8 +296,8 @@ private Q_SLOTS:
 
     // A Control-click on a row arms the clip and pastes it where the user works.
     void controlClickPastesIntoCalc() {
-        QVERIFY(enterCell(5, 0, QStringLiteral("quince")));
-        QVERIFY(enterCell(5, 1, QStringLiteral("raisin")));
+        QCOMPARE(enterCell(5, 0, QStringLiteral("quince")), QStringLiteral("quince"));
+        QCOMPARE(enterCell(5, 1, QStringLiteral("raisin")), QStringLiteral("raisin"));
         QCOMPARE(copiedCell(5, 0), QStringLiteral("quince"));
         QCOMPARE(copiedCell(5, 1), QStringLiteral("raisin"));
         goToCell(6, 0);
@@ -236,49 +306,43 @@ private Q_SLOTS:
                  QStringLiteral("quince"));
     }
 
-    // Copies of the same cells or text differ in one representation only: the document
-    // LibreOffice pastes its own content from records when it was made (zip entry times,
-    // in 2 s steps) and, from Writer, a random revision id. Everything bound to the process
-    // or numbered per copy is left out, so nothing else tells the copies apart.
-    void identicalCopiesDifferOnlyInTheEmbeddedDocument_data() {
+    // Three copies of the same cells or text are one clip, though they are more than 2 s
+    // apart: the document LibreOffice pastes its own content from records when it was
+    // made (zip entry times, in 2 s steps) and, from Writer, a random revision id.
+    void threeIdenticalCopiesAreOneClip_data() {
         QTest::addColumn<bool>("inWriter");
         QTest::newRow("Calc cells") << false;
         QTest::newRow("Writer text") << true;
     }
 
-    void identicalCopiesDifferOnlyInTheEmbeddedDocument() {
+    void threeIdenticalCopiesAreOneClip() {
         QFETCH(bool, inWriter);
         const QString text = inWriter ? QStringLiteral("elderberry") : QStringLiteral("fig");
         // Each leaves the text selected and copied once.
         if (inWriter)
             QCOMPARE(copiedFromWriter(text), text);
         else
-            QVERIFY(enterCell(8, 0, text));
-        QList<ClipboardItem> copies{program->store().items().first()};
+            QCOMPARE(enterCell(8, 0, text), text);
+        const ClipboardItem first = program->store().items().first();
+        const qsizetype clips = program->store().items().size();
         for (int copy = 1; copy < 3; ++copy) {
             // Apart by more than the 2 s steps of the zip entry times.
             QTest::qWait(2100);
             const std::optional<ClipboardItem> taken =
                 program->captureOf([] { RealApplication::key(QStringLiteral("ctrl+c")); });
             QCOMPARE(textOf(taken), text);
-            copies.append(*taken);
+            QCOMPARE(taken->id, first.id);
+            QVERIFY(taken->copiedAt > first.copiedAt);
         }
-        const QString embedded = QStringLiteral("application/x-openoffice-embed-source-xml");
-        for (const ClipboardItem &copy : copies.mid(1)) {
-            QCOMPARE(copy.reps.size(), copies.first().reps.size());
-            for (qsizetype i = 0; i < copy.reps.size(); ++i) {
-                const Representation &first = copies.first().reps[i];
-                QCOMPARE(copy.reps[i].type, first.type);
-                if (!first.type.startsWith(embedded))
-                    QVERIFY2(copy.reps[i].data == first.data, qPrintable(first.type));
-            }
-        }
+        QCOMPARE(program->store().items().size(), clips);
+        QCOMPARE(program->clipsWithText(text).size(), 1);
     }
 
     // What LibreOffice pastes a range from once the office that copied it has quit: the
     // cells with their formulas, not a picture of them nor their values.
     void rangeArmedAfterTheOfficeQuitPastesAsCells() {
-        QVERIFY(enterCell(10, 0, QStringLiteral("3\t=K1*2"), QStringLiteral("3\t6")));
+        QCOMPARE(enterCell(10, 0, QStringLiteral("3\t=K1*2"), QStringLiteral("3\t6")),
+                 QStringLiteral("3\t6"));
         goToCell(10, 0);
         RealApplication::key(QStringLiteral("shift+Right"));
         const std::optional<ClipboardItem> range =
@@ -294,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(readingAfterPaste([&] { return copiedCell(1, 5); }, QStringLiteral("6")),
                  QStringLiteral("6"));
         // The pasted formula follows the cell it refers to.
-        QVERIFY(enterCell(0, 5, QStringLiteral("5")));
+        QCOMPARE(enterCell(0, 5, QStringLiteral("5")), QStringLiteral("5"));
         QCOMPARE(copiedCell(1, 5), QStringLiteral("10"));
     }
 };

@@ -59,12 +59,10 @@ constexpr std::array<PrivateTarget, 15> privateTargets{{
 
 // Kept although it changes with every copy: LibreOffice's
 // "application/x-openoffice-embed-source-xml", the copied cells or text as a document of
-// their own. Its package records when it was made (zip entry times, in 2 s steps) and,
-// from Writer, a random revision id, so copies of the same content more than 2 s apart
-// stay clips of their own. It is what LibreOffice pastes its own content from once the
-// office that copied has quit (cells with their formulas); without it Calc pasted a
-// recalled range as a picture. Everything else LibreOffice offers was measured equal
-// between copies of the same content.
+// their own, which LibreOffice pastes its own content from once the office that copied
+// has quit (cells with their formulas); without it Calc pasted a recalled range as a
+// picture. Copies are compared by what its package holds (PackagedTargets). Everything
+// else LibreOffice offers was measured equal between copies of the same content.
 
 bool matches(QStringView target, const PrivateTarget &row) {
     switch (row.match) {
