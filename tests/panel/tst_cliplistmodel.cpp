@@ -122,6 +122,39 @@ private Q_SLOTS:
         QCOMPARE(model.index(1, 0).data(ClipListModel::DisplayNameRole).toString(),
                  QStringLiteral("named"));
     }
+
+    // A clock reading draws again only the shown rows whose age reads differently, and the
+    // rows that came on screen since the last reading; the next change is a shown row's.
+    void aReadingDrawsOnlyShownRowsThatTurned() {
+        ClipTextIndex textIndex;
+        ClipListModel model(textIndex);
+        QList<ClipboardItem> older = clips(QStringLiteral("e"));
+        older[0].copiedAt -= 5 * 3600 + 30; // "5 hr. ago" until 3,570 s after the others
+        model.setItems(clips(QStringLiteral("abcd")) + older); // copied at 800,000,000 s
+        const double copied = 800000000.0;
+        const auto drawnRows = [&](double now) {
+            QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+            model.setNow(now);
+            QList<int> rows;
+            for (const QList<QVariant> &change : changes)
+                for (int row = change.at(0).toModelIndex().row();
+                     row <= change.at(1).toModelIndex().row(); ++row)
+                    rows.append(row);
+            return rows;
+        };
+        QCOMPARE(drawnRows(copied + 30), QList<int>({0, 1, 2, 3, 4})); // the first reading
+        model.setShownRows(0, 1);
+        QCOMPARE(drawnRows(copied + 30), QList<int>());
+        QCOMPARE(model.nextAgeChange(), std::optional<double>(copied + 60));
+        QCOMPARE(drawnRows(copied + 90), QList<int>({0, 1})); // "just now" ends for all four
+        model.setShownRows(1, 4);
+        QCOMPARE(drawnRows(copied + 90), QList<int>({2, 3, 4})); // came on screen
+        QCOMPARE(drawnRows(copied + 100), QList<int>());
+        model.setShownRows(4, 4);
+        QVERIFY(qAbs(*model.nextAgeChange() - (copied + 3570)) < 0.001);
+        model.setShownRows(0, -1);
+        QCOMPARE(model.nextAgeChange(), std::nullopt);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClipListModel)

@@ -81,4 +81,43 @@ Item {
             list.centreSelection()
         }
     }
+
+    // Only the ages on screen are kept current: after every frame the list tells the
+    // panel which rows it shows, as they are laid out by then, and it tells when its
+    // window hides or shows.
+    QtObject {
+        id: shownRows
+        property int first: -1
+        property int last: -1
+    }
+
+    function tellShownRows() {
+        let first = -1
+        let last = -1
+        if (listView.visible && listView.count > 0) {
+            // Between rows, and under a section's title, there is no row: look on.
+            const x = listView.width / 2
+            const top = listView.contentY
+            const bottom = Math.min(top + listView.height, listView.originY + listView.contentHeight)
+            for (let y = top; y < bottom && first < 0; y += 2)
+                first = listView.indexAt(x, y)
+            for (let y = bottom - 1; y >= top && last < 0; y -= 2)
+                last = listView.indexAt(x, y)
+        }
+        if (first === shownRows.first && last === shownRows.last)
+            return
+        shownRows.first = first
+        shownRows.last = last
+        RootView.setShownRows(first, last)
+    }
+
+    Connections {
+        target: list.Window.window
+        function onFrameSwapped() {
+            list.tellShownRows()
+        }
+        function onVisibleChanged() {
+            RootView.setOnScreen(list.Window.window.visible)
+        }
+    }
 }
