@@ -103,7 +103,7 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
         if (row < m_items.size() && m_items[row].id == next.id) {
             if (drawsDifferently(m_items[row], next)) {
                 m_items[row] = next;
-                m_currentLines.insert(next.id);
+                m_lineTimes.insert(next.id, m_now.value_or(0));
                 Q_EMIT dataChanged(index(int(row)), index(int(row)));
             } else {
                 m_items[row] = next;
@@ -130,7 +130,7 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
         endInsertRows();
         for (qsizetype inserted = row; inserted < end; ++inserted) {
             shown.insert(items[inserted].id);
-            m_currentLines.insert(items[inserted].id);
+            m_lineTimes.insert(items[inserted].id, m_now.value_or(0));
         }
         row = end;
     }
@@ -140,7 +140,7 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
 
 void ClipListModel::removeRun(qsizetype first, qsizetype last) {
     for (qsizetype row = first; row <= last; ++row)
-        m_currentLines.remove(m_items[row].id);
+        m_lineTimes.remove(m_items[row].id);
     beginRemoveRows(QModelIndex(), int(first), int(last));
     m_items.remove(first, last - first + 1);
     endRemoveRows();
@@ -158,26 +158,22 @@ void ClipListModel::setNow(double now) {
     if (!before) {
         // No age was worth reading yet: every line changes, and none needs comparing.
         rowsChanged({MetaLineRole});
-        m_currentLines.clear();
         for (const ClipboardItem &item : std::as_const(m_items))
-            m_currentLines.insert(item.id);
+            m_lineTimes.insert(item.id, now);
         return;
     }
-    // Only shown rows whose line reads differently are drawn again: most ages move on by
-    // the minute or the hour, and a clock tick that changes nothing must not repaint the
-    // panel. Rows off screen are not read at all; their lines are brought up to date when
-    // they come on screen.
-    QSet<QUuid> current;
+    // Only shown rows whose line reads differently from when it was drawn are drawn again:
+    // most ages move on by the minute or the hour, and a clock tick that changes nothing
+    // must not repaint the panel. Rows off screen are not read at all; their lines are
+    // brought up to date when they come on screen.
     for (int row = first; row <= last; ++row) {
         const ClipboardItem &item = m_items[row];
-        const bool wasCurrent = m_currentLines.contains(item.id);
-        if (!wasCurrent ||
-            (ClipMetaLine::ageCanDiffer(item.copiedAt, *before, now) &&
-             ClipMetaLine::age(item.copiedAt, *before) != ClipMetaLine::age(item.copiedAt, now)))
+        double &drawnAt = m_lineTimes[item.id];
+        if (ClipMetaLine::ageCanDiffer(item.copiedAt, drawnAt, now) &&
+            ClipMetaLine::age(item.copiedAt, drawnAt) != ClipMetaLine::age(item.copiedAt, now))
             Q_EMIT dataChanged(index(row), index(row), {MetaLineRole});
-        current.insert(item.id);
+        drawnAt = now;
     }
-    m_currentLines = std::move(current);
 }
 
 std::optional<double> ClipListModel::nextAgeChange() {

@@ -5,7 +5,6 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QUuid>
 #include <optional>
 
@@ -72,8 +71,9 @@ private:
     std::optional<QUuid> m_selectedID;
     int m_shownFirst = 0;
     int m_shownLast = -1;
-    // Clips whose line, wherever a delegate draws it, reads as at m_now: the shown rows
-    // once signalled, and rows made or changed since.
-    QSet<QUuid> m_currentLines;
+    // When each row's line was last read or signalled, so it reads as at that time wherever
+    // a delegate draws it (a delegate made later reads a later time, and ages only move on:
+    // a line that reads the same at both ends read the same in between).
+    QHash<QUuid, double> m_lineTimes;
     QHash<QUuid, AgeChange> m_ageChanges; // of the shown rows
 };

@@ -123,8 +123,8 @@ private Q_SLOTS:
                  QStringLiteral("named"));
     }
 
-    // A clock reading draws again only the shown rows whose age reads differently, and the
-    // rows that came on screen since the last reading; the next change is a shown row's.
+    // A clock reading draws again only the shown rows whose age reads differently from when
+    // they were drawn, also those that come on screen; the next change is a shown row's.
     void aReadingDrawsOnlyShownRowsThatTurned() {
         ClipTextIndex textIndex;
         ClipListModel model(textIndex);
@@ -148,7 +148,8 @@ private Q_SLOTS:
         QCOMPARE(model.nextAgeChange(), std::optional<double>(copied + 60));
         QCOMPARE(drawnRows(copied + 90), QList<int>({0, 1})); // "just now" ends for all four
         model.setShownRows(1, 4);
-        QCOMPARE(drawnRows(copied + 90), QList<int>({2, 3, 4})); // came on screen
+        // On screen now: two read "just now" when drawn; the oldest still reads the same.
+        QCOMPARE(drawnRows(copied + 90), QList<int>({2, 3}));
         QCOMPARE(drawnRows(copied + 100), QList<int>());
         model.setShownRows(4, 4);
         QVERIFY(qAbs(*model.nextAgeChange() - (copied + 3570)) < 0.001);
