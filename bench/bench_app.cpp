@@ -1,10 +1,11 @@
 // The whole program with a full history (300 clips, ~100 MB of PNG images): the time
-// from starting it to its panel being mapped, its resident memory (and PSS) at rest and
-// its CPU use while idle, each against the same program with an empty history; its CPU per
-// small copy and its memory after five distinct 8 MiB copies (need xclip). Needs DISPLAY (a
-// window manager helps: it is part of what the user waits for). The history is written once
-// per run with the store's own writer into a temporary home, so nothing touches the user's
-// files. STASHWELL_BENCH_PROGRAM runs another build of the program instead, to compare.
+// from starting it to its panel being mapped and to the panel's first frame, its resident
+// memory (and PSS) at rest and its CPU use while idle, each against the same program with an
+// empty history; its CPU per small copy and its memory after five distinct 8 MiB copies (need
+// xclip). Needs DISPLAY (a window manager helps: it is part of what the user waits for). The
+// history is written once per run with the store's own writer into a temporary home, so nothing
+// touches the user's files. STASHWELL_BENCH_PROGRAM runs another build of the program instead, to
+// compare.
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
 #include "platform/QtScheduler.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <unistd.h>
 #include <utility>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -116,7 +118,8 @@ std::unique_ptr<BenchHome> freshHome() {
     return std::make_unique<BenchHome>(History::none);
 }
 
-// Watches the X server for a wide top-level window being mapped: the panel.
+// Watches the X server for a wide top-level window being mapped, the panel, and for the
+// first drawing into it after that (with the Damage extension): its first frame.
 class MapWatch {
 public:
     MapWatch()
@@ -124,40 +127,69 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection,
+                                                                     XCB_DAMAGE_MAJOR_VERSION,
+                                                                     XCB_DAMAGE_MINOR_VERSION),
+                                            nullptr));
+        m_damageEvent =
+            xcb_get_extension_data(m_connection, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
         xcb_flush(m_connection);
     }
     ~MapWatch() { xcb_disconnect(m_connection); }
 
     // Waits for the panel's window to be mapped; false after `timeoutMs`.
     bool waitForPanel(int timeoutMs) {
+        return waitFor(timeoutMs, [this] { return m_panel != XCB_WINDOW_NONE; });
+    }
+
+    // Waits for the panel's window to be mapped and drawn into; false after `timeoutMs`.
+    bool waitForPanelDrawn(int timeoutMs) {
+        return waitFor(timeoutMs, [this] { return m_panelDrawn; });
+    }
+
+private:
+    bool waitFor(int timeoutMs, const std::function<bool()> &done) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < timeoutMs) {
+        while (!done() && timer.elapsed() < timeoutMs) {
             xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
             if (!event) {
                 QThread::usleep(200);
                 continue;
             }
-            const uint8_t type = event->response_type & 0x7f;
-            bool found = false;
-            if (type == XCB_CREATE_NOTIFY) {
-                // Follow each new top-level window; it may already be mapped by now.
-                const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(m_connection, created->window, XCB_CW_EVENT_MASK,
-                                             &mask);
-                found = isMappedPanel(created->window);
-            } else if (type == XCB_MAP_NOTIFY) {
-                found = isMappedPanel(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
-            }
+            take(event);
             free(event);
-            if (found)
-                return true;
         }
-        return false;
+        return done();
     }
 
-private:
+    void take(const xcb_generic_event_t *event) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            // Follow each new top-level window and what is drawn into it; it may already be
+            // mapped by now.
+            const xcb_window_t window =
+                reinterpret_cast<const xcb_create_notify_event_t *>(event)->window;
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+            xcb_damage_create(m_connection, xcb_generate_id(m_connection), window,
+                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            noteIfPanel(window);
+        } else if (type == XCB_MAP_NOTIFY) {
+            noteIfPanel(reinterpret_cast<const xcb_map_notify_event_t *>(event)->window);
+        } else if (type == m_damageEvent) {
+            const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+            m_panelDrawn =
+                m_panelDrawn || (m_panel != XCB_WINDOW_NONE && damage->drawable == m_panel);
+        }
+    }
+
+    void noteIfPanel(xcb_window_t window) {
+        if (m_panel == XCB_WINDOW_NONE && isMappedPanel(window))
+            m_panel = window;
+    }
+
     bool isMappedPanel(xcb_window_t window) {
         xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
@@ -182,6 +214,9 @@ private:
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
+    uint8_t m_damageEvent = 0;
+    xcb_window_t m_panel = XCB_WINDOW_NONE;
+    bool m_panelDrawn = false;
 };
 
 QString programPath() {
@@ -276,10 +311,30 @@ void startToPanelMapped(benchmark::State &state, const BenchHome &in, double &se
     }
 }
 
+// Start to the first frame of the panel drawn with `in` as the home (the figure goes into
+// `seconds`): what the user waits for before the panel shows its clips.
+void startToFirstFrame(benchmark::State &state, const BenchHome &in, double &seconds) {
+    for (auto _ : state) {
+        MapWatch watch;
+        RunningProgram program(in);
+        const auto started = std::chrono::steady_clock::now();
+        program.start();
+        if (!watch.waitForPanelDrawn(20000)) {
+            state.SkipWithError("the panel drew no first frame within 20 s");
+            return;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        state.SetIterationTime(elapsed.count());
+        seconds = seconds == 0 ? elapsed.count() : std::min(seconds, elapsed.count());
+    }
+}
+
 struct Figures {
     double bareWindowSeconds = 0;
     double emptyStartSeconds = 0;
     double fullStartSeconds = 0;
+    double emptyFirstFrameSeconds = 0;
+    double fullFirstFrameSeconds = 0;
     double bareWindowResident = 0;
     double bareWindowPss = 0;
     double emptyResident = 0;
@@ -312,6 +367,17 @@ void BM_StartToPanelMapped(benchmark::State &state) {
     state.counters["history_MB"] = double(home().historyBytes()) / 1e6;
 }
 BENCHMARK(BM_StartToPanelMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrameEmpty(benchmark::State &state) {
+    startToFirstFrame(state, emptyHome(), figures.emptyFirstFrameSeconds);
+}
+BENCHMARK(BM_StartToFirstFrameEmpty)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrame(benchmark::State &state) {
+    startToFirstFrame(state, home(), figures.fullFirstFrameSeconds);
+    state.counters["history_MB"] = double(home().historyBytes()) / 1e6;
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void residentAtRest(benchmark::State &state, const QString &program, double &resident,
                     double &pss) {
@@ -592,6 +658,12 @@ int main(int argc, char **argv) {
                     figures.fullStartSeconds * 1e3, double(home().historyBytes()) / 1e6,
                     figures.emptyStartSeconds * 1e3,
                     figures.fullStartSeconds / figures.emptyStartSeconds);
+    if (figures.emptyFirstFrameSeconds > 0 && figures.fullFirstFrameSeconds > 0)
+        std::printf("start to the panel's first frame, best of 5: %.0f ms with %.0f MB of history "
+                    "vs %.0f ms empty: ratio %.2f\n",
+                    figures.fullFirstFrameSeconds * 1e3, double(home().historyBytes()) / 1e6,
+                    figures.emptyFirstFrameSeconds * 1e3,
+                    figures.fullFirstFrameSeconds / figures.emptyFirstFrameSeconds);
     if (figures.bareWindowSeconds > 0 && figures.emptyStartSeconds > 0)
         std::printf("start, empty history: %.0f ms vs %.0f ms for a bare Qt Quick window: "
                     "ratio %.2f\n",
