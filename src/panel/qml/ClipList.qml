@@ -26,7 +26,9 @@ Item {
         model: Scene.visibleClips
         visible: !list.empty
         reuseItems: true
-        cacheBuffer: 400
+        // Rows beyond the edges are made ahead of a scroll, but not for the first frame:
+        // the panel shows its clips sooner, and the rows ahead follow once it is drawn.
+        cacheBuffer: 0
         // The selection is the model's. The view's own current row would move with every
         // clip added above it, and its (invisible) highlight would glide after it, redrawing
         // the panel for a few frames at each copy.
@@ -91,6 +93,10 @@ Item {
         property int last: -1
     }
 
+    function makeRowsAhead() {
+        listView.cacheBuffer = 400
+    }
+
     function tellShownRows() {
         let first = -1
         let last = -1
@@ -114,6 +120,8 @@ Item {
     Connections {
         target: list.Window.window
         function onFrameSwapped() {
+            if (listView.cacheBuffer === 0)
+                Qt.callLater(list.makeRowsAhead)
             list.tellShownRows()
         }
         function onVisibleChanged() {
