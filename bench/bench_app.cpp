@@ -1,11 +1,11 @@
 // The whole program with a full history (300 clips, ~100 MB of PNG images): the time
-// from starting it to its panel being mapped and to the panel's first frame, its resident
-// memory (and PSS) at rest and its CPU use while idle, each against the same program with an
-// empty history; its CPU per small copy and its memory after five distinct 8 MiB copies (need
-// xclip). Needs DISPLAY (a window manager helps: it is part of what the user waits for). The
-// history is written once per run with the store's own writer into a temporary home, so nothing
-// touches the user's files. STASHWELL_BENCH_PROGRAM runs another build of the program instead, to
-// compare.
+// from starting it to its panel being mapped (also with a journal to replay) and to the
+// panel's first frame, its resident memory (and PSS) at rest and its CPU use while idle, each
+// against the same program with an empty history; its CPU and the bytes it writes per small
+// copy and its memory after five distinct 8 MiB copies (need xclip). Needs DISPLAY (a
+// window manager helps: it is part of what the user waits for). The history is written once
+// per run with the store's own writer into a temporary home, so nothing touches the user's
+// files. STASHWELL_BENCH_PROGRAM runs another build of the program instead, to compare.
 #include "model/PasteboardTypes.h"
 #include "platform/Clock.h"
 #include "platform/QtScheduler.h"
@@ -43,15 +43,17 @@ constexpr int clipCount = 300;
 constexpr int imageSide = 336; // noise at this size makes a PNG of about 340 KB
 constexpr int panelMinimumWidth = 200;
 
-enum class History { none, images, texts };
+enum class History { none, images, imagesAndJournal, imagesAndJournalCompacted, texts };
 
 class BenchHome {
 public:
     explicit BenchHome(History history) {
-        if (history == History::images)
-            writeImageHistory();
-        else if (history == History::texts)
+        if (history == History::texts)
             writeTextHistory();
+        else if (history != History::none)
+            writeImageHistory();
+        if (history == History::imagesAndJournal || history == History::imagesAndJournalCompacted)
+            writeJournal(history == History::imagesAndJournalCompacted);
     }
 
     QString path(const char *folder) const { return m_home.path(folder); }
@@ -82,6 +84,30 @@ private:
         });
     }
 
+    // 1,000 small copies and 20 images since history.plist was written (trims included),
+    // left in the journal as a run that ended without its quit leaves them, or compacted
+    // into history.plist as the quit does.
+    void writeJournal(bool compacted) {
+        SystemClock clock;
+        QtScheduler scheduler;
+        HistoryStore store(path("data"), clock, scheduler);
+        for (int i = 0; i < 1000; ++i) {
+            store.add(ClipboardItem::make(
+                {Representation{0, PasteboardTypes::plainText,
+                                QStringLiteral("journalled text %1").arg(i).toUtf8()}},
+                clock.now(), QStringLiteral("Editor")));
+            if (i % 50 == 0) {
+                QByteArray image(340 * 1024, Qt::Uninitialized);
+                QRandomGenerator(9000 + i).fillRange(reinterpret_cast<quint32 *>(image.data()),
+                                                     image.size() / 4);
+                store.add(ClipboardItem::make({Representation{0, PasteboardTypes::png, image}},
+                                              clock.now(), QStringLiteral("Viewer")));
+            }
+        }
+        if (compacted)
+            store.saveNow();
+    }
+
     // `clipCount` clips of one representation each, the newest last, with the store's writer.
     void writeHistory(const QString &source, const std::function<Representation(int)> &clipAt) {
         SystemClock clock;
@@ -105,6 +131,16 @@ BenchHome &home() {
 
 BenchHome &emptyHome() {
     static BenchHome instance(History::none);
+    return instance;
+}
+
+BenchHome &journalHome() {
+    static BenchHome instance(History::imagesAndJournal);
+    return instance;
+}
+
+BenchHome &compactedJournalHome() {
+    static BenchHome instance(History::imagesAndJournalCompacted);
     return instance;
 }
 
@@ -335,6 +371,10 @@ struct Figures {
     double fullStartSeconds = 0;
     double emptyFirstFrameSeconds = 0;
     double fullFirstFrameSeconds = 0;
+    double journalStartSeconds = 0;
+    double compactedJournalStartSeconds = 0;
+    double bytesWrittenPerCopy = 0;
+    double bytesAddedPerCopy = 0;
     double bareWindowResident = 0;
     double bareWindowPss = 0;
     double emptyResident = 0;
@@ -378,6 +418,24 @@ void BM_StartToFirstFrame(benchmark::State &state) {
     state.counters["history_MB"] = double(home().historyBytes()) / 1e6;
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same history with a journal of 1,000 small and 20 image copies to replay, against the
+// same files once the journal is compacted into history.plist: the same list, no journal.
+void BM_StartToPanelMappedWithJournal(benchmark::State &state) {
+    startToPanelMapped(state, journalHome(), figures.journalStartSeconds);
+}
+BENCHMARK(BM_StartToPanelMappedWithJournal)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StartToPanelMappedJournalCompacted(benchmark::State &state) {
+    startToPanelMapped(state, compactedJournalHome(), figures.compactedJournalStartSeconds);
+}
+BENCHMARK(BM_StartToPanelMappedJournalCompacted)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void residentAtRest(benchmark::State &state, const QString &program, double &resident,
                     double &pss) {
@@ -582,6 +640,51 @@ void BM_CpuPerSmallCapture(benchmark::State &state) {
 }
 BENCHMARK(BM_CpuPerSmallCapture)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The capture and the save with the ~100 MB history, nothing on screen to redraw.
+void BM_CpuPerSmallCaptureHidden(benchmark::State &state) {
+    cpuPerSmallCapture(state, home(), Panel::hidden);
+}
+BENCHMARK(BM_CpuPerSmallCaptureHidden)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Bytes the program caused to be written to storage (all its threads), from /proc.
+qint64 writeBytes(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:"))
+            return line.mid(12).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// What 20 small text copies, one a second, with the ~100 MB history make the program write,
+// counted a minute after the last (so that every delayed write is in), against the bytes
+// the copies themselves added to the history.
+void BM_BytesWrittenPerSmallCapture(benchmark::State &state) {
+    constexpr int copies = 20;
+    home();
+    for (auto _ : state) {
+        RunningProgram program;
+        program.start();
+        settle();
+        program.control(QStringLiteral("--hide"));
+        const qint64 before = writeBytes(program.pid());
+        qint64 added = 0;
+        for (int copy = 0; copy < copies; ++copy) {
+            const QString text = QStringLiteral("small text to count %1").arg(copy);
+            added += text.toUtf8().size();
+            copyWithXclip(text, 1.0);
+        }
+        QThread::sleep(60);
+        figures.bytesWrittenPerCopy = double(writeBytes(program.pid()) - before) / copies;
+        figures.bytesAddedPerCopy = double(added) / copies;
+    }
+    state.counters["written_bytes_per_copy"] = figures.bytesWrittenPerCopy;
+    state.counters["added_bytes_per_copy"] = figures.bytesAddedPerCopy;
+}
+BENCHMARK(BM_BytesWrittenPerSmallCapture)->Iterations(1)->Unit(benchmark::kSecond);
+
 // How often each thread of a process went to sleep and was woken again since it started
 // (its voluntary context switches), and how often it was preempted while it ran (its
 // involuntary ones, which count the machine's load more than the program's).
@@ -664,6 +767,19 @@ int main(int argc, char **argv) {
                     figures.fullFirstFrameSeconds * 1e3, double(home().historyBytes()) / 1e6,
                     figures.emptyFirstFrameSeconds * 1e3,
                     figures.fullFirstFrameSeconds / figures.emptyFirstFrameSeconds);
+    if (figures.compactedJournalStartSeconds > 0 && figures.journalStartSeconds > 0)
+        std::printf("start to panel mapped, best of 5: %.0f ms with that history and a journal of "
+                    "1,000 small and 20 image copies vs %.0f ms with the journal compacted into "
+                    "history.plist (the same list): ratio %.2f (target <= 1.1)\n",
+                    figures.journalStartSeconds * 1e3, figures.compactedJournalStartSeconds * 1e3,
+                    figures.journalStartSeconds / figures.compactedJournalStartSeconds);
+    if (figures.bytesWrittenPerCopy > 0)
+        std::printf("bytes written per small copy with %.0f MB of history (20 copies, counted a "
+                    "minute after): %.0f, vs %.0f bytes the copies added: ratio %.0f (target <= "
+                    "64 KiB)\n",
+                    double(home().historyBytes()) / 1e6, figures.bytesWrittenPerCopy,
+                    figures.bytesAddedPerCopy,
+                    figures.bytesWrittenPerCopy / figures.bytesAddedPerCopy);
     if (figures.bareWindowSeconds > 0 && figures.emptyStartSeconds > 0)
         std::printf("start, empty history: %.0f ms vs %.0f ms for a bare Qt Quick window: "
                     "ratio %.2f\n",

@@ -80,6 +80,29 @@ void autoDecodePlist(benchmark::State &state, const QByteArray &data) {
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
 
+// What the inspector lays out of a large text: its beginning and the note.
+void shownText(benchmark::State &state, const QString &text) {
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const QString part = PayloadDecoder::shownText(text, text.size());
+        shown = part.size();
+        benchmark::DoNotOptimize(part);
+    }
+    state.counters["text_chars"] = double(text.size());
+    state.counters["shown_chars"] = double(shown);
+}
+
+QString oneLine(qsizetype size) {
+    return QString(size, u'a');
+}
+
+QString numberedLines(int count) {
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QString::number(i) + u'\n';
+    return text;
+}
+
 void hexDump16KiB(benchmark::State &state) {
     const QByteArray data = randomBytes(16 << 10);
     for (auto _ : state) {
@@ -94,6 +117,8 @@ BENCHMARK(autoDecodeBinary8MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(autoDecodeText8MiBInvalidAtEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(autoDecodeText8MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(hexDump16KiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(shownText, oneLine8MiB, oneLine(8 << 20))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(shownText, lines1000000, numberedLines(1000000))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(autoDecodePlist, ordinary2000Records, ordinaryPlist())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(autoDecodePlist, nested20000, PlistFixtures::nestedArrays(20000))

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 constexpr int historySize = 300;
@@ -92,10 +93,20 @@ struct Panel {
     }
 };
 
+// The panel the benchmarks share, built on first use. It goes before the application
+// object does (in main): a static one would be destroyed after it, and its QML engine then
+// waits forever for its image loader thread.
+struct SharedPanel {
+    std::unique_ptr<BusyDay> history;
+    std::unique_ptr<Panel> panel;
+} shared;
+
 Panel &panel() {
-    static BusyDay history;
-    static Panel instance(history);
-    return instance;
+    if (!shared.panel) {
+        shared.history = std::make_unique<BusyDay>();
+        shared.panel = std::make_unique<Panel>(*shared.history);
+    }
+    return *shared.panel;
 }
 
 void BM_ToggleToFirstFrame(benchmark::State &state) {
@@ -196,6 +207,8 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    shared.panel.reset();
+    shared.history.reset();
     benchmark::Shutdown();
     return 0;
 }

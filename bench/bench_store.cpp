@@ -1,7 +1,9 @@
 // Store figures: add() into a full history; saving a ~100 MB history against a raw write
 // of the same bytes (time and extra peak memory); loading it against Python's plistlib;
 // saving a loaded history, whose payloads stream from its file, against a raw copy of
-// that file; memory taken by five 8 MiB clips and given back once they are deleted.
+// that file; memory taken by five 8 MiB clips and given back once they are deleted. The
+// journal's figures are in bench_store_journal.cpp.
+#include "StoreBenchData.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
@@ -20,6 +22,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+// bench_store_journal.cpp
+void printJournalFigures();
 
 namespace {
 
@@ -52,30 +57,6 @@ void BM_AddIntoFullHistory(benchmark::State &state) {
     state.counters["items"] = double(store.items().size());
 }
 BENCHMARK(BM_AddIntoFullHistory)->Unit(benchmark::kMicrosecond);
-
-// ~100 MB: 300 clips, each a ~340 KB image payload plus a short text.
-QList<ClipboardItem> largeHistory() {
-    static QList<ClipboardItem> items = [] {
-        QList<ClipboardItem> result;
-        for (int i = 0; i < 300; ++i) {
-            QByteArray image(340 * 1024, Qt::Uninitialized);
-            QRandomGenerator(i).fillRange(reinterpret_cast<quint32 *>(image.data()),
-                                          image.size() / 4);
-            result.append(ClipboardItem::make(
-                {{0, QStringLiteral("public.png"), image},
-                 {0, QStringLiteral("public.utf8-plain-text"), QByteArray::number(i)}},
-                700000000.0 + i * 1.25, QStringLiteral("Viewer"), QStringLiteral("viewer")));
-        }
-        return result;
-    }();
-    return items;
-}
-
-QTemporaryDir &benchFolder() {
-    // Beside the user's data, on the same file system as the real store files.
-    static QTemporaryDir folder(QDir::homePath() + QStringLiteral("/.bench-store-XXXXXX"));
-    return folder;
-}
 
 struct Figures {
     double saveSeconds = 0;
@@ -274,6 +255,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    printJournalFigures();
     if (figures.fileBytes > 0) {
         figures.pythonLoadSeconds =
             pythonLoadSeconds(benchFolder().filePath(QStringLiteral("history.plist")));

@@ -6,7 +6,9 @@
 #include "app/HotKeyCenter.h"
 #include "app/HotKeyRoads.h"
 #include "app/HotSlotFirer.h"
+#include "app/SaveFailureNotice.h"
 #include "app/StatusBarController.h"
+#include "app/SystemLog.h"
 #include "capture/ClipboardMonitor.h"
 #include "finale/FinaleClipService.h"
 #include "panel/qml/PanelAssembly.h"
@@ -20,7 +22,9 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
     : QObject(parent)
     , m_platform(std::move(platform))
     , m_store(std::make_unique<HistoryStore>(m_platform.appDataRoot, m_platform.clock,
-                                             m_platform.scheduler)) {}
+                                             m_platform.scheduler))
+    , m_saveFailureNotice(std::make_unique<SaveFailureNotice>(*m_store, m_platform.notifications,
+                                                              SystemLog::error)) {}
 
 // Members go in reverse order of creation: the services that use the store first.
 AppDelegate::~AppDelegate() = default;
@@ -80,8 +84,8 @@ FloatingPanel *AppDelegate::panelWindow() const {
     return m_panel ? &m_panel->window() : nullptr;
 }
 
-void AppDelegate::applicationWillTerminate() {
-    m_store->saveNow();
+std::optional<QString> AppDelegate::applicationWillTerminate() {
+    return m_store->saveNow();
 }
 
 void AppDelegate::registerHotKeys() {

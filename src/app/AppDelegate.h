@@ -24,6 +24,7 @@ class PanelActions;
 class PanelAssembly;
 class PanelController;
 class Pasteboard;
+class SaveFailureNotice;
 class QSettings;
 class Scheduler;
 class StatusBarController;
@@ -65,8 +66,9 @@ public:
 
     // The event loop runs: creates and starts everything else and shows the panel.
     void applicationDidFinishLaunching();
-    // Writes all three store files now. Safe to call more than once.
-    void applicationWillTerminate();
+    // Writes all three store files now. Safe to call more than once. Absent when they were
+    // written, else why not, in words for the user.
+    std::optional<QString> applicationWillTerminate();
 
     void fireSlot(int index);
     // What the panel's hot key does.
@@ -92,6 +94,7 @@ private:
 
     Platform m_platform;
     std::unique_ptr<HistoryStore> m_store;
+    std::unique_ptr<SaveFailureNotice> m_saveFailureNotice;
     std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<FileSaveDialog> m_saveDialog;
     std::unique_ptr<ThumbCache> m_thumbCache;

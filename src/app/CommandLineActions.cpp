@@ -51,10 +51,11 @@ int controlRunningProgram(const ControlCommand &command) {
         return 1;
     }
     QByteArray answer;
+    QString reason;
     const ControlClient::Outcome outcome =
         command.kind == ControlCommand::Kind::Status
             ? ControlClient::ask(runtime.socketPath(), command, &answer)
-            : ControlClient::send(runtime.socketPath(), command);
+            : ControlClient::send(runtime.socketPath(), command, 5000, 60000, &reason);
     switch (outcome) {
     case ControlClient::Outcome::Done:
         if (!answer.isEmpty())
@@ -77,6 +78,15 @@ int controlRunningProgram(const ControlCommand &command) {
     case ControlClient::Outcome::Refused:
         print(stderr, QStringLiteral("stashwell: the running Stashwell does not know this "
                                      "command; it may be an older version.\n"));
+        return 1;
+    case ControlClient::Outcome::NotSaved:
+        print(stderr,
+              QStringLiteral("stashwell: Stashwell quit, but could not save the history: %1.\n")
+                  .arg(reason));
+        return 1;
+    case ControlClient::Outcome::Unconfirmed:
+        print(stderr, QStringLiteral("stashwell: Stashwell ended without confirming that it "
+                                     "saved the history.\n"));
         return 1;
     }
     return 1;

@@ -11,7 +11,7 @@ namespace {
 using Outcome = ControlClient::Outcome;
 
 Outcome exchange(const QString &socketPath, const ControlCommand &command, int answerTimeoutMs,
-                 int quitTimeoutMs, QByteArray *answer) {
+                 int quitTimeoutMs, QByteArray *answer, QString *reason) {
     if (!RuntimeFolder::socketPathIsOurs(socketPath))
         return Outcome::NotOurs;
     QLocalSocket socket;
@@ -44,11 +44,24 @@ Outcome exchange(const QString &socketPath, const ControlCommand &command, int a
     if (answer)
         *answer = *answered;
     if (command.kind == ControlCommand::Kind::Quit) {
-        // The program closes its end when the process ends, after the termination path.
-        if (socket.state() != QLocalSocket::UnconnectedState &&
-            !socket.waitForDisconnected(quitTimeoutMs))
-            return Outcome::NoAnswer;
-        return Outcome::Done;
+        // Once its files are written (or failed to be) the program says which, and closes
+        // its end when the process ends.
+        QByteArray result;
+        while (ControlCommand::readLine(socket, ControlCommand::maxReplyLength, &result) ==
+                   ControlCommand::LineRead::Incomplete &&
+               socket.state() == QLocalSocket::ConnectedState) {
+            if (!socket.waitForReadyRead(quitTimeoutMs) &&
+                socket.state() == QLocalSocket::ConnectedState)
+                return Outcome::NoAnswer;
+        }
+        if (result == ControlCommand::savedReply)
+            return Outcome::Done;
+        if (!result.startsWith(ControlCommand::notSavedPrefix))
+            return Outcome::Unconfirmed;
+        if (reason)
+            *reason =
+                QString::fromUtf8(result.sliced(ControlCommand::notSavedPrefix.size()).trimmed());
+        return Outcome::NotSaved;
     }
     socket.disconnectFromServer();
     return Outcome::Done;
@@ -57,11 +70,11 @@ Outcome exchange(const QString &socketPath, const ControlCommand &command, int a
 } // namespace
 
 Outcome ControlClient::send(const QString &socketPath, const ControlCommand &command,
-                            int answerTimeoutMs, int quitTimeoutMs) {
-    return exchange(socketPath, command, answerTimeoutMs, quitTimeoutMs, nullptr);
+                            int answerTimeoutMs, int quitTimeoutMs, QString *reason) {
+    return exchange(socketPath, command, answerTimeoutMs, quitTimeoutMs, nullptr, reason);
 }
 
 Outcome ControlClient::ask(const QString &socketPath, const ControlCommand &question,
                            QByteArray *answer, int answerTimeoutMs) {
-    return exchange(socketPath, question, answerTimeoutMs, answerTimeoutMs, answer);
+    return exchange(socketPath, question, answerTimeoutMs, answerTimeoutMs, answer, nullptr);
 }

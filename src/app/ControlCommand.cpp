@@ -87,3 +87,14 @@ ControlCommand::LineRead ControlCommand::readLine(QIODevice &device, qint64 limi
     // No line end yet, and already more bytes than a line may have.
     return device.bytesAvailable() >= limit ? LineRead::TooLong : LineRead::Incomplete;
 }
+
+QByteArray ControlCommand::saveResultLine(const std::optional<QString> &failure) {
+    if (!failure)
+        return savedReply.toByteArray();
+    // Cut, a whole character at a time, to keep the line within a reply line's length.
+    const qsizetype room = maxReplyLength - notSavedPrefix.size() - 1;
+    QString reason = QString(*failure).replace(u'\n', u' ');
+    while (reason.toUtf8().size() > room)
+        reason.chop(reason.size() > 1 && reason.back().isLowSurrogate() ? 2 : 1);
+    return notSavedPrefix.toByteArray() + reason.toUtf8() + '\n';
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <optional>
 
 class QIODevice;
@@ -26,6 +27,10 @@ struct ControlCommand {
     static constexpr int slotCount = 5;
     static constexpr QByteArrayView okReply{"ok\n"};
     static constexpr QByteArrayView refusedReply{"refused\n"};
+    // After "ok" to a quit, once the files were written or failed to be: "saved", or
+    // "not saved: " and the reason.
+    static constexpr QByteArrayView savedReply{"saved\n"};
+    static constexpr QByteArrayView notSavedPrefix{"not saved: "};
     // Request lines are short; anything longer is not ours. Bytes, the line end included.
     static constexpr qint64 maxLineLength = 64;
     static constexpr qint64 maxReplyLength = 1024;
@@ -36,6 +41,8 @@ struct ControlCommand {
     static QByteArray answerReply(const QString &answer);
     // The answer of an "ok" reply line (empty for a bare "ok"); absent for any other line.
     static std::optional<QByteArray> answerOf(QByteArrayView replyLine);
+    // The line that ends a quit: absent `failure` means the files were written.
+    static QByteArray saveResultLine(const std::optional<QString> &failure);
     // Absent for a line that names no command, or a slot outside 1 to 5.
     static std::optional<ControlCommand> fromRequestLine(QByteArrayView line);
 

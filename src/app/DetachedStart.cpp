@@ -90,6 +90,8 @@ DetachedStart::Result DetachedStart::startAndWait(const RuntimeFolder &runtime, 
         case ControlClient::Outcome::NoAnswer:
         case ControlClient::Outcome::Refused:
         case ControlClient::Outcome::NotOurs:
+        case ControlClient::Outcome::NotSaved:    // answers to a quit only
+        case ControlClient::Outcome::Unconfirmed: // answers to a quit only
             return {Outcome::NoAnswer, readLog(log)};
         }
     }

@@ -173,8 +173,9 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
                 : QStringLiteral("none (the compositor lists no toplevels)");
         backends->choosePasteRoads(offerAsPrimary(*backends->m_pasteboard));
     } else {
-        backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>();
         auto keySender = std::make_unique<X11KeySender>(offerAsPrimary(*backends->m_pasteboard));
+        backends->m_frontmostApplication = std::make_unique<X11FrontmostApplication>(
+            [sender = keySender.get()] { return sender->pasteTarget(); });
         QObject::connect(keySender.get(), &X11KeySender::trustRequested,
                          [] { AutoPasteNotice::show(AutoPasteNotice::Cause::NoXTest); });
         report.frontmostApplication = QStringLiteral("EWMH active window");

@@ -146,6 +146,17 @@ void SingleInstance::markReady() {
     }
 }
 
+void SingleInstance::tellConnectedClients(QByteArrayView line) {
+    if (!m_server)
+        return;
+    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>()) {
+        if (socket->state() != QLocalSocket::ConnectedState)
+            continue;
+        socket->write(line.data(), line.size());
+        socket->waitForBytesWritten(1000);
+    }
+}
+
 bool SingleInstance::askRunningToShow(int timeoutMs) const {
     // The first instance takes the lock before it listens: retry while it gets there.
     const QDeadlineTimer deadline(timeoutMs);
@@ -161,6 +172,8 @@ bool SingleInstance::askRunningToShow(int timeoutMs) const {
         case ControlClient::Outcome::NoAnswer:
         case ControlClient::Outcome::Refused:
         case ControlClient::Outcome::NotOurs:
+        case ControlClient::Outcome::NotSaved:    // answers to a quit only
+        case ControlClient::Outcome::Unconfirmed: // answers to a quit only
             return false;
         }
         if (deadline.hasExpired())

@@ -52,6 +52,10 @@ public:
     // the reply line. Without a handler such requests are refused.
     void setRequestHandler(std::function<QByteArray(QByteArrayView request)> handler);
 
+    // Sends `line` to every client still connected (one waiting for a quit to end) and
+    // waits briefly until it is on its way.
+    void tellConnectedClients(QByteArrayView line);
+
     // Asks the running instance to show its panel; false when it could not be reached
     // within `timeoutMs` (it may still be starting).
     bool askRunningToShow(int timeoutMs = 3000) const;

@@ -166,9 +166,12 @@ int main(int argc, char *argv[]) {
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
                      &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &instance] {
         delegateToSaveAtExit = nullptr;
-        delegate.applicationWillTerminate();
+        // `stashwell --quit` waits for this line: its exit status says whether the files
+        // were written.
+        instance.tellConnectedClients(
+            ControlCommand::saveResultLine(delegate.applicationWillTerminate()));
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager &) { delegate.applicationWillTerminate(); });

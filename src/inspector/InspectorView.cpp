@@ -73,6 +73,16 @@ Payload InspectorView::decodedPayload() const {
     return PayloadDecoder::decode(*bytes, rep->type, m_mode);
 }
 
+Payload InspectorView::shownPayload() const {
+    const auto rep = currentRep();
+    if (!rep)
+        return decodedPayload();
+    const auto bytes = currentBytes();
+    if (!bytes)
+        return decodedPayload();
+    return PayloadDecoder::decodeShown(*bytes, rep->type, m_mode);
+}
+
 QString InspectorView::typeInfoString() const {
     const auto rep = currentRep();
     return rep ? TypeDescription::describe(rep->type) : QString();

@@ -44,6 +44,9 @@ public:
     // absent when there is no representation or its bytes can no longer be read.
     std::optional<QByteArray> currentBytes() const;
     Payload decodedPayload() const;
+    // What the content area lays out: the decoded payload, a long text cut to its
+    // beginning with a note (PayloadDecoder::decodeShown).
+    Payload shownPayload() const;
     static QString unreadableText() {
         return QStringLiteral("(unreadable: this payload is gone from the history file)");
     }

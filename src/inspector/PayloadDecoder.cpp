@@ -78,6 +78,31 @@ qsizetype endOfFirstClusters(QStringView text, qsizetype count) {
     }
 }
 
+// A line ends at a line feed, at a carriage return not followed by one, and at a paragraph
+// separator, as the text layout breaks its blocks; `i` is not the last unit.
+bool endsLine(QStringView text, qsizetype i) {
+    const QChar unit = text[i];
+    return unit == u'\n' || unit == u'\u2029' || (unit == u'\r' && text[i + 1] != u'\n');
+}
+
+// Where line `line` (counted from 0) begins among the first `within` code units; -1 when
+// it begins later or the text has fewer lines. A line end at the very end starts no line.
+qsizetype startOfLine(QStringView text, qsizetype line, qsizetype within) {
+    qsizetype ended = 0;
+    for (qsizetype i = 0; i < std::min(text.size() - 1, within); ++i)
+        if (endsLine(text, i) && ++ended == line)
+            return i + 1;
+    return -1;
+}
+
+// Unicode scalars: code units less the second halves of surrogate pairs.
+qsizetype scalarCount(QStringView text) {
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        pairs += text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
+    return text.size() - pairs;
+}
+
 void appendHexByte(char16_t *&out, unsigned char byte) {
     *out++ = char16_t(hexDigits[byte >> 4]);
     *out++ = char16_t(hexDigits[byte & 0xF]);
@@ -104,6 +129,58 @@ void appendHexDumpLine(char16_t *&out, const unsigned char *bytes, qsizetype off
     for (qsizetype i = 0; i < count; ++i)
         *out++ = bytes[i] >= 0x20 && bytes[i] <= 0x7E ? char16_t(bytes[i]) : unprintableByte;
 }
+
+enum class Extent { whole, shown };
+
+// Enough bytes for shownText() to see what it would see of the whole text: UTF-16 code
+// units up to two past shownTextCharacters, of at most three bytes each, and the three
+// bytes leadingSequences() may leave out.
+constexpr qsizetype shownTextBytes = (PayloadDecoder::shownTextCharacters + 3) * 3;
+
+// The text step of the automatic rendering: strict UTF-8 that is mostly printable. What
+// is shown of a large text is decoded from its beginning alone, once all of it is known
+// to be well-formed, unless the printability sample could reach beyond that beginning.
+std::optional<QString> printableText(const QByteArray &data, Extent extent) {
+    if (extent == Extent::whole) {
+        auto text = Utf8Decoder::decodeStrict(data);
+        if (text && PayloadDecoder::isMostlyPrintable(*text))
+            return text;
+        return std::nullopt;
+    }
+    if (!Utf8Decoder::isWellFormed(data))
+        return std::nullopt;
+    const QByteArray beginning = Utf8Decoder::leadingSequences(data, shownTextBytes);
+    QString text = *Utf8Decoder::decodeStrict(beginning);
+    if (beginning.size() < data.size() &&
+        endOfFirstClusters(text, PayloadDecoder::printabilitySample) == text.size())
+        text = *Utf8Decoder::decodeStrict(data);
+    if (!PayloadDecoder::isMostlyPrintable(text))
+        return std::nullopt;
+    return PayloadDecoder::shownText(text, data.size());
+}
+
+enum class ImageStep { tried, skipped };
+
+Payload automatic(const QByteArray &data, QStringView type, Extent extent,
+                  ImageStep imageStep = ImageStep::tried) {
+    if (imageStep == ImageStep::tried && PayloadDecoder::conformsToImage(type)) {
+        // Bounded like every image decode of the program: a payload cannot make the
+        // inspector allocate more than the decoder's limit.
+        if (std::optional<QImage> image = ImageDecoding::fitted(data, PayloadDecoder::imageBound))
+            return Payload::fromImage(std::move(*image));
+    }
+    if (auto plistText = decodedBinaryPlist(data)) {
+        if (extent == Extent::shown)
+            return Payload::fromText(PayloadDecoder::shownText(*plistText, data.size()));
+        return Payload::fromText(std::move(*plistText));
+    }
+    if (auto text = printableText(data, extent))
+        return Payload::fromText(std::move(*text));
+    // No bytes: nothing to lay out in columns.
+    if (data.isEmpty())
+        return Payload::fromText(QString());
+    return Payload::fromDump(PayloadDecoder::hexDump(data, PayloadDecoder::hexDumpLimit));
+}
 } // namespace
 
 namespace PayloadDecoder {
@@ -112,20 +189,7 @@ bool conformsToImage(QStringView type) {
 }
 
 Payload autoDecode(const QByteArray &data, QStringView type) {
-    if (conformsToImage(type)) {
-        // Bounded like every image decode of the program: a payload cannot make the
-        // inspector allocate more than the decoder's limit.
-        if (std::optional<QImage> image = ImageDecoding::decode(data))
-            return Payload::fromImage(std::move(*image));
-    }
-    if (auto plistText = decodedBinaryPlist(data))
-        return Payload::fromText(std::move(*plistText));
-    if (auto text = Utf8Decoder::decodeStrict(data); text && isMostlyPrintable(*text))
-        return Payload::fromText(std::move(*text));
-    // No bytes: nothing to lay out in columns.
-    if (data.isEmpty())
-        return Payload::fromText(QString());
-    return Payload::fromDump(hexDump(data, hexDumpLimit));
+    return automatic(data, type, Extent::whole);
 }
 
 Payload decode(const QByteArray &data, QStringView type, DecodeMode mode) {
@@ -138,6 +202,54 @@ Payload decode(const QByteArray &data, QStringView type, DecodeMode mode) {
         return Payload::fromDump(hexDump(data, hexDumpLimit));
     }
     return autoDecode(data, type);
+}
+
+Payload decodeShown(const QByteArray &data, QStringView type, DecodeMode mode) {
+    switch (mode) {
+    case DecodeMode::Auto:
+        break;
+    case DecodeMode::Text:
+        return Payload::fromText(shownText(
+            Utf8Decoder::decodeLenient(Utf8Decoder::leadingSequences(data, shownTextBytes)),
+            data.size()));
+    case DecodeMode::Hex:
+        return decode(data, type, mode);
+    }
+    return automatic(data, type, Extent::shown);
+}
+
+bool mayBeImage(const QByteArray &data, QStringView type) {
+    return conformsToImage(type) && ImageDecoding::mayDecode(data);
+}
+
+Payload decodeShownAsNoImage(const QByteArray &data, QStringView type) {
+    return automatic(data, type, Extent::shown, ImageStep::skipped);
+}
+
+QString shownText(const QString &text, qsizetype payloadBytes) {
+    // Where the first line left out begins, when it begins before the characters run out.
+    const qsizetype firstHidden = startOfLine(text, shownTextLines, shownTextCharacters + 1);
+    if (firstHidden < 0 && text.size() <= shownTextCharacters)
+        return text;
+    qsizetype end = 0;
+    QString shown;
+    if (firstHidden >= 0) {
+        // Without the line end of the last line shown.
+        end = firstHidden - 1;
+        if (end > 0 && text[end] == u'\n' && text[end - 1] == u'\r')
+            --end;
+        shown = QLocale().toString(shownTextLines) + QStringLiteral(" lines");
+    } else {
+        end = shownTextCharacters;
+        if (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+            --end;
+        shown = QLocale().toString(scalarCount(QStringView(text).first(end))) +
+                QStringLiteral(" characters");
+    }
+    // As under a hex dump: an empty line, then the note.
+    return text.first(end) + QStringLiteral(u"\n\n\u2026 truncated \u2014 showing the first ") +
+           shown + QStringLiteral(" of ") + Fmt::bytes(payloadBytes) +
+           QStringLiteral(". Use Export for the full payload.");
 }
 
 bool isMostlyPrintable(QStringView text) {

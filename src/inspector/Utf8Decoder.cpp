@@ -1,5 +1,6 @@
 #include "inspector/Utf8Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,6 +39,32 @@ bool isAsciiWord(const unsigned char *bytes) {
     return (word & 0x8080808080808080ULL) == 0;
 }
 
+// The sequence that starts at in[i], a byte of 0x80 or above: its code point and where the
+// next one starts, or, when it is ill-formed, where its maximal ill-formed subpart ends.
+struct Sequence {
+    char32_t codePoint = 0;
+    qsizetype next = 0;
+    bool wellFormed = false;
+};
+
+Sequence readSequence(const unsigned char *in, qsizetype i, qsizetype size) {
+    const LeadByte lead = leadByte(in[i]);
+    if (lead.continuationCount < 0)
+        return {0, i + 1, false};
+    Sequence sequence{char32_t(in[i] & (0x3F >> lead.continuationCount)), i + 1, true};
+    for (int k = 0; k < lead.continuationCount; ++k, ++sequence.next) {
+        const unsigned char min = k == 0 ? lead.secondMin : 0x80;
+        const unsigned char max = k == 0 ? lead.secondMax : 0xBF;
+        const qsizetype at = sequence.next;
+        if (at >= size || in[at] < min || in[at] > max) {
+            sequence.wellFormed = false;
+            return sequence;
+        }
+        sequence.codePoint = (sequence.codePoint << 6) | (in[at] & 0x3F);
+    }
+    return sequence;
+}
+
 // Decodes into UTF-16. Returns false at the first ill-formed subpart when stopOnError
 // is set. A UTF-8 string never needs more UTF-16 code units than it has bytes.
 bool decode(const QByteArray &bytes, bool stopOnError, QString &out) {
@@ -55,42 +82,21 @@ bool decode(const QByteArray &bytes, bool stopOnError, QString &out) {
             i += 8;
             continue;
         }
-        const unsigned char byte = in[i];
-        if (byte < 0x80) {
-            *dst++ = byte;
-            ++i;
+        if (in[i] < 0x80) {
+            *dst++ = in[i++];
             continue;
         }
-        const LeadByte lead = leadByte(byte);
-        if (lead.continuationCount < 0) {
+        const Sequence sequence = readSequence(in, i, size);
+        i = sequence.next;
+        if (!sequence.wellFormed) {
             if (stopOnError)
                 return false;
             *dst++ = replacementCharacter;
-            ++i;
-            continue;
-        }
-        char32_t codePoint = byte & (0x3F >> lead.continuationCount);
-        qsizetype next = i + 1;
-        bool complete = true;
-        for (int k = 0; k < lead.continuationCount; ++k, ++next) {
-            const unsigned char min = k == 0 ? lead.secondMin : 0x80;
-            const unsigned char max = k == 0 ? lead.secondMax : 0xBF;
-            if (next >= size || in[next] < min || in[next] > max) {
-                complete = false;
-                break;
-            }
-            codePoint = (codePoint << 6) | (in[next] & 0x3F);
-        }
-        i = next;
-        if (!complete) {
-            if (stopOnError)
-                return false;
-            *dst++ = replacementCharacter;
-        } else if (codePoint >= 0x10000) {
-            *dst++ = char16_t(0xD800 + ((codePoint - 0x10000) >> 10));
-            *dst++ = char16_t(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else if (sequence.codePoint >= 0x10000) {
+            *dst++ = char16_t(0xD800 + ((sequence.codePoint - 0x10000) >> 10));
+            *dst++ = char16_t(0xDC00 + ((sequence.codePoint - 0x10000) & 0x3FF));
         } else {
-            *dst++ = char16_t(codePoint);
+            *dst++ = char16_t(sequence.codePoint);
         }
     }
     out.resize(dst - begin);
@@ -104,6 +110,35 @@ std::optional<QString> decodeStrict(const QByteArray &bytes) {
     if (!decode(bytes, true, text))
         return std::nullopt;
     return text;
+}
+
+bool isWellFormed(QByteArrayView bytes) {
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (i + 8 <= size && isAsciiWord(in + i)) {
+            i += 8;
+        } else if (in[i] < 0x80) {
+            ++i;
+        } else {
+            const Sequence sequence = readSequence(in, i, size);
+            if (!sequence.wellFormed)
+                return false;
+            i = sequence.next;
+        }
+    }
+    return true;
+}
+
+QByteArray leadingSequences(const QByteArray &bytes, qsizetype size) {
+    if (size >= bytes.size())
+        return bytes;
+    // A byte that cannot continue a sequence always begins one, well-formed or not.
+    qsizetype end = std::max<qsizetype>(size, 0);
+    for (int back = 0; back < 3 && end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    return bytes.first(end);
 }
 
 QString decodeLenient(const QByteArray &bytes) {

@@ -202,9 +202,13 @@ QList<QUrl> ClipboardItem::fileURLs() const {
     for (const Representation &rep : reps) {
         if (rep.type != PasteboardTypes::fileUrl || rep.data.isEmpty())
             continue;
-        const auto bytes = rep.data.load();
+        auto bytes = rep.data.load();
         if (!bytes)
             continue;
+        // Clips taken from a uri-list that a file manager ended with a NUL (PCManFM)
+        // before the reader left it out carry it at the end of their last URL.
+        while (bytes->endsWith('\0'))
+            bytes->chop(1);
         const QUrl url(QString::fromUtf8(*bytes), QUrl::StrictMode);
         if (url.isValid() && !url.isEmpty())
             urls.append(url);
@@ -258,7 +262,7 @@ QString ClipboardItem::previewText() const {
     switch (kind()) {
     case Kind::text:
     case Kind::richText: {
-        const QString preview = collapsedPreview(textOfUpTo(previewTextBytes).value_or(QString()));
+        const QString preview = textPreview().value_or(QString());
         return preview.isEmpty() ? QStringLiteral("(empty text)") : preview;
     }
     case Kind::image: {
@@ -280,6 +284,13 @@ QString ClipboardItem::previewText() const {
                QStringLiteral("⟩");
     }
     return QString();
+}
+
+std::optional<QString> ClipboardItem::textPreview() const {
+    const std::optional<QString> text = textOfUpTo(previewTextBytes);
+    if (!text)
+        return std::nullopt;
+    return collapsedPreview(*text);
 }
 
 qint64 ClipboardItem::totalBytes() const {

@@ -58,6 +58,10 @@ struct ClipboardItem {
     // whole: its text needs its closed groups), so a large text previews as cheaply as a
     // short one.
     QString previewText() const;
+    // The plain text's preview as a text clip shows it (white space collapsed, the first
+    // 240 characters), whatever the kind; absent when the clip has no plain text. An image
+    // clip may carry one: a spreadsheet range comes as a picture and as its text.
+    std::optional<QString> textPreview() const;
     qint64 totalBytes() const;
 
 private:

@@ -84,6 +84,37 @@ std::optional<QImage> decode(QByteArrayView bytes) {
     return read(bounded.reader());
 }
 
+std::optional<QSize> uprightSize(QByteArrayView bytes) {
+    if (!mayDecode(bytes))
+        return std::nullopt;
+    BoundedReader bounded(bytes);
+    QImageReader &reader = bounded.reader();
+    const QSize stored = reader.size();
+    if (stored.isEmpty())
+        return std::nullopt;
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        return stored.transposed();
+    return stored;
+}
+
+std::optional<QImage> fitted(QByteArrayView bytes, QSize bound) {
+    if (bound.isEmpty() || !mayDecode(bytes))
+        return std::nullopt;
+    BoundedReader bounded(bytes);
+    QImageReader &reader = bounded.reader();
+    // The size as stored: the reader scales before it turns the image upright.
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize box = turned ? bound.transposed() : bound;
+    if (stored.isValid() && (stored.width() > box.width() || stored.height() > box.height()))
+        reader.setScaledSize(stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    std::optional<QImage> image = read(reader);
+    // Where the format could not tell its size first, the image is scaled here.
+    if (image && (image->width() > bound.width() || image->height() > bound.height()))
+        *image = image->scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 std::optional<QImage> thumbnail(QByteArrayView bytes, int edge) {
     if (edge <= 0 || !mayDecode(bytes))
         return std::nullopt;

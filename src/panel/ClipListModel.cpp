@@ -44,6 +44,8 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
         return m_selectedID == item.id;
     case RepresentationCountRole:
         return int(item.reps.size());
+    case PreviewMixesDirectionsRole:
+        return m_textIndex.entry(item).previewMixesDirections;
     default:
         return {};
     }
@@ -61,6 +63,7 @@ QHash<int, QByteArray> ClipListModel::roleNames() const {
         {MetaLineRole, "metaLine"},
         {IsSelectedRole, "isSelected"},
         {RepresentationCountRole, "representationCount"},
+        {PreviewMixesDirectionsRole, "previewMixesDirections"},
     };
 }
 

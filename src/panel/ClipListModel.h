@@ -26,6 +26,8 @@ public:
         MetaLineRole,
         IsSelectedRole,
         RepresentationCountRole,
+        // The preview mixes left-to-right and right-to-left writing (see WrappedLines).
+        PreviewMixesDirectionsRole,
     };
     Q_ENUM(Role)
 

@@ -1,6 +1,7 @@
 #include "panel/ClipTextIndex.h"
 
 #include "model/ClipboardItem.h"
+#include "theme/WrappedLines.h"
 
 #include <QSet>
 
@@ -9,8 +10,17 @@ const ClipTextIndex::Entry &ClipTextIndex::entry(const ClipboardItem &item) {
     if (found != m_entries.end())
         return *found;
     Entry entry;
-    entry.previewText = item.previewText();
-    entry.previewLower = entry.previewText.toLower();
+    const QString preview = item.previewText();
+    entry.previewLower = preview.toLower();
+    entry.previewText = preview;
+    const Kind kind = item.kind();
+    if (kind != Kind::text && kind != Kind::richText) {
+        const QString text = item.textPreview().value_or(QString());
+        entry.textLower = text.toLower();
+        if (kind == Kind::image && !text.isEmpty())
+            entry.previewText = text;
+    }
+    entry.previewMixesDirections = WrappedLines::mixesDirections(entry.previewText);
     if (item.sourceAppName)
         entry.sourceLower = item.sourceAppName->toLower();
     for (const Representation &rep : item.reps)

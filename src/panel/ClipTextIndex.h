@@ -14,8 +14,14 @@ struct ClipboardItem;
 class ClipTextIndex {
 public:
     struct Entry {
-        QString previewText; // as shown
-        QString previewLower;
+        // As the row shows it: the clip's preview, but the text of an image clip that
+        // carries text (a spreadsheet range), which says more than its size in pixels.
+        QString previewText;
+        bool previewMixesDirections = false; // left-to-right and right-to-left writing
+        QString previewLower;                // of the clip's preview
+        // The clip's text preview where the preview is not made of it (image, file and
+        // Finale clips); empty otherwise. It is what a user searching for words means.
+        QString textLower;
         QString sourceLower; // empty when the clip has no source application
         QStringList typesLower;
     };

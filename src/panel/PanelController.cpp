@@ -36,8 +36,9 @@ PanelController::PanelController(PanelWindow &panel, QSettings &settings,
     m_collapsed = storedBool(m_settings.value(PanelSettings::collapsed)).value_or(false);
 
     m_panel.setStaysOnTop(m_alwaysOnTop);
-    m_panel.setMinimumSize(PanelGeometry::expandedMinimum);
-    placeFrame();
+    const QRect frame = initialFrame();
+    m_panel.setMinimumSize(expandedMinimumFor(frame));
+    m_panel.setFrame(frame, false);
     m_panel.setFrameObserver([this] { saveFrame(); });
     m_panel.setScreensObserver([this] { keepOnScreen(); });
 
@@ -45,30 +46,35 @@ PanelController::PanelController(PanelWindow &panel, QSettings &settings,
         applyCollapsed(false);
 }
 
-void PanelController::placeFrame() {
+QRect PanelController::initialFrame() const {
     const QVariant stored = m_settings.value(PanelSettings::frame);
     const QRect saved = stored.toRect();
-    if (stored.isValid() && saved.isValid()) {
-        // The screen it was saved on may be gone or smaller now.
-        m_panel.setFrame(ScreenPlacement::keptOnScreen(saved, m_panel.screenAreas()), false);
-        return;
-    }
+    // The screen it was saved on may be gone or smaller now.
+    if (stored.isValid() && saved.isValid())
+        return ScreenPlacement::keptOnScreen(saved, m_panel.screenAreas());
     const auto area = m_panel.availableScreenArea();
-    if (!area) {
-        m_panel.setFrame(QRect(QPoint(0, 0), PanelGeometry::initialSize), false);
-        return;
-    }
+    if (!area)
+        return QRect(QPoint(0, 0), PanelGeometry::initialSize);
     const QSize size = PanelGeometry::initialSize;
     const int inset = PanelGeometry::firstRunInset;
     // QRect::right() is the last pixel column; the area's outer edge is one beyond it.
     const int x = area->x() + area->width() - size.width() - inset;
     const int y = area->y() + inset;
-    m_panel.setFrame(QRect(QPoint(x, y), size), false);
+    // A screen shorter than the panel (a small one, or one scaled up) holds it whole.
+    return ScreenPlacement::keptOnScreen(QRect(QPoint(x, y), size), {*area});
+}
+
+QSize PanelController::expandedMinimumFor(const QRect &frame) const {
+    const auto area = ScreenPlacement::screenOf(frame, m_panel.screenAreas());
+    return area ? PanelGeometry::expandedMinimum.boundedTo(area->size())
+                : PanelGeometry::expandedMinimum;
 }
 
 void PanelController::keepOnScreen() {
     const QRect frame = m_panel.frame();
     const QRect kept = ScreenPlacement::keptOnScreen(frame, m_panel.screenAreas());
+    if (!m_collapsed)
+        m_panel.setMinimumSize(expandedMinimumFor(kept));
     if (kept != frame)
         m_panel.setFrame(kept, false);
 }
@@ -126,21 +132,25 @@ void PanelController::toggle() {
 
 void PanelController::applyCollapsed(bool animate) {
     const QRect frame = m_panel.frame();
-    int height = 0;
-    // The limits move in an order that keeps the minimum at or below the maximum.
+    // Qt's origin is top-left: keeping y keeps the top edge; the bottom edge moves. The
+    // limits move in an order that keeps the minimum at or below the maximum.
     if (m_collapsed) {
         if (frame.height() > PanelGeometry::collapsedHeight)
             m_settings.setValue(PanelSettings::expandedHeight, double(frame.height()));
-        height = PanelGeometry::collapsedHeight + m_promptRoom;
+        const int height = PanelGeometry::collapsedHeight + m_promptRoom;
         m_panel.setMinimumSize({PanelGeometry::collapsedMinimum.width(), height});
         m_panel.setMaximumSize({PanelGeometry::collapsedMaximum.width(), height});
-    } else {
-        m_panel.setMaximumSize(PanelGeometry::expandedMaximum);
-        m_panel.setMinimumSize(PanelGeometry::expandedMinimum);
-        const double remembered = m_settings.value(PanelSettings::expandedHeight, 0.0).toDouble();
-        height = remembered > PanelGeometry::collapsedHeight ? qRound(remembered)
-                                                             : PanelGeometry::defaultExpandedHeight;
+        m_panel.setFrame(QRect(frame.x(), frame.y(), frame.width(), height), animate);
+        return;
     }
-    // Qt's origin is top-left: keeping y keeps the top edge; the bottom edge moves.
-    m_panel.setFrame(QRect(frame.x(), frame.y(), frame.width(), height), animate);
+    const double remembered = m_settings.value(PanelSettings::expandedHeight, 0.0).toDouble();
+    const int height = remembered > PanelGeometry::collapsedHeight
+                           ? qRound(remembered)
+                           : PanelGeometry::defaultExpandedHeight;
+    // Where the bottom edge would leave the screen, the panel moves up or gets shorter.
+    const QRect expanded = ScreenPlacement::keptOnScreen(
+        QRect(frame.x(), frame.y(), frame.width(), height), m_panel.screenAreas());
+    m_panel.setMaximumSize(PanelGeometry::expandedMaximum);
+    m_panel.setMinimumSize(expandedMinimumFor(expanded));
+    m_panel.setFrame(expanded, animate);
 }

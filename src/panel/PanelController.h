@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 
 class NotificationCenter;
 class PanelWindow;
@@ -45,7 +46,10 @@ Q_SIGNALS:
     void collapsedChanged(bool collapsed);
 
 private:
-    void placeFrame();
+    // The remembered frame, or the first run's in the top-right corner, on a screen.
+    QRect initialFrame() const;
+    // The expanded panel's smallest size, no larger than the screen the frame is on.
+    QSize expandedMinimumFor(const QRect &frame) const;
     void saveFrame();
     // Brings the panel wholly onto a screen after the screens changed.
     void keepOnScreen();

@@ -48,7 +48,7 @@ bool PanelSearch::matches(const ClipboardItem &item) {
     if (query.isEmpty())
         return true;
     const ClipTextIndex::Entry &texts = m_textIndex.entry(item);
-    if (texts.previewLower.contains(query))
+    if (texts.previewLower.contains(query) || texts.textLower.contains(query))
         return true;
     if (!texts.sourceLower.isEmpty() && texts.sourceLower.contains(query))
         return true;

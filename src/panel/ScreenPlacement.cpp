@@ -44,6 +44,12 @@ const QRect &bestScreen(const QRect &frame, const QList<QRect> &areas) {
 }
 } // namespace
 
+std::optional<QRect> ScreenPlacement::screenOf(const QRect &frame, const QList<QRect> &areas) {
+    if (areas.isEmpty())
+        return std::nullopt;
+    return bestScreen(frame, areas);
+}
+
 QRect ScreenPlacement::keptOnScreen(const QRect &frame, const QList<QRect> &areas) {
     if (areas.isEmpty() || !frame.isValid())
         return frame;

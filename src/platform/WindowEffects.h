@@ -24,6 +24,10 @@ public:
     virtual void setOnEveryDesktop(QWindow &window) = 0;
     // Keeps `window` out of task bars and pagers: it belongs to no task of its own.
     virtual void keepOffTaskbars(QWindow &window) = 0;
+    // Called before `window` is shown, its position set: where the window manager is known to
+    // put a window elsewhere than its position asks, tells it what makes the window land
+    // there.
+    virtual void placeWhereAsked(QWindow &window) = 0;
     // Called when `window`, shown without activation, got the keyboard all the same (the
     // desktop ignored its input hint): gives the keyboard back to the window the user
     // works in, where the desktop lets the program do so.

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "store/HistorySaver.h"
 #include "store/OpenFile.h"
 #include "store/SaveQueue.h"
 #include "store/StoreFiles.h"
@@ -51,17 +52,17 @@ struct HistoryStore::Files {
     const QString historyPath;
     const QString slotsPath;
     const QString slotSetsPath;
-    std::unique_ptr<OneShot> historyDelay;              // restarted by every history change
-    std::optional<QList<ClipboardItem>> pendingHistory; // copy taken at the last change
-    SaveQueue queue;                                    // declared last: destroyed first
+    std::unique_ptr<HistorySaver> history;
+    SaveQueue queue; // declared last: destroyed first, after every write has finished
 };
 
 namespace {
 
 // Writes the file, then makes it the source of the large payloads just written: those
 // captured since the last save leave memory, and those still read from an earlier file
-// let it go (it was replaced, and lives on only while something reads from it).
-template<typename Encode> SaveQueue::Write writeTo(const QString &path, Encode encode) {
+// let it go (it was replaced, and lives on only while something reads from it). Returns 0
+// or the errno of the failure.
+template<typename Encode> std::function<int()> writeTo(const QString &path, Encode encode) {
     return [path, encode = std::move(encode)] {
         const PlistCodec::Encoded encoded = encode();
         QList<std::pair<PayloadBytes, qint64>> placed;
@@ -69,30 +70,31 @@ template<typename Encode> SaveQueue::Write writeTo(const QString &path, Encode e
             if (payload.size() >= BinaryPlistFile::inMemoryBelow)
                 placed.append({payload, offset});
         };
-        const std::shared_ptr<const OpenFile> written =
-            StoreFiles::writeAtomicallyAndKeepOpen(path, [&](const StoreFiles::Sink &sink) {
+        int error = 0;
+        const std::shared_ptr<const OpenFile> written = StoreFiles::writeAtomicallyAndKeepOpen(
+            path,
+            [&](const StoreFiles::Sink &sink) {
                 placed.clear();
                 return encoded.write(sink, record);
-            });
+            },
+            &error);
         if (!written)
-            return;
+            return error;
         for (const auto &[payload, offset] : placed)
             payload.relocate(written, offset);
+        return 0;
     };
 }
 
-SaveQueue::Write historyWrite(const QString &path, QList<ClipboardItem> items) {
-    return writeTo(path, [items = std::move(items)] { return PlistCodec::encodeHistory(items); });
-}
-
-SaveQueue::Write slotsWrite(const QString &path, const QList<std::optional<ClipboardItem>> &slots) {
+std::function<int()> slotsWrite(const QString &path,
+                                const QList<std::optional<ClipboardItem>> &slots) {
     QList<StoredSlot> stored;
     for (const SlotSet::Entry &entry : SlotSet::entriesFrom(slots))
         stored.append({entry.index, entry.item});
     return writeTo(path, [stored = std::move(stored)] { return PlistCodec::encodeSlots(stored); });
 }
 
-SaveQueue::Write slotSetsWrite(const QString &path, QList<SlotSet> sets) {
+std::function<int()> slotSetsWrite(const QString &path, QList<SlotSet> sets) {
     return writeTo(path, [sets = std::move(sets)] { return PlistCodec::encodeSlotSets(sets); });
 }
 
@@ -120,17 +122,15 @@ HistoryStore::HistoryStore(std::optional<QString> appDataRoot, const Clock &cloc
     if (!appDataRoot || appDataRoot->isEmpty())
         return;
     m_files = std::make_unique<Files>(StoreFiles::prepareDataFolder(*appDataRoot));
-    m_files->historyDelay = scheduler.oneShot(historySaveDelaySeconds, [this] {
-        if (m_files->pendingHistory) {
-            m_files->queue.writeInBackground(
-                m_files->historyPath,
-                historyWrite(m_files->historyPath, std::move(*m_files->pendingHistory)));
-            m_files->pendingHistory.reset();
-        }
+    m_files->history = std::make_unique<HistorySaver>(m_files->directory, m_files->queue, scheduler,
+                                                      clock, [this] { return m_items; });
+    connect(m_files->history.get(), &HistorySaver::written, this, [this](int error) {
+        noteWritten(m_files->historyPath, error);
+        if (error == 0)
+            Q_EMIT historySaved();
     });
+    m_items = m_files->history->takeLoadedItems();
 
-    if (auto items = load(m_files->historyPath, PlistCodec::decodeHistory))
-        m_items = std::move(*items);
     if (auto stored = load(m_files->slotsPath, PlistCodec::decodeSlots)) {
         for (const StoredSlot &slot : *stored) {
             if (slot.index >= 0 && slot.index < slotCount)
@@ -146,12 +146,7 @@ HistoryStore::~HistoryStore() {
         return;
     // A history change still waiting for its delay is written now rather than lost; the
     // queue then waits for every write before the store goes away.
-    m_files->historyDelay->cancel();
-    if (m_files->pendingHistory) {
-        m_files->queue.writeInBackground(
-            m_files->historyPath,
-            historyWrite(m_files->historyPath, std::move(*m_files->pendingHistory)));
-    }
+    m_files->history->flushPending();
     m_files->queue.waitForWrites();
 }
 
@@ -163,25 +158,34 @@ void HistoryStore::add(const ClipboardItem &item) {
             break;
         }
     }
+    QList<HistoryChange> changes;
     if (existing >= 0) {
         // A re-copy keeps the clip it found (identity, source, pin, name); only the
         // time of the copy is new.
         ClipboardItem moved = m_items.takeAt(existing);
         moved.copiedAt = item.copiedAt;
+        changes.append(HistoryChange::movedToTop(moved.id, moved.copiedAt));
         m_items.prepend(std::move(moved));
     } else {
         m_items.prepend(item);
+        changes.append(HistoryChange::added(item));
     }
-    trim();
+    if (QList<QUuid> dropped = trim(); !dropped.isEmpty())
+        changes.append(HistoryChange::removed(std::move(dropped)));
     Q_EMIT itemsChanged();
-    scheduleSave();
+    historyChanged(changes);
 }
 
-void HistoryStore::trim() {
+QList<QUuid> HistoryStore::trim() {
     qsizetype unpinnedSeen = 0;
-    m_items.removeIf([&unpinnedSeen](const ClipboardItem &item) {
-        return !item.isPinned && ++unpinnedSeen > maxUnpinnedItems;
+    QList<QUuid> dropped;
+    m_items.removeIf([&unpinnedSeen, &dropped](const ClipboardItem &item) {
+        const bool drop = !item.isPinned && ++unpinnedSeen > maxUnpinnedItems;
+        if (drop)
+            dropped.append(item.id);
+        return drop;
     });
+    return dropped;
 }
 
 void HistoryStore::togglePin(const ClipboardItem &item) {
@@ -190,7 +194,7 @@ void HistoryStore::togglePin(const ClipboardItem &item) {
         return;
     m_items[index].isPinned = !m_items[index].isPinned;
     Q_EMIT itemsChanged();
-    scheduleSave();
+    historyChanged({HistoryChange::pinned(item.id, m_items[index].isPinned)});
 }
 
 void HistoryStore::setName(const std::optional<QString> &name, const QUuid &id) {
@@ -200,6 +204,7 @@ void HistoryStore::setName(const std::optional<QString> &name, const QUuid &id) 
     if (index >= 0) {
         m_items[index].customName = newName;
         Q_EMIT itemsChanged();
+        historyChanged({HistoryChange::named(id, newName)});
     }
     bool slotRenamed = false;
     for (std::optional<ClipboardItem> &slot : m_slots) {
@@ -210,29 +215,39 @@ void HistoryStore::setName(const std::optional<QString> &name, const QUuid &id) 
     }
     if (slotRenamed)
         Q_EMIT slotsChanged();
-    scheduleSave();
     saveSlotsAsync();
 }
 
 void HistoryStore::remove(const ClipboardItem &item) {
     const QUuid id = item.id;
-    if (m_items.removeIf([&id](const ClipboardItem &entry) { return entry.id == id; }) > 0)
+    if (m_items.removeIf([&id](const ClipboardItem &entry) { return entry.id == id; }) > 0) {
         Q_EMIT itemsChanged();
-    scheduleSave();
+        historyChanged({HistoryChange::removed({id})});
+    }
 }
 
 void HistoryStore::clearUnpinned() {
-    if (m_items.removeIf([](const ClipboardItem &entry) { return !entry.isPinned; }) > 0)
+    QList<QUuid> removed;
+    m_items.removeIf([&removed](const ClipboardItem &entry) {
+        if (!entry.isPinned)
+            removed.append(entry.id);
+        return !entry.isPinned;
+    });
+    if (!removed.isEmpty()) {
         Q_EMIT itemsChanged();
-    scheduleSave();
+        historyChanged({HistoryChange::removed(std::move(removed))});
+    }
 }
 
 void HistoryStore::clearAll() {
-    if (!m_items.isEmpty()) {
-        m_items.clear();
-        Q_EMIT itemsChanged();
-    }
-    scheduleSave();
+    if (m_items.isEmpty())
+        return;
+    QList<QUuid> removed;
+    for (const ClipboardItem &entry : std::as_const(m_items))
+        removed.append(entry.id);
+    m_items.clear();
+    Q_EMIT itemsChanged();
+    historyChanged({HistoryChange::removed(std::move(removed))});
 }
 
 std::optional<ClipboardItem> HistoryStore::item(const QUuid &id) const {
@@ -309,35 +324,60 @@ void HistoryStore::deleteSlotSet(const QUuid &id) {
     saveSlotSetsAsync();
 }
 
-void HistoryStore::scheduleSave() {
-    if (!m_files)
-        return;
-    m_files->pendingHistory = m_items;
-    m_files->historyDelay->start();
+void HistoryStore::historyChanged(const QList<HistoryChange> &changes) {
+    if (m_files)
+        m_files->history->changed(changes);
 }
 
 void HistoryStore::saveSlotsAsync() {
     if (m_files)
-        m_files->queue.writeInBackground(m_files->slotsPath,
-                                         slotsWrite(m_files->slotsPath, m_slots));
+        writeInBackground(m_files->slotsPath, slotsWrite(m_files->slotsPath, m_slots));
 }
 
 void HistoryStore::saveSlotSetsAsync() {
-    if (m_files) {
-        m_files->queue.writeInBackground(m_files->slotSetsPath,
-                                         slotSetsWrite(m_files->slotSetsPath, m_slotSets));
-    }
+    if (m_files)
+        writeInBackground(m_files->slotSetsPath, slotSetsWrite(m_files->slotSetsPath, m_slotSets));
 }
 
-void HistoryStore::saveNow() {
-    if (!m_files)
+void HistoryStore::writeInBackground(const QString &path, std::function<int()> write) {
+    m_files->queue.writeInBackground(path, [this, path, write = std::move(write)] {
+        const int error = write();
+        QMetaObject::invokeMethod(
+            this, [this, path, error] { noteWritten(path, error); }, Qt::QueuedConnection);
+    });
+}
+
+void HistoryStore::noteWritten(const QString &file, int error) {
+    const bool wasFailing = !m_failingFiles.isEmpty();
+    if (error == 0) {
+        m_failingFiles.remove(file);
+        if (wasFailing && m_failingFiles.isEmpty())
+            Q_EMIT saveRecovered();
         return;
-    m_files->historyDelay->cancel();
-    m_files->pendingHistory.reset();
-    m_files->queue.writeNow(m_files->historyPath, historyWrite(m_files->historyPath, m_items));
-    m_files->queue.writeNow(m_files->slotsPath, slotsWrite(m_files->slotsPath, m_slots));
-    m_files->queue.writeNow(m_files->slotSetsPath,
-                            slotSetsWrite(m_files->slotSetsPath, m_slotSets));
+    }
+    m_failingFiles.insert(file);
+    if (!wasFailing)
+        Q_EMIT saveFailing(StoreFiles::describeError(error));
+}
+
+std::optional<QString> HistoryStore::saveNow() {
+    if (!m_files)
+        return std::nullopt;
+    const int historyError = m_files->history->saveNow();
+    noteWritten(m_files->historyPath, historyError);
+    int slotsError = 0;
+    int slotSetsError = 0;
+    const auto slots = slotsWrite(m_files->slotsPath, m_slots);
+    const auto sets = slotSetsWrite(m_files->slotSetsPath, m_slotSets);
+    m_files->queue.writeNow(m_files->slotsPath, [&] { slotsError = slots(); });
+    m_files->queue.writeNow(m_files->slotSetsPath, [&] { slotSetsError = sets(); });
+    noteWritten(m_files->slotsPath, slotsError);
+    noteWritten(m_files->slotSetsPath, slotSetsError);
+    for (const int error : {historyError, slotsError, slotSetsError}) {
+        if (error != 0)
+            return StoreFiles::describeError(error);
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> HistoryStore::directory() const {

@@ -4,7 +4,7 @@
 
 SaveQueue::SaveQueue() {
     m_pool.setThreadPriority(QThread::LowPriority);
-    m_pool.setMaxThreadCount(3); // one per store file
+    m_pool.setMaxThreadCount(threadCount);
 }
 
 SaveQueue::~SaveQueue() {

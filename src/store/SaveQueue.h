@@ -16,6 +16,8 @@
 class SaveQueue {
 public:
     using Write = std::function<void()>;
+    // Writes of different files run at the same time on this many threads.
+    static constexpr int threadCount = 3; // one per store file
 
     SaveQueue();
     // Waits for every queued and running write: none outlives the store.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,38 +53,42 @@ int createTemporary(const QString &path, QByteArray &temporaryPath) {
 }
 
 void syncFolderOf(const QString &path) {
-    const int folder = ::open(nativePath(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    ::fsync(folder);
-    ::close(folder);
+    StoreFiles::syncFolder(QFileInfo(path).absolutePath());
 }
 
 // Writes a complete, synced copy of `produce`'s output and moves it into place with
 // `place` (rename, or link for a copy that must not replace anything). With `keptOpen`
 // the file's descriptor is handed over there instead of being closed (-1 on failure).
-bool writeThenPlace(const QString &path,
-                    const std::function<bool(const StoreFiles::Sink &)> &produce, bool replace,
-                    int *keptOpen = nullptr) {
+// Returns 0, or the errno of the step that failed.
+int writeThenPlace(const QString &path,
+                   const std::function<bool(const StoreFiles::Sink &)> &produce, bool replace,
+                   int *keptOpen = nullptr) {
     if (keptOpen)
         *keptOpen = -1;
     QByteArray temporaryPath;
     const int fd = createTemporary(path, temporaryPath);
     if (fd < 0)
+        return errno;
+    int error = 0;
+    const auto failed = [&error](int fallback) {
+        error = errno != 0 ? errno : fallback;
         return false;
+    };
+    errno = 0;
     const bool written =
-        produce([fd](const char *bytes, qsizetype size) { return writeAll(fd, bytes, size); }) &&
-        ::fsync(fd) == 0;
+        (produce([fd](const char *bytes, qsizetype size) { return writeAll(fd, bytes, size); }) ||
+         failed(EIO)) &&
+        (::fsync(fd) == 0 || failed(EIO));
     // fsync has already reported any error of the written data; a kept descriptor is
     // closed later, with the payloads that read from it.
     const bool keep = keptOpen && written;
-    const bool closed = keep || ::close(fd) == 0;
+    const bool closed = keep || ::close(fd) == 0 || !written || failed(EIO);
     bool placed = false;
     if (written && closed) {
         const QByteArray target = nativePath(path);
-        placed = replace ? ::rename(temporaryPath.constData(), target.constData()) == 0
-                         : ::link(temporaryPath.constData(), target.constData()) == 0;
+        placed = (replace ? ::rename(temporaryPath.constData(), target.constData()) == 0
+                          : ::link(temporaryPath.constData(), target.constData()) == 0) ||
+                 failed(EIO);
     }
     if (!placed || !replace)
         ::unlink(temporaryPath.constData());
@@ -95,7 +100,7 @@ bool writeThenPlace(const QString &path,
         else
             ::close(fd);
     }
-    return placed;
+    return placed ? 0 : error;
 }
 
 } // namespace
@@ -124,7 +129,7 @@ void StoreFiles::makePrivate(const QString &folder) {
 
 bool StoreFiles::isTemporaryName(const QString &name) {
     // What createTemporary() makes: "." + store file name + "." + six of mkostemp's letters.
-    for (const QString &storeName : {historyName, slotsName, slotSetsName}) {
+    for (const QString &storeName : {historyName, slotsName, slotSetsName, journalName}) {
         const qsizetype prefix = 1 + storeName.size() + 1;
         if (name.size() != prefix + 6 || !name.startsWith(u'.') ||
             !QStringView(name).sliced(1).startsWith(storeName) || name[prefix - 1] != u'.')
@@ -248,15 +253,48 @@ int StoreFiles::openRegularFile(const QString &path) {
 }
 
 bool StoreFiles::writeAtomically(const QString &path,
-                                 const std::function<bool(const Sink &)> &produce) {
-    return writeThenPlace(path, produce, true);
+                                 const std::function<bool(const Sink &)> &produce, int *error) {
+    const int failure = writeThenPlace(path, produce, true);
+    if (error)
+        *error = failure;
+    return failure == 0;
 }
 
-std::shared_ptr<const OpenFile>
-StoreFiles::writeAtomicallyAndKeepOpen(const QString &path,
-                                       const std::function<bool(const Sink &)> &produce) {
+std::shared_ptr<OpenFile> StoreFiles::writeAtomicallyAndKeepOpen(
+    const QString &path, const std::function<bool(const Sink &)> &produce, int *error) {
     int fd = -1;
-    if (!writeThenPlace(path, produce, true, &fd))
+    const int failure = writeThenPlace(path, produce, true, &fd);
+    if (error)
+        *error = failure;
+    if (failure != 0)
         return nullptr;
-    return std::make_shared<const OpenFile>(fd);
+    return std::make_shared<OpenFile>(fd);
+}
+
+void StoreFiles::syncFolder(const QString &folder) {
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QString StoreFiles::describeError(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("the data folder is not writable");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("the data folder is gone (renamed or deleted?)");
+    case ESTALE:
+        return QStringLiteral("another program changed the history file");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }

@@ -8,8 +8,8 @@
 
 class OpenFile;
 
-// File operations of the store's data folder. Nothing here reports failures to the
-// user: callers carry on with what they have in memory.
+// File operations of the store's data folder. Failures are returned, never shown: the
+// callers carry on with what they have in memory and tell the program's shell.
 class StoreFiles {
 public:
     static inline const QString folderName = QStringLiteral("Pastehold");
@@ -17,6 +17,8 @@ public:
     static inline const QString historyName = QStringLiteral("history.plist");
     static inline const QString slotsName = QStringLiteral("slots.plist");
     static inline const QString slotSetsName = QStringLiteral("slotsets.plist");
+    // The changes of the history since history.plist was last written.
+    static inline const QString journalName = QStringLiteral("history.journal");
 
     // Creates the data folder under `root`, or makes an existing one private to the user,
     // removes temporary files left by interrupted saves and copies in the store files the
@@ -49,13 +51,21 @@ public:
 
     // Replaces `path` atomically and durably by what `produce` hands to its sink: a
     // temporary file of mode 0600 in the same folder, flushed to disk, renamed over the
-    // target. On any failure the target keeps its previous content.
+    // target. On any failure the target keeps its previous content, and `error` gets the
+    // errno of the step that failed.
     using Sink = std::function<bool(const char *bytes, qsizetype size)>;
     static bool writeAtomically(const QString &path,
-                                const std::function<bool(const Sink &)> &produce);
-    // The same, keeping the new file open for reading: what was just written can be read
-    // back from it whatever replaces the path later. Null on failure.
-    static std::shared_ptr<const OpenFile>
+                                const std::function<bool(const Sink &)> &produce,
+                                int *error = nullptr);
+    // The same, keeping the new file open for reading (and appending): what was just
+    // written can be read back from it whatever replaces the path later. Null on failure.
+    static std::shared_ptr<OpenFile>
     writeAtomicallyAndKeepOpen(const QString &path,
-                               const std::function<bool(const Sink &)> &produce);
+                               const std::function<bool(const Sink &)> &produce,
+                               int *error = nullptr);
+    // Makes the renames and removals in `folder` durable.
+    static void syncFolder(const QString &folder);
+
+    // An errno of a failed save in the words of a message to the user ("the disk is full").
+    static QString describeError(int error);
 };

@@ -165,6 +165,29 @@ private Q_SLOTS:
         QFETCH(std::optional<QByteArray>, answer);
         QCOMPARE(ControlCommand::answerOf(line), answer);
     }
+
+    // The line that ends a quit says whether the files were written; a long reason is cut to
+    // fit a reply line, never in the middle of a character.
+    void saveResultLines_data() {
+        QTest::addColumn<std::optional<QString>>("failure");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("written") << std::optional<QString>() << QByteArray("saved\n");
+        QTest::newRow("not written") << std::optional(QStringLiteral("the disk is full"))
+                                     << QByteArray("not saved: the disk is full\n");
+        QTest::newRow("a line break in the reason")
+            << std::optional(QStringLiteral("two\nlines")) << QByteArray("not saved: two lines\n");
+        QTest::newRow("too long, cut after a character")
+            << std::optional(QString(600, u'é'))
+            << "not saved: " + QString(506, u'é').toUtf8() + '\n';
+    }
+
+    void saveResultLines() {
+        QFETCH(std::optional<QString>, failure);
+        QFETCH(QByteArray, line);
+        const QByteArray result = ControlCommand::saveResultLine(failure);
+        QCOMPARE(result, line);
+        QVERIFY(result.size() <= ControlCommand::maxReplyLength);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -312,6 +312,31 @@ private Q_SLOTS:
         }
         QVERIFY(QDir(taken).isEmpty());
     }
+
+    // The data folder renamed while the program runs: the copies made since cannot be
+    // written, and --quit says so instead of claiming the files were written.
+    void quitSaysWhenTheHistoryCouldNotBeSaved() {
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true));
+        QTest::qWait(1500);
+        const QString folder = QDir(home->dataRoot()).filePath(QStringLiteral("Pastehold"));
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral("-moved")));
+
+        const QString text = QStringLiteral("copied after the folder was renamed");
+        ClipboardOwner owner;
+        owner.startXclip(QStringLiteral("UTF8_STRING"), text.toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardTextByXclip(), std::optional<QString>(text), 10000);
+        QTest::qWait(1500);
+        const CommandRun quit = runCommand(*home, {QStringLiteral("--quit")});
+        QCOMPARE(quit.exitCode, 1);
+        QVERIFY2(quit.standardError.contains(QLatin1String("could not save the history: the "
+                                                           "data folder is gone")),
+                 qPrintable(quit.standardError));
+        // The program still ends, by the road it was asked to.
+        QVERIFY(program.waitForEnd(10000));
+        owner.end();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLineControl)

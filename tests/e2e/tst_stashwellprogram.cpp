@@ -139,6 +139,8 @@ private Q_SLOTS:
         for (const QString &name :
              {StoreFiles::historyName, StoreFiles::slotsName, StoreFiles::slotSetsName})
             QVERIFY2(folder.exists(name), qPrintable(name));
+        // history.plist alone holds the history after a quit: no journal is left.
+        QVERIFY(!folder.exists(StoreFiles::journalName));
         QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{text});
     }
 
@@ -168,6 +170,8 @@ private Q_SLOTS:
         QVERIFY(program.waitForEnd(10000));
         owner.end();
 
+        const QDir folder(QDir(home->dataRoot()).filePath(StoreFiles::folderName));
+        QVERIFY(!folder.exists(StoreFiles::journalName));
         QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{text});
     }
 

@@ -3,37 +3,9 @@
 #include "model/PasteboardTypes.h"
 #include "support/HeadlessSway.h"
 #include "support/WaylandClients.h"
+#include "support/WaylandTextField.h"
 
 #include <QStandardPaths>
-
-namespace {
-
-// A text field of a native Wayland client (Qt's Wayland platform) in the compositor.
-class WaylandTextField {
-public:
-    explicit WaylandTextField(const QString &waylandDisplay) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.remove(QStringLiteral("DISPLAY"));
-        m_process.setProcessEnvironment(environment);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        });
-        m_process.start(QStringLiteral(STASHWELL_TEXT_FIELD_PROBE), {});
-    }
-    ~WaylandTextField() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    const QString &output() const { return m_output; }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
-
-} // namespace
 
 // The real program in a Wayland session: the clipboard through the compositor's data
 // control, the paste through its virtual keyboard, into a native Wayland text field.
@@ -100,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(program.waitForPanel(true));
 
         WaylandTextField field(sway.socket());
-        QTRY_VERIFY_WITH_TIMEOUT(field.output().contains(QLatin1String("focused")), 10000);
+        QVERIFY(field.waitForFocus());
 
         QCOMPARE(runCommand(*home, {QStringLiteral("--slot"), QStringLiteral("1")}).exitCode, 0);
         // Armed: every Wayland client reads the slot's text, and the marker.
@@ -108,7 +80,7 @@ private Q_SLOTS:
                                   std::optional<QByteArray>(slotText.toUtf8()), 5000);
         QVERIFY(wlPasteTypes().contains(PasteboardTypes::internalMarker));
         // Pasted: Control+V reached the focused field.
-        QTRY_VERIFY_WITH_TIMEOUT(field.output().contains(QStringLiteral("text:") + slotText), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(field.received(slotText), 5000);
 
         // The arming itself is no copy to record: the history holds the one clip still.
         QTest::qWait(500);

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(DecodeMode)
+
 namespace {
 class FakeSaveDialog final : public SaveDialog {
 public:
@@ -261,6 +263,60 @@ private Q_SLOTS:
         // The metadata still knows the sizes; nothing needs the bytes for that.
         QCOMPARE(view.metaString(usEnglish).count(u"representation"_qs), 1);
         QCOMPARE(item.totalBytes(), text.size() + 5);
+    }
+
+    // A long text is laid out only as far as the content area's bounds; the whole of it
+    // still goes into the dump and the export.
+    void longTextsAreShownCutWithANote_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<DecodeMode>("mode");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("one line of 8 MiB") << QString(PasteboardTypes::plainText)
+                                           << QByteArray(8 << 20, 'a') << DecodeMode::Auto << true;
+        QTest::newRow("1,000,000 lines")
+            << QString(PasteboardTypes::plainText) << QByteArray("1\n").repeated(1000000)
+            << DecodeMode::Auto << true;
+        QTest::newRow("ill-formed text in text mode")
+            << u"com.example.log"_qs << QByteArray("\xff").repeated(100000) << DecodeMode::Text
+            << true;
+        QTest::newRow("a hex dump is bounded already")
+            << u"com.example.binary"_qs << QByteArray(1 << 20, '\x01') << DecodeMode::Auto << false;
+        QTest::newRow("a short text is whole")
+            << QString(PasteboardTypes::plainText) << QByteArray("short and sweet")
+            << DecodeMode::Auto << false;
+    }
+
+    void longTextsAreShownCutWithANote() {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, payload);
+        QFETCH(DecodeMode, mode);
+        QFETCH(bool, cut);
+        const ClipboardItem item = ClipboardItem::make({rep(type, payload)}, 800000000.0);
+        InspectorView view(copyText, dialog);
+        view.setItem(item);
+        view.setMode(mode);
+        const QString whole = view.decodedPayload().text();
+        const Payload shown = view.shownPayload();
+        QVERIFY(shown.isText());
+        QCOMPARE(shown.isDump(), view.decodedPayload().isDump());
+        if (!cut) {
+            QCOMPARE(shown.text(), whole);
+            return;
+        }
+        const QString text = shown.text();
+        const qsizetype noteStart = text.lastIndexOf(u"\n\n… truncated — showing the first "_qs);
+        QVERIFY2(noteStart > 0, qPrintable(text.right(120)));
+        QVERIFY(noteStart <= PayloadDecoder::shownTextCharacters);
+        QVERIFY(text.endsWith(u" of "_qs + Fmt::bytes(payload.size()) +
+                              u". Use Export for the full payload."_qs));
+        QCOMPARE(text.first(noteStart), whole.first(noteStart));
+        QVERIFY(text.size() < 20000);
+
+        view.copyDump();
+        QCOMPARE(pasteboardText().size(),
+                 header(item, item.reps[0]).size() +
+                     PayloadDecoder::autoDecode(payload, type).text().size());
     }
 
     void anOutOfRangeChipFallsBackToTheFirst() {

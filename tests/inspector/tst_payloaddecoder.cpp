@@ -139,6 +139,10 @@ private Q_SLOTS:
     void hexDumpCharacterColumnStartsAtSameColumn();
     void hexDumpLimitAndNote_data();
     void hexDumpLimitAndNote();
+    void shownTextIsBounded_data();
+    void shownTextIsBounded();
+    void shownDecodingIsTheDecodingCut_data();
+    void shownDecodingIsTheDecodingCut();
 
     void utf8MatchesPythonReference_data();
     void utf8MatchesPythonReference();
@@ -198,35 +202,40 @@ void TestPayloadDecoder::hostileImageCostsNoMemory() {
 void TestPayloadDecoder::autoDecodesImages_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("isImage");
+    QTest::addColumn<QSize>("size");   // of the image; invalid when the payload is no image
     QTest::addColumn<QString>("text"); // expected text when not an image; null: a hex dump
 
     const QByteArray png = encodedImage("PNG");
-    QTest::newRow("png bytes as png") << png << u"public.png"_s << true << QString();
+    QTest::newRow("png bytes as png") << png << u"public.png"_s << QSize(7, 5) << QString();
     QTest::newRow("bmp bytes as MIME image")
-        << encodedImage("BMP") << u"image/bmp"_s << true << QString();
+        << encodedImage("BMP") << u"image/bmp"_s << QSize(7, 5) << QString();
     QTest::newRow("png bytes as gif type still decode")
-        << png << u"com.compuserve.gif"_s << true << QString();
+        << png << u"com.compuserve.gif"_s << QSize(7, 5) << QString();
+    // Decoded whole it would take 137 MiB, beyond the decoder's limit: it shows fitted.
+    QTest::newRow("png too large to decode whole")
+        << fixture(u"png-6000x6000-too-large-to-decode-whole.png"_s) << u"public.png"_s
+        << QSize(512, 512) << QString();
     QTest::newRow("png bytes under a text type")
-        << png << u"public.utf8-plain-text"_s << false << QString();
+        << png << u"public.utf8-plain-text"_s << QSize() << QString();
     QTest::newRow("png type, printable bytes")
-        << "not really a picture"_ba << u"public.png"_s << false << u"not really a picture"_s;
+        << "not really a picture"_ba << u"public.png"_s << QSize() << u"not really a picture"_s;
     QTest::newRow("png type, binary bytes")
-        << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) << u"public.png"_s << false
+        << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) << u"public.png"_s << QSize()
         << QString();
 }
 
 void TestPayloadDecoder::autoDecodesImages() {
     QFETCH(QByteArray, data);
     QFETCH(QString, type);
-    QFETCH(bool, isImage);
+    QFETCH(QSize, size);
     QFETCH(QString, text);
 
+    const bool isImage = size.isValid();
     const Payload payload = PayloadDecoder::autoDecode(data, type);
     QCOMPARE(payload.isImage(), isImage);
     QCOMPARE(payload.isText(), !isImage);
     if (isImage) {
-        QCOMPARE(payload.image().size(), QSize(7, 5));
+        QCOMPARE(payload.image().size(), size);
         QVERIFY(payload.text().isNull());
     } else if (text.isNull()) {
         QCOMPARE(payload.text(), PayloadDecoder::hexDump(data, 16384));
@@ -543,6 +552,140 @@ void TestPayloadDecoder::hexDumpLimitAndNote() {
              QString::number((lineCount - 1) * 16, 16).rightJustified(8, u'0'));
 }
 
+void TestPayloadDecoder::shownTextIsBounded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("shownLength"); // of the text before the note; -1: whole
+    QTest::addColumn<QString>("note");
+
+    const qsizetype characters = PayloadDecoder::shownTextCharacters;
+    const qsizetype lines = PayloadDecoder::shownTextLines;
+    const auto linesOf = [](qsizetype count, const QString &end) {
+        QString text;
+        for (qsizetype i = 0; i < count; ++i)
+            text += u"x"_s + end;
+        return text;
+    };
+    QTest::newRow("short text") << u"hello"_s << qsizetype(-1) << QString();
+    QTest::newRow("exactly the characters")
+        << QString(characters, u'a') << qsizetype(-1) << QString();
+    QTest::newRow("one character over")
+        << QString(characters + 1, u'a') << characters
+        << u"… truncated — showing the first 16,384 characters of 16 KB. Use Export for the full payload."_s;
+    QTest::newRow("8 MiB on one line")
+        << QString(8 << 20, u'a') << characters
+        << u"… truncated — showing the first 16,384 characters of 8 MB. Use Export for the full payload."_s;
+    QTest::newRow("a surrogate pair across the bound stays whole")
+        << QString(characters - 1, u'a') + u"\U0001F600zz"_s << characters - 1
+        << u"… truncated — showing the first 16,383 characters of 16 KB. Use Export for the full payload."_s;
+    QTest::newRow("surrogate pairs count as one character each")
+        << QString(characters, u'a').replace(u"aa"_s, u"\U0001F600"_s) + u"zz"_s << characters
+        << u"… truncated — showing the first 8,192 characters of 32 KB. Use Export for the full payload."_s;
+    QTest::newRow("exactly the lines, ending in a line feed")
+        << linesOf(lines, u"\n"_s) << qsizetype(-1) << QString();
+    QTest::newRow("one line over")
+        << linesOf(lines, u"\n"_s) + u"x"_s << lines * 2 - 1
+        << u"… truncated — showing the first 1,024 lines of 2 KB. Use Export for the full payload."_s;
+    QTest::newRow("1,000,000 lines")
+        << linesOf(1000000, u"\n"_s) << lines * 2 - 1
+        << u"… truncated — showing the first 1,024 lines of 1.9 MB. Use Export for the full payload."_s;
+    QTest::newRow("CR LF lines")
+        << linesOf(2000, u"\r\n"_s) << lines * 3 - 2
+        << u"… truncated — showing the first 1,024 lines of 6 KB. Use Export for the full payload."_s;
+    QTest::newRow("CR lines")
+        << linesOf(2000, u"\r"_s) << lines * 2 - 1
+        << u"… truncated — showing the first 1,024 lines of 4 KB. Use Export for the full payload."_s;
+    QTest::newRow("paragraph separators")
+        << linesOf(2000, u"\u2029"_s) << lines * 2 - 1
+        << u"… truncated — showing the first 1,024 lines of 8 KB. Use Export for the full payload."_s;
+    // 1,025 lines of 20 characters: the characters run out first.
+    QString longLines;
+    for (int i = 0; i < 1025; ++i)
+        longLines += QString(19, u'b') + u"\n"_s;
+    QTest::newRow("long lines meet the character bound first")
+        << longLines << characters
+        << u"… truncated — showing the first 16,384 characters of 20 KB. Use Export for the full payload."_s;
+}
+
+void TestPayloadDecoder::shownTextIsBounded() {
+    QFETCH(QString, text);
+    QFETCH(qsizetype, shownLength);
+    QFETCH(QString, note);
+
+    // The payload is the text in UTF-8, as a text clip holds it.
+    const QString shown = PayloadDecoder::shownText(text, text.toUtf8().size());
+    if (shownLength < 0) {
+        QCOMPARE(shown, text);
+        return;
+    }
+    QCOMPARE(shown.first(shownLength), text.first(shownLength));
+    QCOMPARE(shown.sliced(shownLength), u"\n\n"_s + note);
+}
+
+// What the inspector lays out is what the mode decodes, cut as shownText() cuts it, however
+// little of the payload it decoded to find that.
+void TestPayloadDecoder::shownDecodingIsTheDecodingCut_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<DecodeMode>("mode");
+
+    const QString text = u"public.utf8-plain-text"_s;
+    const qsizetype bound = PayloadDecoder::shownTextCharacters;
+    const QByteArray euro = "\xe2\x82\xac";
+    const QByteArray emoji = "\xf0\x9f\x98\x80";
+    QTest::newRow("short text") << QByteArray("hello") << text << DecodeMode::Auto;
+    QTest::newRow("empty") << QByteArray() << text << DecodeMode::Auto;
+    QTest::newRow("8 MiB of ASCII") << QByteArray(8 << 20, 'a') << text << DecodeMode::Auto;
+    QTest::newRow("three-byte characters across the bound")
+        << euro.repeated(bound + 7) << text << DecodeMode::Auto;
+    QTest::newRow("four-byte characters across the bound")
+        << emoji.repeated(bound) << text << DecodeMode::Auto;
+    QTest::newRow("a carriage return just past the bound")
+        << QByteArray(bound, 'a') + "\r\nb" << text << DecodeMode::Auto;
+    QTest::newRow("1,025 lines of two bytes")
+        << QByteArray("x\n").repeated(1025) << text << DecodeMode::Auto;
+    QTest::newRow("lines ending just past the bound")
+        << QByteArray(bound - 1023 * 2, 'q') + QByteArray("\nx").repeated(1024) << text
+        << DecodeMode::Auto;
+    QTest::newRow("ill-formed at the very end, shown as a dump")
+        << QByteArray(1 << 20, 'a') + "\xff" << text << DecodeMode::Auto;
+    // One letter carrying many combining marks: the printability sample of 2048 characters
+    // reaches far beyond the beginning that is shown.
+    QByteArray marks = "a" + QByteArray("\xcc\x81").repeated(30000);
+    QTest::newRow("controls after a long cluster, shown as a dump")
+        << marks + QByteArray(2047, '\x01') << text << DecodeMode::Auto;
+    QTest::newRow("printable after a long cluster")
+        << marks + QByteArray(2047, 'b') << text << DecodeMode::Auto;
+    QTest::newRow("controls early, shown as a dump")
+        << QByteArray(200, '\x02') + QByteArray(100000, 'c') << text << DecodeMode::Auto;
+    QTest::newRow("text mode, ill-formed bytes")
+        << QByteArray("\xff\xe2\x82").repeated(20000) << text << DecodeMode::Text;
+    QTest::newRow("hex mode") << QByteArray(100000, 'h') << text << DecodeMode::Hex;
+    QTest::newRow("binary property list")
+        << fixture(u"binary_plist_dictionary.plist"_s) << u"com.apple.plist"_s << DecodeMode::Auto;
+    QTest::newRow("large binary property list")
+        << dataPlist(1 << 20) << u"com.apple.plist"_s << DecodeMode::Auto;
+    QTest::newRow("image") << encodedImage("PNG") << u"public.png"_s << DecodeMode::Auto;
+}
+
+void TestPayloadDecoder::shownDecodingIsTheDecodingCut() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, type);
+    QFETCH(DecodeMode, mode);
+
+    const Payload whole = PayloadDecoder::decode(data, type, mode);
+    const Payload shown = PayloadDecoder::decodeShown(data, type, mode);
+    QCOMPARE(shown.isImage(), whole.isImage());
+    QCOMPARE(shown.isDump(), whole.isDump());
+    if (whole.isImage()) {
+        QCOMPARE(shown.image(), whole.image());
+        return;
+    }
+    const QString expected =
+        whole.isDump() ? whole.text() : PayloadDecoder::shownText(whole.text(), data.size());
+    QCOMPARE(shown.text().size(), expected.size());
+    QCOMPARE(shown.text(), expected);
+}
+
 void TestPayloadDecoder::utf8MatchesPythonReference_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("wellFormed");
@@ -574,6 +717,15 @@ void TestPayloadDecoder::utf8MatchesPythonReference() {
     QCOMPARE(strict.has_value(), wellFormed);
     if (strict)
         QCOMPARE(*strict, lenient);
+    QCOMPARE(Utf8Decoder::isWellFormed(bytes), wellFormed);
+    // Wherever the bytes are cut, what is decoded of the part kept begins the decoding.
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        const QByteArray kept = Utf8Decoder::leadingSequences(bytes, cut);
+        QVERIFY(kept.size() <= cut && kept.size() >= cut - 3);
+        const QString decoded = Utf8Decoder::decodeLenient(kept);
+        QVERIFY2(lenient.first(std::min(decoded.size(), lenient.size())) == decoded,
+                 qPrintable(QStringLiteral("cut at %1").arg(cut)));
+    }
 }
 
 QTEST_MAIN(TestPayloadDecoder)

@@ -462,6 +462,12 @@ void TestClipboardItem::previews_data() {
                 rep(PT::fileUrl, "file:///tmp/My%20Folder/", 1), rep(PT::fileUrl, "file:///", 2)}
         << u"Report.pdf  ·  My Folder  ·  /"_s;
     QTest::newRow("file without valid url") << Reps{rep(PT::fileUrl, "not a url")} << u"(file)"_s;
+    // Captured from a file manager that ends its uri-list with a NUL, before the reader
+    // left it out.
+    QTest::newRow("file url ending in the NUL of its list")
+        << Reps{rep(PT::fileUrl, "file:///tmp/alpha.txt"),
+                rep(PT::fileUrl, QByteArray("file:///tmp/gamma%20one.png") + '\0', 1)}
+        << u"alpha.txt  ·  gamma one.png"_s;
     QTest::newRow("finale") << Reps{rep(PT::finaleClip, "E"), rep(PT::plainText, "t")}
                             << u"♪ Finale music clip"_s;
     QTest::newRow("other shows the interesting type")

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTest>
 #include <QtEndian>
@@ -23,6 +24,20 @@ QByteArray filled(int width, int height, const char *format) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     return encoded(image, format);
+}
+
+// A JPEG whose pixels are stored width × height, shown turned by a quarter (EXIF
+// orientation 6).
+QByteArray storedTurned(int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QImage stored(width, height, QImage::Format_RGB32);
+    stored.fill(Qt::darkCyan);
+    writer.write(stored);
+    return bytes;
 }
 
 // Three vertical bands, red, green and blue: a thumbnail cut around the centre is green.
@@ -97,6 +112,10 @@ private Q_SLOTS:
     void thumbnailsCoverTheirSquare();
     void thumbnailsKeepTheCentre_data();
     void thumbnailsKeepTheCentre();
+    void fittedImagesKeepTheirShape_data();
+    void fittedImagesKeepTheirShape();
+    void uprightSizeFromTheHeader_data();
+    void uprightSizeFromTheHeader();
 };
 
 void TestImageDecoding::hostilePngCostsNoMemory() {
@@ -135,6 +154,7 @@ void TestImageDecoding::refusesWhatWouldCostTooMuch() {
     QCOMPARE(ImageDecoding::mayDecode(bytes), mayDecode);
     QCOMPARE(ImageDecoding::decode(bytes), std::nullopt);
     QCOMPARE(ImageDecoding::thumbnail(bytes, 64), std::nullopt);
+    QCOMPARE(ImageDecoding::fitted(bytes, QSize(64, 64)), std::nullopt);
 }
 
 void TestImageDecoding::decodesWholeImages_data() {
@@ -202,6 +222,59 @@ void TestImageDecoding::thumbnailsKeepTheCentre() {
         QVERIFY2(colour.green() > 200 && colour.red() < 60 && colour.blue() < 60,
                  qPrintable(colour.name()));
     }
+}
+
+void TestImageDecoding::fittedImagesKeepTheirShape_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("bound");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide PNG") << filled(300, 100, "PNG") << QSize(120, 120) << QSize(120, 40);
+    QTest::newRow("large JPEG, scaled while decoding")
+        << filled(4032, 3024, "JPEG") << QSize(512, 512) << QSize(512, 384);
+    QTest::newRow("smaller than the bound keeps its size")
+        << filled(40, 30, "PNG") << QSize(120, 120) << QSize(40, 30);
+    // Upright it is 100 × 300: the bound applies to the image as it is shown.
+    QByteArray sideways;
+    QBuffer buffer(&sideways);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QImage stored(300, 100, QImage::Format_RGB32);
+    stored.fill(Qt::darkCyan);
+    QVERIFY(writer.write(stored));
+    QTest::newRow("JPEG stored turned by a quarter")
+        << sideways << QSize(60, 300) << QSize(60, 180);
+    QTest::newRow("PNG too large to decode whole")
+        << testData("png-6000x6000-too-large-to-decode-whole.png") << QSize(2048, 512)
+        << QSize(512, 512);
+}
+
+void TestImageDecoding::fittedImagesKeepTheirShape() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, bound);
+    QFETCH(QSize, size);
+    const std::optional<QImage> image = ImageDecoding::fitted(bytes, bound);
+    QVERIFY(image.has_value());
+    QCOMPARE(image->size(), size);
+}
+
+void TestImageDecoding::uprightSizeFromTheHeader_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size"); // invalid: none
+    QTest::newRow("PNG") << filled(40, 30, "PNG") << QSize(40, 30);
+    QTest::newRow("JPEG stored turned by a quarter") << storedTurned(300, 100) << QSize(100, 300);
+    QTest::newRow("PNG too large to decode whole")
+        << testData("png-6000x6000-too-large-to-decode-whole.png") << QSize(6000, 6000);
+    QTest::newRow("text chunk claiming 1 GiB")
+        << testData("png-text-chunk-claims-1gib.png") << QSize();
+    QTest::newRow("not an image") << QByteArray("plain words") << QSize();
+}
+
+void TestImageDecoding::uprightSizeFromTheHeader() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QCOMPARE(ImageDecoding::uprightSize(bytes),
+             size.isValid() ? std::optional<QSize>(size) : std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestImageDecoding)

@@ -4,6 +4,7 @@
 #include "panel/ClipTextIndex.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +156,43 @@ private Q_SLOTS:
         QVERIFY(qAbs(*model.nextAgeChange() - (copied + 3570)) < 0.001);
         model.setShownRows(0, -1);
         QCOMPARE(model.nextAgeChange(), std::nullopt);
+    }
+
+    // A spreadsheet range comes as a picture and as its text: the row shows the text
+    // where it would show the picture's size.
+    void imageClipWithTextShowsTheText_data() {
+        QTest::addColumn<QList<Representation>>("reps");
+        QTest::addColumn<QString>("shown");
+        QFile pngFile(QStringLiteral(STASHWELL_TEST_DATA "/png_red_3x2.png"));
+        QVERIFY(pngFile.open(QIODevice::ReadOnly));
+        const Representation png{0, PasteboardTypes::png, pngFile.readAll()};
+        const auto text = [](const QByteArray &bytes) {
+            return Representation{0, PasteboardTypes::plainText, bytes};
+        };
+        QTest::newRow("range of cells") << QList<Representation>{png, text("Pears\t6\nApples\t4\n")}
+                                        << QStringLiteral("Pears 6 Apples 4");
+        QTest::newRow("picture alone")
+            << QList<Representation>{png} << QStringLiteral("Image · 3×2");
+        QTest::newRow("picture with blank text")
+            << QList<Representation>{png, text(" \n")} << QStringLiteral("Image · 3×2");
+        QTest::newRow("files keep their names")
+            << QList<Representation>{{0, PasteboardTypes::fileUrl, "file:///tmp/a.txt"},
+                                     text("/tmp/a.txt")}
+            << QStringLiteral("a.txt");
+    }
+
+    void imageClipWithTextShowsTheText() {
+        QFETCH(QList<Representation>, reps);
+        QFETCH(QString, shown);
+        ClipTextIndex textIndex;
+        ClipListModel model(textIndex);
+        ClipboardItem item = ClipboardItem::make(reps, 800000000.0);
+        model.setItems({item});
+        QCOMPARE(model.index(0, 0).data(ClipListModel::PreviewTextRole).toString(), shown);
+        QCOMPARE(model.index(0, 0).data(ClipListModel::DisplayNameRole).toString(), shown);
+        item.customName = QStringLiteral("Fruit");
+        model.setItems({item});
+        QCOMPARE(model.index(0, 0).data(ClipListModel::PreviewTextRole).toString(), shown);
     }
 };
 

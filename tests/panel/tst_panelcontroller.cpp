@@ -215,6 +215,44 @@ private Q_SLOTS:
         QCOMPARE(window.frame(), restored);
     }
 
+    // A screen shorter than the panel (1280 × 800 at a scale of 2, with a 24-pixel bar on
+    // top, leaves 640 × 388): the panel and its smallest size fit its height.
+    void aShortScreenHoldsTheWholePanel_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("first run") << QStringLiteral("first run");
+        QTest::newRow("a frame saved on a taller screen") << QStringLiteral("saved");
+        QTest::newRow("expanded from the strip") << QStringLiteral("expand");
+        QTest::newRow("the screen shrinks under it") << QStringLiteral("screen change");
+    }
+
+    void aShortScreenHoldsTheWholePanel() {
+        QFETCH(QString, road);
+        const QRect area(0, 12, 640, 388);
+        window.screenArea = road == QLatin1String("screen change") ? QRect(0, 30, 1600, 970) : area;
+        if (road == QLatin1String("saved"))
+            settings->setValue(PanelSettings::frame, QRect(200, 40, 400, 620));
+        if (road == QLatin1String("expand"))
+            settings->setValue(PanelSettings::collapsed, true);
+        auto controller = makeController();
+        if (road == QLatin1String("expand")) {
+            // As a taller screen left it.
+            settings->setValue(PanelSettings::expandedHeight, 620.0);
+            controller->setCollapsed(false);
+        }
+        if (road == QLatin1String("screen change")) {
+            window.screenArea = area;
+            window.screensObserver();
+        }
+        QVERIFY2(area.contains(window.frame()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(window.frame().x())
+                                                               .arg(window.frame().y())
+                                                               .arg(window.frame().width())
+                                                               .arg(window.frame().height())));
+        QCOMPARE(window.frame().height(), 388);
+        QVERIFY(window.minimum.height() <= 388);
+        QCOMPARE(window.minimum.width(), 340);
+    }
+
     void aChangeOfScreensBringsThePanelBackOnto() {
         auto controller = makeController();
         window.userMoves(QRect(2000, 100, 400, 620));

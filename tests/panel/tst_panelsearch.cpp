@@ -88,6 +88,37 @@ private Q_SLOTS:
         QCOMPARE(visiblePreviews(), expected);
     }
 
+    // A spreadsheet range is an image clip (it comes as a picture too); what a user
+    // searching for its words means is its text.
+    void imageClipIsFoundByItsText_data() {
+        QTest::addColumn<QList<Representation>>("reps");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        const Representation png{0, PasteboardTypes::png, "not decoded"};
+        const Representation range{0, PasteboardTypes::plainText, "Pears\t6\nApples\t4\n"};
+        QTest::newRow("a word of the range")
+            << QList<Representation>{png, range} << u"apples"_qs << true;
+        QTest::newRow("across a cell boundary")
+            << QList<Representation>{png, range} << u"pears 6"_qs << true;
+        QTest::newRow("still by its preview")
+            << QList<Representation>{png, range} << u"image"_qs << true;
+        QTest::newRow("a picture without text")
+            << QList<Representation>{png} << u"pears"_qs << false;
+        QTest::newRow("files by the text they carry")
+            << QList<Representation>{{0, PasteboardTypes::fileUrl, "file:///tmp/a.txt"},
+                                     {0, PasteboardTypes::plainText, "report for March"}}
+            << u"march"_qs << true;
+    }
+
+    void imageClipIsFoundByItsText() {
+        QFETCH(QList<Representation>, reps);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        f->store.add(ClipboardItem::make(reps, f->clock.now(), u"LibreOffice Calc"_qs));
+        f->search.setText(query);
+        QCOMPARE(f->search.visibleItems().size(), found ? 1 : 0);
+    }
+
     void pinnedClipsComeFirstAndTypingSelectsTheFirstMatch() {
         const ClipboardItem older = f->addText(u"apple pie"_qs);
         f->addText(u"apple juice"_qs);

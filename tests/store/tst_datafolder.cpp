@@ -272,6 +272,7 @@ private Q_SLOTS:
         QTest::newRow("history") << u".history.plist.Ab3dE9"_s << true;
         QTest::newRow("slots") << u".slots.plist.zzzzzz"_s << true;
         QTest::newRow("slot sets") << u".slotsets.plist.000000"_s << true;
+        QTest::newRow("journal") << u".history.journal.q7Rt2Z"_s << true;
         QTest::newRow("five letters") << u".history.plist.Ab3dE"_s << false;
         QTest::newRow("seven letters") << u".history.plist.Ab3dE9x"_s << false;
         QTest::newRow("no leading dot") << u"history.plist.Ab3dE9"_s << false;

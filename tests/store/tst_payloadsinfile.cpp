@@ -9,11 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +125,9 @@ private Q_SLOTS:
         FakeScheduler scheduler{clock};
         HistoryStore store(data.root(), clock, scheduler);
         QCOMPARE(store.items(), *decoded);
+        // A change and its undoing: the list is the loaded one, but no longer the file's.
+        store.togglePin(store.items().first());
+        store.togglePin(store.items().first());
         store.saveNow();
         QCOMPARE(FileBytes::read(data.historyPath()), PlistCodec::encodeHistory(*decoded).bytes());
     }
@@ -144,8 +150,11 @@ private Q_SLOTS:
         const QString loaded = QDir(data.folder()).filePath(QStringLiteral("loaded.plist"));
         QVERIFY(::link(QFile::encodeName(data.historyPath()).constData(),
                        QFile::encodeName(loaded).constData()) == 0);
-        if (saveFirst)
+        if (saveFirst) {
+            store.setName(QStringLiteral("saved"), store.items()[2].id);
+            store.setName(std::nullopt, store.items()[2].id);
             store.saveNow();
+        }
         QVERIFY(QFile::resize(loaded, 0));
         for (qsizetype i = 0; i < items.size(); ++i) {
             for (qsizetype r = 0; r < items[i].reps.size(); ++r) {
@@ -201,6 +210,81 @@ private Q_SLOTS:
         QVERIFY(saved);
         QCOMPARE(*saved, QList<ClipboardItem>{items[2]});
         QCOMPARE(store.items().size(), 3); // still listed while the program runs
+    }
+
+    // Someone rewrites history.plist in place while the program runs: another history
+    // copied over it, or bytes of the same size. Its payloads are no longer the clips':
+    // they read as gone (arming says so) rather than as the other file's bytes, and the
+    // next save writes only clips whose bytes are their own.
+    void aFileRewrittenInPlaceBehindOurBack_data() {
+        QTest::addColumn<bool>("sameSize");
+        QTest::newRow("another history copied over it") << false;
+        QTest::newRow("random bytes of the same size") << true;
+    }
+
+    void aFileRewrittenInPlaceBehindOurBack() {
+        QFETCH(bool, sameSize);
+        const QList<ClipboardItem> items = history();
+        DataFolder data(items);
+        FakeClock clock;
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
+        const qint64 size = QFileInfo(data.historyPath()).size();
+        QList<ClipboardItem> other = history();
+        for (ClipboardItem &item : other)
+            item = ClipboardItem::make(
+                {{0, QStringLiteral("public.png"), randomBytes(item.totalBytes() + 999, 77)}},
+                800000000.0);
+        const QByteArray replacement =
+            sameSize ? randomBytes(size, 5) : PlistCodec::encodeHistory(other).bytes();
+        // In place: the same file (inode), other bytes.
+        QVERIFY(FileBytes::write(data.historyPath(), replacement));
+
+        QCOMPARE(store.items().size(), 3);
+        QCOMPARE(store.items()[0].reps[0].data.load(), std::nullopt);
+        QCOMPARE(store.items()[1].reps[0].data.load(), std::nullopt);
+        QCOMPARE(store.items()[2].reps[0].data.load(), std::optional<QByteArray>("short"));
+
+        store.saveNow();
+        const auto saved = PlistCodec::decodeHistory(FileBytes::read(data.historyPath()));
+        QVERIFY(saved);
+        QCOMPARE(*saved, QList<ClipboardItem>{items[2]});
+        FakeClock laterClock;
+        FakeScheduler laterScheduler{laterClock};
+        HistoryStore restarted(data.root(), laterClock, laterScheduler);
+        QCOMPARE(restarted.items(), QList<ClipboardItem>{items[2]});
+    }
+
+    // A rewrite the file's identity does not show (a payload's bytes changed and the
+    // modification time set back): the compaction hashes what it copies from the file, and
+    // a clip whose bytes no longer give its content hash is not written as if it were sound.
+    void aCompactionCopiesOnlyClipsWhoseBytesStillMatch() {
+        const QList<ClipboardItem> items = history();
+        DataFolder data(items);
+        FakeClock clock;
+        FakeScheduler scheduler{clock};
+        HistoryStore store(data.root(), clock, scheduler);
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(data.historyPath()).constData(), &before) == 0);
+        const QByteArray original = FileBytes::read(data.historyPath());
+        QByteArray altered = original;
+        const qsizetype inTheImage = original.indexOf(items[0].reps[0].data.prefix(64).value());
+        QVERIFY(inTheImage > 0);
+        altered[inTheImage + 1000] = char(~altered[inTheImage + 1000]);
+        QVERIFY(FileBytes::write(data.historyPath(), altered));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(data.historyPath()).constData(), times,
+                            0) == 0);
+
+        store.togglePin(store.items()[2]);
+        store.saveNow();
+        const auto saved = PlistCodec::decodeHistory(FileBytes::read(data.historyPath()));
+        QVERIFY(saved);
+        QCOMPARE(saved->size(), 2);
+        QCOMPARE(saved->at(0).id, items[1].id);
+        QCOMPARE(saved->at(1).id, items[2].id);
+        for (const ClipboardItem &item : *saved)
+            QCOMPARE(ClipboardItem::hash(item.reps), item.contentHash);
     }
 };
 

@@ -12,10 +12,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <sys/stat.h>
 
 namespace {
@@ -69,6 +71,13 @@ std::optional<QByteArray> runPlistTool(const QStringList &arguments, const QByte
         return std::nullopt;
     }
     return python.readAllStandardOutput();
+}
+
+// The history as a later start would load it from the files.
+QList<ClipboardItem> savedHistory(const QString &root) {
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    return HistoryStore(root, clock, scheduler).items();
 }
 
 QStringList unreadableCopies(const QString &folder, const QString &name) {
@@ -415,32 +424,58 @@ private Q_SLOTS:
         QCOMPARE(item.customName, QStringLiteral("Ünïcödé"));
     }
 
-    // The history is written one delay after its last change: a burst writes once.
-    void burstOfChangesWritesOnceAfterTheLast() {
+    // Every history change is on disk at most one delay after it was made, whatever
+    // follows: a burst is written once, and a steady stream of changes spaced closer than
+    // the delay is still written every delay (a debounce alone would wait for a pause that
+    // never comes, and lose the whole stream in a crash).
+    void changesAreOnDiskWithinTheDelay_data() {
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<double>("spacing");
+        QTest::newRow("a burst of ten within half a delay") << 10 << 0.05;
+        QTest::newRow("a copy every half delay for twenty delays") << 40 << 0.5;
+    }
+
+    void changesAreOnDiskWithinTheDelay() {
+        QFETCH(int, changes);
+        QFETCH(double, spacing);
+        const double delay = HistoryStore::historySaveDelaySeconds;
         QTemporaryDir root;
         FakeClock clock;
         FakeScheduler scheduler{clock};
         HistoryStore store(root.path(), clock, scheduler);
-        const QString path = *store.directory() + "/history.plist";
-        // Five seconds of changes, each less than the delay after the one before.
-        for (int i = 0; i < 10; ++i) {
-            store.add(clip(QStringLiteral("clip %1").arg(i), i));
-            scheduler.advance(HistoryStore::historySaveDelaySeconds / 2);
+        QSignalSpy saved(&store, &HistoryStore::historySaved);
+        const double start = clock.now();
+        QList<double> madeAt;
+        for (int i = 0; i < changes; ++i) {
+            madeAt.append(clock.now());
+            store.add(clip(QStringLiteral("clip %1").arg(i), clock.now()));
+            scheduler.advance(spacing);
+            // A write is handed to the worker once per delay; wait for it to land.
+            const int writesDue = int((clock.now() - start + 1e-9) / delay);
+            QTRY_COMPARE(saved.count(), writesDue);
+            const qsizetype onDisk = savedHistory(root.path()).size();
+            const auto old = std::count_if(madeAt.cbegin(), madeAt.cend(), [&](double at) {
+                return at <= clock.now() - delay + 1e-9;
+            });
+            QVERIFY2(onDisk >= old, qPrintable(QStringLiteral("%1 s: %2 of %3 changes on disk")
+                                                   .arg(clock.now() - start)
+                                                   .arg(onDisk)
+                                                   .arg(old)));
         }
-        QCOMPARE(scheduler.pendingOneShots(), 1);
-        QVERIFY(!QFileInfo::exists(path));
-        scheduler.advance(HistoryStore::historySaveDelaySeconds / 2);
-        QCOMPARE(scheduler.pendingOneShots(), 0);
-        QTRY_VERIFY(QFileInfo::exists(path));
-        const auto written = PlistCodec::decodeHistory(FileBytes::read(path));
-        QVERIFY(written);
-        QCOMPARE(*written, store.items());
-        QCOMPARE(written->size(), 10);
-        // One write: nothing is left that could replace the file later.
+        scheduler.advance(delay);
+        // One write per delay in which changes were made.
+        const int writes = int(std::ceil(changes * spacing / delay - 1e-9));
+        QTRY_COMPARE(saved.count(), writes);
+        QCOMPARE(savedHistory(root.path()), store.items());
+        // Nothing is left to write: no further write comes later.
         scheduler.advance(60);
-        QCOMPARE(scheduler.pendingOneShots(), 0);
-        QCOMPARE(QDir(*store.directory()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"history.plist"});
+        QTest::qWait(50);
+        QCOMPARE(saved.count(), writes);
+        if (writes == 1) {
+            // The first write of a folder without a history makes history.plist itself.
+            QCOMPARE(QDir(*store.directory()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{"history.plist"});
+        }
     }
 
     void saveNowWritesPendingPin() {

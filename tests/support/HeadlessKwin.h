@@ -1,9 +1,10 @@
 #pragma once
 
 // KDE Plasma's compositor for the tests: the headless KWin that scripts/test starts (its
-// Wayland socket, XWayland display and session bus in STASHWELL_TEST_KWIN_WAYLAND_DISPLAY,
-// STASHWELL_TEST_KWIN_DISPLAY and STASHWELL_TEST_KWIN_BUS), or, when a test runs on its own,
-// one started here through the same script and ended with the test.
+// Wayland socket, XWayland display, session bus and data folder in
+// STASHWELL_TEST_KWIN_WAYLAND_DISPLAY, STASHWELL_TEST_KWIN_DISPLAY, STASHWELL_TEST_KWIN_BUS and
+// STASHWELL_TEST_KWIN_DATA_HOME), or, when a test runs on its own, one started here through
+// the same script and ended with the test.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,7 +18,9 @@ public:
         m_socket = qEnvironmentVariable("STASHWELL_TEST_KWIN_WAYLAND_DISPLAY");
         m_display = qEnvironmentVariable("STASHWELL_TEST_KWIN_DISPLAY");
         m_bus = qEnvironmentVariable("STASHWELL_TEST_KWIN_BUS");
-        if (!m_socket.isEmpty() && !m_display.isEmpty() && !m_bus.isEmpty())
+        m_dataHome = qEnvironmentVariable("STASHWELL_TEST_KWIN_DATA_HOME");
+        if (!m_socket.isEmpty() && !m_display.isEmpty() && !m_bus.isEmpty() &&
+            !m_dataHome.isEmpty())
             return;
         QProcess script;
         script.start(QStringLiteral(STASHWELL_HEADLESS_KWIN), {});
@@ -32,6 +35,7 @@ public:
         m_ownPid = lines.value(1).toLongLong();
         m_display = lines.value(2);
         m_bus = lines.value(3);
+        m_dataHome = lines.value(4);
     }
     HeadlessKwin(const HeadlessKwin &) = delete;
     HeadlessKwin &operator=(const HeadlessKwin &) = delete;
@@ -47,6 +51,9 @@ public:
     QString display() const { return m_display; }
     // The session bus KWin serves its global shortcuts on.
     QString busAddress() const { return m_bus; }
+    // The session's XDG_DATA_HOME, as KWin reads it: desktop entries in its "applications"
+    // folder are those of programs the user installed.
+    QString dataHome() const { return m_dataHome; }
     QString error() const { return m_error; }
 
     // The environment of a program in this Plasma session.
@@ -63,6 +70,7 @@ private:
     QString m_socket;
     QString m_display;
     QString m_bus;
+    QString m_dataHome;
     QString m_error;
     qint64 m_ownPid = 0;
 };

@@ -2,7 +2,8 @@
 
 // The Wayland compositor of the tests: the headless sway that scripts/test starts (its
 // socket's path in STASHWELL_TEST_WAYLAND_DISPLAY), or, when a test runs on its own, one
-// started here through the same script and ended with the test.
+// started here through the same script and ended with the test; one with XWayland is always
+// started here.
 
 #include <QProcess>
 #include <QString>
@@ -11,12 +12,22 @@
 
 class HeadlessSway {
 public:
-    HeadlessSway() {
-        m_socket = qEnvironmentVariable("STASHWELL_TEST_WAYLAND_DISPLAY");
-        if (!m_socket.isEmpty())
-            return;
+    enum class Xwayland {
+        Off,
+        // A sway of its own with its XWayland, as in a desktop session.
+        On,
+    };
+
+    explicit HeadlessSway(Xwayland xwayland = Xwayland::Off) {
+        if (xwayland == Xwayland::Off) {
+            m_socket = qEnvironmentVariable("STASHWELL_TEST_WAYLAND_DISPLAY");
+            if (!m_socket.isEmpty())
+                return;
+        }
         QProcess script;
-        script.start(QStringLiteral(STASHWELL_HEADLESS_SWAY), {});
+        script.start(QStringLiteral(STASHWELL_HEADLESS_SWAY),
+                     xwayland == Xwayland::On ? QStringList{QStringLiteral("--xwayland")}
+                                              : QStringList{});
         if (!script.waitForFinished(20000) || script.exitCode() != 0) {
             m_error = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
             return;
@@ -25,6 +36,7 @@ public:
             QString::fromLocal8Bit(script.readAllStandardOutput()).split(u'\n');
         m_socket = lines.value(0);
         m_ownPid = lines.value(1).toLongLong();
+        m_display = lines.value(2);
     }
     HeadlessSway(const HeadlessSway &) = delete;
     HeadlessSway &operator=(const HeadlessSway &) = delete;
@@ -36,10 +48,13 @@ public:
     bool isRunning() const { return !m_socket.isEmpty(); }
     // The socket's absolute path, as WAYLAND_DISPLAY takes it.
     QString socket() const { return m_socket; }
+    // The X display of its XWayland, as DISPLAY takes it; empty without one.
+    QString display() const { return m_display; }
     QString error() const { return m_error; }
 
 private:
     QString m_socket;
+    QString m_display;
     QString m_error;
     qint64 m_ownPid = 0;
 };

@@ -3,17 +3,24 @@
 #include "inspector/Payload.h"
 #include "theme/qml/EngineObjects.h"
 
-#include <QImage>
+#include <QByteArray>
+#include <QMutex>
 #include <QObject>
+#include <QSize>
 #include <QVariantList>
 #include <QtQml/qqml.h>
+#include <optional>
 
 class InspectorView;
 
 // The inspector as its QML draws it: the chips, the decoded payload (decoded once per
 // change of clip, chip or mode, not at every read), the image size line, and the
-// presenter's own state and commands passed through. QML knows the scene's one adapter as
-// the singleton `Inspector` (see EngineObjects).
+// presenter's own state and commands passed through. An image is not decoded here: its
+// bytes go to the image provider, which decodes them on Qt Quick's loader thread at the
+// size shown (8000 × 8000 pixels take most of a second to decode, however small they are
+// shown); where they do not decode, the QML says so and the payload falls through to its
+// other renderings. QML knows the scene's one adapter as the singleton `Inspector` (see
+// EngineObjects).
 class InspectorQmlAdapter : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Inspector)
@@ -46,21 +53,25 @@ public:
     QString typeInfoString() const;
     QString metaString() const;
 
-    bool payloadIsImage() const { return m_payload.isImage(); }
+    bool payloadIsImage() const { return m_imageSize.isValid(); }
     QString payloadText() const { return m_payload.text(); }
     bool payloadIsDump() const { return m_payload.isDump(); }
-    // The last image decoded: a request that races a change to a text payload still
-    // gets a picture rather than an error.
-    QImage payloadImage() const { return m_lastImage; }
-    // A new address for every decoded image, so the engine never shows a stale one.
+    // A new address for every payload, so the engine never shows a stale image.
     QString payloadImageSource() const;
-    QSize payloadImageSize() const { return m_payload.image().size(); }
+    // In pixels, upright, as the file states it.
+    QSize payloadImageSize() const { return m_imageSize; }
     // "640 × 480 pt"
     QString payloadImageSizeText() const;
+
+    // The bytes of the image at `source` (a payloadImageSource), while it is the one
+    // shown. Safe to call from any thread.
+    std::optional<QByteArray> imageBytes(const QString &source) const;
 
     Q_INVOKABLE void copyDump();
     Q_INVOKABLE void copySelection(const QString &selected);
     Q_INVOKABLE void exportRaw();
+    // The image at `source` did not decode: the payload is shown as what else it is.
+    Q_INVOKABLE void imageDidNotDecode(const QString &source);
 
 Q_SIGNALS:
     void changed();
@@ -70,6 +81,10 @@ private:
 
     InspectorView &m_inspector;
     Payload m_payload = Payload::fromText(QString());
-    QImage m_lastImage;
+    QSize m_imageSize; // valid while the payload is shown as an image
     quint64 m_generation = 0;
+    mutable QMutex m_imageMutex;
+    // The bytes of the image shown and the generation they belong to, for the provider.
+    QByteArray m_imageBytes;
+    quint64 m_imageGeneration = 0;
 };

@@ -158,17 +158,28 @@ Rectangle {
         }
         // The payload scrolls both ways with indicators: long text vertically, a hex dump
         // wider than the panel sideways as well. Sizes flow one way (the view's width to
-        // the text's width to its height), so no binding loops.
+        // the text's width to its height), so no binding loops. Its right edge, and the
+        // vertical scroll bar along it, stay clear of the panel's resize strip.
         Flickable {
             id: content
             objectName: "inspectorContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.rightMargin: Style.resizeEdge
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: Inspector.payloadIsImage ? width : payloadText.width
             contentHeight: Inspector.payloadIsImage ? imageColumn.implicitHeight
                                                     : payloadText.height
+            // Another clip, chip or mode: its payload starts at the top left. Left where
+            // it was, a shorter payload can lie wholly above the view, which looks empty.
+            Connections {
+                target: Inspector
+                function onChanged() {
+                    content.contentX = 0
+                    content.contentY = 0
+                }
+            }
             ScrollBar.vertical: ScrollBar {
                 objectName: "inspectorVerticalBar"
                 policy: content.contentHeight > content.height ? ScrollBar.AlwaysOn
@@ -269,6 +280,12 @@ Rectangle {
                     sourceSize: fitted
                     source: fitted.width > 0 ? Inspector.payloadImageSource : ""
                     cache: false
+                    // Decoded on the image loader thread: a large image takes long.
+                    asynchronous: true
+                    onStatusChanged: {
+                        if (status === Image.Error)
+                            Inspector.imageDidNotDecode(source.toString())
+                    }
                 }
                 Text {
                     objectName: "payloadImageSize"

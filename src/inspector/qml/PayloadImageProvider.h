@@ -4,8 +4,9 @@
 
 class InspectorQmlAdapter;
 
-// Serves "image://payload/<generation>": the inspector's decoded image, scaled to fit the
-// size asked for (aspect ratio kept) with corners of radius 6 cut round.
+// Serves "image://payload/<generation>": the inspector's image, decoded scaled to fit the
+// size asked for (aspect ratio kept) with corners of radius 6 cut round. Qt Quick calls it
+// on its image loader thread; an image that does not decode is served as none.
 class PayloadImageProvider final : public QQuickImageProvider {
 public:
     static constexpr qreal cornerRadius = 6;

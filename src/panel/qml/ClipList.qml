@@ -67,6 +67,12 @@ Item {
         visible: list.empty
     }
 
+    // The row of the selection, where the view has built it.
+    function selectedRow() {
+        const position = Scene.visibleIndexOf(RootView.search.selectedID)
+        return position < 0 ? null : listView.itemAtIndex(position)
+    }
+
     function centreSelection() {
         const position = Scene.visibleIndexOf(RootView.search.selectedID)
         // The first row sits under its section header: centring it would tuck it
@@ -77,10 +83,27 @@ Item {
             listView.positionViewAtIndex(position, ListView.Center)
     }
 
+    // A selection made on the row under the pointer (a click, its inspect button) leaves
+    // the rows where they are: moved, they would put another clip under the next click.
+    function followSelection() {
+        const row = selectedRow()
+        if (!(row && row.hovering))
+            centreSelection()
+    }
+
+    // Called once the list has its new height after it got shorter (the inspector opened):
+    // a selected row no longer wholly in view is centred in what is left.
+    function keepSelectionInView() {
+        const row = selectedRow()
+        if (!row || row.y < listView.contentY
+                || row.y + row.height > listView.contentY + listView.height)
+            centreSelection()
+    }
+
     Connections {
         target: RootView.search
         function onSelectedIDChanged() {
-            list.centreSelection()
+            list.followSelection()
         }
     }
 

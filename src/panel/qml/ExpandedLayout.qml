@@ -37,11 +37,17 @@ ColumnLayout {
         id: inspectorArea
         objectName: "inspectorArea"
         readonly property bool open: RootView.inspecting
+        readonly property int openHeight: 290
         Layout.fillWidth: true
-        Layout.preferredHeight: open ? 290 : 0
+        Layout.preferredHeight: open ? openHeight : 0
         clip: true
         opacity: open ? 1 : 0
         visible: Layout.preferredHeight > 0
+        // At its full height the list has its new one too, once the layout has run.
+        onHeightChanged: {
+            if (open && height === openHeight)
+                Qt.callLater(clips.keepSelectionInView)
+        }
         Behavior on Layout.preferredHeight {
             enabled: RootView.inspectorSlides
             NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
@@ -57,7 +63,7 @@ ColumnLayout {
             id: inspectorLoader
             objectName: "inspectorLoader"
             width: parent.width
-            height: 290
+            height: inspectorArea.openHeight
             active: RootView.inspecting
             source: "qrc:/Stashwell/Inspector/InspectorView.qml"
         }

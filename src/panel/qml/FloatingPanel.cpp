@@ -167,6 +167,7 @@ bool FloatingPanel::event(QEvent *event) {
 }
 
 void FloatingPanel::applyTraits() {
+    m_effects.placeWhereAsked(*this);
     m_effects.setOnEveryDesktop(*this);
     m_effects.keepOffTaskbars(*this);
     m_effects.setKeepAbove(*this, m_keepAbove);

@@ -1,5 +1,6 @@
 import QtQuick
 import Stashwell.Panel
+import Stashwell.Theme
 
 // Edges and corners by which the user resizes the frameless panel. The panel resizes itself
 // as the pointer moves, within its size limits: the window manager's own resize does not
@@ -10,7 +11,7 @@ Item {
     objectName: "resizeHandles"
     anchors.fill: parent
 
-    readonly property int thickness: 6
+    readonly property int thickness: Style.resizeEdge
     readonly property int corner: 14
     readonly property bool heightFixed: Controller.collapsed
 

@@ -33,6 +33,12 @@ Item {
             spacing: 7
 
             SymbolIcon {
+                id: magnifier
+                objectName: "searchMagnifier"
+                // A layout sizes an item by its implicit size, which an image takes from its
+                // pixels: on a screen scaled by 2 that is twice the symbol's square.
+                Layout.preferredWidth: magnifier.side
+                Layout.preferredHeight: magnifier.side
                 name: "magnifyingglass"
                 size: 11
                 color: bar.focused ? Theme.mint : Theme.textSecondary

@@ -20,6 +20,7 @@ public:
     }
     void setOnEveryDesktop(QWindow &window) override { everyDesktopRequests.append(&window); }
     void keepOffTaskbars(QWindow &window) override { offTaskbarRequests.append(&window); }
+    void placeWhereAsked(QWindow &window) override { placementRequests.append(&window); }
     void keepKeyboardAway(QWindow &window) override { keyboardAwayRequests.append(&window); }
     bool isOnCurrentDesktop(const QWindow &window) const override {
         return window.isVisible() && onCurrentDesktop;
@@ -36,5 +37,6 @@ public:
     QList<KeepAbove> keepAboveRequests;
     QList<QPointer<QWindow>> everyDesktopRequests;
     QList<QPointer<QWindow>> offTaskbarRequests;
+    QList<QPointer<QWindow>> placementRequests;
     QList<QPointer<QWindow>> keyboardAwayRequests;
 };

@@ -9,8 +9,8 @@
 
 namespace {
 
-// Exec's program: the first field, unquoted, past an "env VAR=value" prefix.
-QString executableOf(const QString &exec) {
+// Exec's fields, unquoted.
+QStringList fieldsOf(const QString &exec) {
     QStringList fields;
     QString field;
     bool quoted = false;
@@ -26,11 +26,56 @@ QString executableOf(const QString &exec) {
     }
     if (!field.isEmpty())
         fields.append(field);
+    return fields;
+}
+
+// Where the program is among Exec's fields: the first, or the first past an
+// "env VAR=value" prefix.
+qsizetype programField(const QStringList &fields) {
     qsizetype first = 0;
     if (!fields.isEmpty() && QFileInfo(fields[0]).fileName() == u"env")
         for (first = 1; first < fields.size() && fields[first].contains(u'='); ++first)
             ;
-    return first < fields.size() ? QFileInfo(fields[first]).fileName() : QString();
+    return first;
+}
+
+// A field code (%f, %U, …) is filled in by the launcher; anything else is an option the
+// entry gives the program.
+bool isFieldCode(const QString &field) {
+    return field.size() == 2 && field[0] == u'%';
+}
+
+void readExec(const QString &exec, DesktopEntry &entry) {
+    const QStringList fields = fieldsOf(exec);
+    const qsizetype program = programField(fields);
+    if (program >= fields.size())
+        return;
+    entry.executable = QFileInfo(fields[program]).fileName();
+    entry.execHasOptions = std::any_of(fields.cbegin() + program + 1, fields.cend(),
+                                       [](const QString &field) { return !isFieldCode(field); });
+}
+
+bool sameText(const QString &a, const QString &b) {
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// How well an entry fits a window: lower is better, -1 not at all.
+int matchRank(const DesktopEntry &entry, const QString &wmInstance, const QString &wmClass,
+              const QStringList &executables) {
+    const auto namesTheWindow = [&](const QString &text) {
+        return sameText(text, wmClass) || sameText(text, wmInstance);
+    };
+    if (namesTheWindow(entry.startupWmClass))
+        return 0;
+    if (namesTheWindow(entry.id))
+        return 1;
+    if (namesTheWindow(entry.id.section(u'.', -1)))
+        return 2;
+    const bool runsTheProgram =
+        !entry.executable.isEmpty() && executables.contains(entry.executable);
+    if (!runsTheProgram)
+        return -1;
+    return 3 + (entry.noDisplay ? 2 : 0) + (entry.execHasOptions ? 1 : 0);
 }
 
 std::optional<DesktopEntry> readEntry(const QString &path, const QString &id) {
@@ -63,7 +108,9 @@ std::optional<DesktopEntry> readEntry(const QString &path, const QString &id) {
         else if (key == u"StartupWMClass")
             entry.startupWmClass = value;
         else if (key == u"Exec")
-            entry.executable = executableOf(value);
+            readExec(value, entry);
+        else if (key == u"NoDisplay")
+            entry.noDisplay = value == u"true";
         else if (key == u"Categories")
             entry.categories = value.split(u';', Qt::SkipEmptyParts);
     }
@@ -101,20 +148,18 @@ std::optional<DesktopEntry> DesktopEntryIndex::find(const QString &wmInstance,
                                                     const QString &wmClass,
                                                     const QStringList &executables) {
     refreshIfChanged();
-    const auto sameText = [](const QString &a, const QString &b) {
-        return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-    };
-    for (const DesktopEntry &entry : m_entries)
-        if (sameText(entry.startupWmClass, wmClass) || sameText(entry.startupWmClass, wmInstance))
-            return entry;
-    for (const DesktopEntry &entry : m_entries)
-        if (sameText(entry.id, wmClass) || sameText(entry.id, wmInstance))
-            return entry;
-    for (const DesktopEntry &entry : m_entries)
-        for (const QString &executable : executables)
-            if (!executable.isEmpty() && entry.executable == executable)
-                return entry;
-    return std::nullopt;
+    const DesktopEntry *best = nullptr;
+    int bestRank = -1;
+    for (const DesktopEntry &entry : m_entries) {
+        const int rank = matchRank(entry, wmInstance, wmClass, executables);
+        if (rank >= 0 && (bestRank < 0 || rank < bestRank)) {
+            best = &entry;
+            bestRank = rank;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return *best;
 }
 
 void DesktopEntryIndex::refreshIfChanged() {

@@ -14,7 +14,9 @@ struct DesktopEntry {
     QString name;
     QHash<QString, QString> localizedNames; // "de" or "pt_BR" -> Name[...]
     QString startupWmClass;
-    QString executable; // base name of the program Exec starts
+    QString executable;          // base name of the program Exec starts
+    bool noDisplay = false;      // not shown in menus (NoDisplay=true)
+    bool execHasOptions = false; // Exec passes the program more than field codes (%U, …)
     QStringList categories;
 
     QString nameFor(const QLocale &locale) const;
@@ -29,8 +31,13 @@ public:
     static QStringList applicationDirectories();
 
     // The entry of the application whose window has this WM_CLASS and whose process
-    // runs one of `executables`: StartupWMClass first, then the desktop-file id equal
-    // to the class or instance (case-insensitive), then the Exec program's name.
+    // runs one of `executables`, compared without case: StartupWMClass equal to the
+    // class or instance first, then the desktop-file id equal to either, then an id
+    // whose last dot-separated part is (org.xfce.mousepad for "mousepad"), then the
+    // Exec program's name. Of the entries that only share the program, one shown in
+    // menus goes before one with NoDisplay, and one that starts the program plainly
+    // before one that passes it an option: a settings entry often starts the same
+    // program ("mousepad --preferences") and sorts first.
     std::optional<DesktopEntry> find(const QString &wmInstance, const QString &wmClass,
                                      const QStringList &executables);
 

@@ -26,8 +26,11 @@ constexpr std::array<TargetAndType, 13> targetTypes{{
     {QLatin1StringView("image/heic"), PasteboardTypes::heic},
 }};
 
+// UTF8_STRING first: GTK and VTE owners end the lines of their text/plain targets with
+// CRLF, as the MIME rules for text/plain ask, and keep UTF8_STRING as the text is held
+// (LF); Qt, Chromium and LibreOffice give the same bytes under both.
 constexpr std::array<QLatin1StringView, 4> plainTextAliases{
-    QLatin1StringView("text/plain;charset=utf-8"), QLatin1StringView("UTF8_STRING"),
+    QLatin1StringView("UTF8_STRING"), QLatin1StringView("text/plain;charset=utf-8"),
     QLatin1StringView("text/plain"), MimeTypeTable::latin1StringTarget};
 
 constexpr std::array<QLatin1StringView, 15> bookkeepingTargets{

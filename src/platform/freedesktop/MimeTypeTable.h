@@ -35,7 +35,8 @@ inline constexpr QLatin1StringView pngTarget{"image/png"};
 
 // Rank of a target among the aliases of plain text, lower is preferred; -1 when the
 // target is no plain-text alias. Only the best alias offered is read: they all carry
-// the same text. STRING (ISO 8859-1) is the last resort of owners that offer no UTF-8.
+// the same text, the one that needs no conversion first (UTF8_STRING keeps the owner's
+// line breaks). STRING (ISO 8859-1) is the last resort of owners that offer no UTF-8.
 int plainTextPreference(QStringView target);
 
 // The ICCCM target of Latin-1 text.

@@ -2,6 +2,7 @@
 
 #include "model/PasteboardTypes.h"
 #include "platform/freedesktop/MimeTypeTable.h"
+#include "platform/freedesktop/OwnerPrivateTargets.h"
 
 #include <algorithm>
 
@@ -9,11 +10,20 @@ namespace {
 
 const QLatin1StringView uriListTarget("text/uri-list");
 
-// RFC 2483: one URI per line, lines end in CRLF (LF alone is common), '#' starts a comment.
+// A line of a uri-list without its line end and without the NUL some owners end the
+// list with (PCManFM): neither belongs to the URI, which has no white space of its own.
+QByteArray bareUri(QByteArray line) {
+    while (line.endsWith('\0') || line.endsWith('\r') || line.endsWith(' ') || line.endsWith('\t'))
+        line.chop(1);
+    return line.trimmed();
+}
+
+// RFC 2483 as freedesktop.org applies it: one URI per line, lines end in CRLF (LF alone
+// is common), '#' starts a comment, blank lines say nothing.
 QList<QByteArray> urisOf(const QByteArray &uriList) {
     QList<QByteArray> uris;
     for (const QByteArray &line : uriList.split('\n')) {
-        const QByteArray uri = line.trimmed();
+        const QByteArray uri = bareUri(line);
         if (!uri.isEmpty() && !uri.startsWith('#'))
             uris.append(uri);
     }
@@ -41,7 +51,7 @@ QStringList SelectionItems::targetsToRead(const QStringList &offeredTargets) {
     const bool offersPng = offeredTargets.contains(MimeTypeTable::pngTarget, Qt::CaseInsensitive);
     QStringList wanted;
     for (const QString &target : offeredTargets) {
-        if (wanted.contains(target))
+        if (wanted.contains(target) || OwnerPrivateTargets::contains(target))
             continue;
         if (offersPng && MimeTypeTable::isBitmapConversion(target))
             continue;
@@ -99,7 +109,8 @@ SelectionItems::toTargets(const QList<PasteboardItem> &items) {
                     uriListPosition = targets.size();
                     targets.append({target, QByteArray()});
                 }
-                uriList += entry.data->trimmed() + "\r\n";
+                // Clips captured before lists were read this way may still end in a NUL.
+                uriList += bareUri(*entry.data) + "\r\n";
                 continue;
             }
             const bool offered = std::any_of(targets.cbegin(), targets.cend(),

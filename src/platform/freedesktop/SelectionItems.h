@@ -21,8 +21,9 @@ struct SelectionTarget {
 // items.
 namespace SelectionItems {
 
-// The targets worth reading, in the owner's order: content targets only, of the aliases
-// of plain text only the preferred one, and of an image offered as PNG only the PNG.
+// The targets worth reading, in the owner's order: content targets only, none that is
+// private to its owner (OwnerPrivateTargets), of the aliases of plain text only the
+// preferred one, and of an image offered as PNG only the PNG.
 QStringList targetsToRead(const QStringList &offeredTargets);
 
 // The items a selection presents. A selection whose password-manager hint says

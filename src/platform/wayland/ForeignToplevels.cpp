@@ -42,6 +42,12 @@ std::optional<QString> ForeignToplevels::activeAppId() const {
     return m_toplevels.value(m_active).appId;
 }
 
+std::optional<QString> ForeignToplevels::lastForeignAppId() const {
+    if (!m_lastForeign)
+        return std::nullopt;
+    return m_toplevels.value(m_lastForeign).appId;
+}
+
 bool ForeignToplevels::activateLastForeign(wl_proxy *seat) {
     if (!m_lastForeign)
         return false;

@@ -28,8 +28,10 @@ public:
 
     // Whether a toplevel of another application was active and is still open.
     bool hasLastForeign() const { return m_lastForeign != nullptr; }
-    // Its app id (for an XWayland window, its WM_CLASS class); empty when there is none.
-    QString lastForeignAppId() const { return m_toplevels.value(m_lastForeign).appId; }
+    // Its app id (for an XWayland window, its WM_CLASS class); absent when there is none.
+    std::optional<QString> lastForeignAppId() const;
+    // Whether `appId` is one of this program's own.
+    bool isOwn(const QString &appId) const;
 
     // Gives the keyboard focus back to the last active toplevel of another application.
     // False when there is none (it was closed), true when it is active already or was
@@ -43,8 +45,6 @@ private:
         QString pendingAppId;
         bool pendingActivated = false;
     };
-    bool isOwn(const QString &appId) const;
-
     static void onToplevel(void *data, zwlr_foreign_toplevel_manager_v1 *manager,
                            zwlr_foreign_toplevel_handle_v1 *handle);
     static void onFinished(void *data, zwlr_foreign_toplevel_manager_v1 *manager);

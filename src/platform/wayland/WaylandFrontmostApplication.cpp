@@ -8,7 +8,10 @@ WaylandFrontmostApplication::WaylandFrontmostApplication(const ForeignToplevels 
     : m_toplevels(toplevels) {}
 
 std::optional<ApplicationInfo> WaylandFrontmostApplication::current() const {
-    const std::optional<QString> appId = m_toplevels.activeAppId();
+    std::optional<QString> appId = m_toplevels.activeAppId();
+    // Text copied in the program's own window came from where the user worked before.
+    if (appId && m_toplevels.isOwn(*appId))
+        appId = m_toplevels.lastForeignAppId();
     if (!appId)
         return std::nullopt;
     ApplicationInfo info;

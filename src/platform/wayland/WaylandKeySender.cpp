@@ -134,7 +134,7 @@ void WaylandKeySender::giveKeyboardBack() {
 }
 
 PasteChord WaylandKeySender::chordOfTarget() const {
-    const QString appId = m_toplevels.lastForeignAppId();
+    const QString appId = m_toplevels.lastForeignAppId().value_or(QString());
     return PasteChords::forWindow({appId}, m_entries.find(appId, appId, {}));
 }
 

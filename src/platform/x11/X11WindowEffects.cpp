@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowEffects.h"
 
+#include "platform/x11/WestonFramePlacement.h"
 #include "platform/x11/XcbProperties.h"
 
 #include <QGuiApplication>
@@ -59,6 +60,21 @@ void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t ty
 
 X11WindowEffects::X11WindowEffects(std::function<void()> giveKeyboardBack)
     : m_giveKeyboardBack(std::move(giveKeyboardBack)) {}
+
+X11WindowEffects::~X11WindowEffects() = default;
+
+void X11WindowEffects::placeWhereAsked(QWindow &window) {
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    if (!m_windowManagerKnown) {
+        m_windowManagerKnown = true;
+        if (WestonFramePlacement::isWestonsWindowManager(c, rootOf(c)))
+            m_westonPlacement = std::make_unique<WestonFramePlacement>(c);
+    }
+    if (m_westonPlacement)
+        m_westonPlacement->placeWhereAsked(window);
+}
 
 void X11WindowEffects::keepKeyboardAway(QWindow &) {
     if (m_giveKeyboardBack)

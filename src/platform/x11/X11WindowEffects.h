@@ -3,7 +3,10 @@
 #include "platform/WindowEffects.h"
 
 #include <functional>
+#include <memory>
 #include <xcb/xcb.h>
+
+class WestonFramePlacement;
 
 // Window effects and traits through the X server and an EWMH window manager.
 // Blur: KWin (and compositors that follow it) read the _KDE_NET_WM_BLUR_BEHIND_REGION
@@ -18,6 +21,7 @@ public:
     // window managers do. sway 1.7 does not: it focuses every window it maps, XWayland's
     // included, and only the compositor's toplevel list can give the focus back.
     explicit X11WindowEffects(std::function<void()> giveKeyboardBack = {});
+    ~X11WindowEffects() override;
 
     // Every call does nothing (or answers no) when the application does not run on X11.
     bool requestBlurBehind(QWindow &window) override;
@@ -27,11 +31,16 @@ public:
     // _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER: a tool window is not left out of them by
     // every window manager (KWin lists a frameless Qt tool window in its task manager).
     void keepOffTaskbars(QWindow &window) override;
+    // Only weston's window manager needs it told (WestonFramePlacement).
+    void placeWhereAsked(QWindow &window) override;
     void keepKeyboardAway(QWindow &window) override;
     bool isOnCurrentDesktop(const QWindow &window) const override;
 
 private:
     std::function<void()> m_giveKeyboardBack;
+    // Whether the window manager was asked about yet, and the placement where it is weston's.
+    bool m_windowManagerKnown = false;
+    std::unique_ptr<WestonFramePlacement> m_westonPlacement;
 
     void changeState(QWindow &window, bool add, const char *stateName);
     static xcb_connection_t *connection();

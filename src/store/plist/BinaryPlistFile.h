@@ -33,6 +33,8 @@ public:
     std::optional<QByteArray> copy(qsizetype offset, qsizetype length) const override;
     std::optional<PayloadBytes> payload(qsizetype offset, qsizetype length) const override;
     bool isComplete() const override;
+    // The open file the payloads left in it read from.
+    const std::shared_ptr<const OpenFile> &openFile() const { return m_file; }
 
     // Payloads smaller than this are read into memory: they cost less there than a read
     // each time they are shown.

@@ -5,6 +5,7 @@
 #include "store/plist/BinaryPlistReader.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -50,18 +51,6 @@ Ref encodeIndexedItem(BinaryPlistWriter &writer, qint64 index, const ClipboardIt
 
 bool isHex(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// Only the plain 8-4-4-4-12 form counts as an identifier (no braces, no other length).
-std::optional<QUuid> parseUuid(const QString &text) {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? text[i] != u'-' : !isHex(text[i]))
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
 }
 
 // Decodes records by following only the references the file structure calls for, so
@@ -158,7 +147,8 @@ public:
     }
 
 private:
-    using Fields = QHash<QString, quint64>;
+    // A record's keys and values; records have few keys, so a scan beats a hash.
+    using Fields = QVarLengthArray<std::pair<QString, quint64>, 12>;
 
     template<typename Record, typename Build>
     std::optional<Record> cached(QHash<quint64, std::optional<Record>> &cache, quint64 object,
@@ -177,20 +167,24 @@ private:
         if (!entries)
             return std::nullopt;
         Fields fields;
+        fields.reserve(entries->keys.size());
         for (qsizetype i = 0; i < entries->keys.size(); ++i) {
             const auto key = sharedString(entries->keys[i]);
             if (!key)
                 return std::nullopt;
-            fields.insert(*key, entries->values[i]);
+            fields.append({*key, entries->values[i]});
         }
         return fields;
     }
 
+    // A key given twice counts with its last value, as in a hash filled in order.
     static std::optional<quint64> field(const Fields &fields, const char *key) {
-        const auto found = fields.constFind(QLatin1StringView(key));
-        if (found == fields.cend())
-            return std::nullopt;
-        return *found;
+        const QLatin1StringView name(key);
+        for (auto entry = fields.crbegin(); entry != fields.crend(); ++entry) {
+            if (entry->first == name)
+                return entry->second;
+        }
+        return std::nullopt;
     }
 
     template<typename Record, typename DecodeOne>
@@ -256,7 +250,7 @@ private:
 
     std::optional<QUuid> uuid(const Fields &fields, const char *key) {
         const auto text = string(fields, key);
-        return text ? parseUuid(*text) : std::nullopt;
+        return text ? PlistCodec::parseUuid(*text) : std::nullopt;
     }
 
     const BinaryPlistReader &m_reader;
@@ -351,4 +345,27 @@ std::optional<QList<StoredSlot>> PlistCodec::decodeSlots(const BinaryPlistSource
 
 std::optional<QList<SlotSet>> PlistCodec::decodeSlotSets(const BinaryPlistSource &source) {
     return decodeFile<SlotSet>(source, &Decoder::slotSet);
+}
+
+BinaryPlistWriter::Ref PlistCodec::encodeItem(BinaryPlistWriter &writer,
+                                              const ClipboardItem &item) {
+    return ::encodeItem(writer, item);
+}
+
+std::optional<ClipboardItem> PlistCodec::decodeItem(const BinaryPlistReader &reader,
+                                                    quint64 object) {
+    Decoder decoder(reader);
+    return decoder.item(object);
+}
+
+// Only the plain 8-4-4-4-12 form counts as an identifier (no braces, no other length).
+std::optional<QUuid> PlistCodec::parseUuid(const QString &text) {
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text[i] != u'-' : !isHex(text[i]))
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
 }

@@ -8,7 +8,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QUuid>
 #include <optional>
+
+class BinaryPlistReader;
 
 // The three store files as binary property lists: a root array of records with fixed
 // keys. Encoding builds the object graph (payloads shared, not copied); a clip whose
@@ -45,4 +48,10 @@ public:
     static std::optional<QList<ClipboardItem>> decodeHistory(const BinaryPlistSource &source);
     static std::optional<QList<StoredSlot>> decodeSlots(const BinaryPlistSource &source);
     static std::optional<QList<SlotSet>> decodeSlotSets(const BinaryPlistSource &source);
+
+    // One clip record in the form of the files above, for records that carry a clip.
+    static BinaryPlistWriter::Ref encodeItem(BinaryPlistWriter &writer, const ClipboardItem &item);
+    static std::optional<ClipboardItem> decodeItem(const BinaryPlistReader &reader, quint64 object);
+    // A UUID string of the files: the plain 8-4-4-4-12 form only.
+    static std::optional<QUuid> parseUuid(const QString &text);
 };

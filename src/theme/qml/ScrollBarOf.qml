@@ -60,7 +60,13 @@ Item {
             const fraction = bar.travel > 0 ? Math.max(0, Math.min(1, handleOffset / bar.travel)) : 0
             const f = bar.flickable
             // A list view only estimates the height of the rows it has not built: it builds
-            // the last ones first, so that the end below is the true one.
+            // the last ones first, so that the end below is the true one; at the top it is
+            // put at its beginning, whose estimated origin would leave the first row under
+            // a section header.
+            if (bar.vertical && fraction === 0 && f instanceof ListView) {
+                f.positionViewAtBeginning()
+                return
+            }
             if (bar.vertical && fraction === 1 && f instanceof ListView)
                 f.positionViewAtEnd()
             if (bar.vertical)

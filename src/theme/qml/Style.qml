@@ -2,10 +2,13 @@ pragma Singleton
 import QtQuick
 
 // Drawing helpers every view shares: colours at another opacity, symbol addresses, the
-// easing time of hover changes and the backdrop's fill.
+// easing time of hover changes, the panel's resize strips and the backdrop's fill.
 QtObject {
     // Easing time of hover and drop-target changes, in milliseconds.
     readonly property int easeOut: 120
+    // Width of the strips along the panel's edges by which it is resized. They lie over
+    // everything, so a control along an edge keeps clear of them.
+    readonly property int resizeEdge: 6
 
     // A colour at another opacity (the palette colours are used at many opacities).
     function alpha(color, opacity) {

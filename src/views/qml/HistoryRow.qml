@@ -11,6 +11,7 @@ Item {
     required property string clipId
     required property string displayName
     required property string previewText
+    required property bool previewMixesDirections
     required property string customName
     required property bool hasName
     required property bool isPinned
@@ -127,11 +128,15 @@ Item {
                 objectName: "rowTitle"
                 visible: !row.hasName
                 width: texts.width
-                text: row.previewText
+                // Qt Quick elides the last line in that line's own direction: a text of
+                // both directions comes wrapped and elided in its own (see WrappedLines).
+                text: row.previewMixesDirections
+                      ? TextLines.elided(row.previewText, title.font, title.width, 2)
+                      : row.previewText
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
+                wrapMode: row.previewMixesDirections ? Text.NoWrap : Text.Wrap
                 maximumLineCount: 2
-                elide: Text.ElideRight
+                elide: row.previewMixesDirections ? Text.ElideNone : Text.ElideRight
                 font: row.showsData ? Theme.monoData : Theme.mono
                 color: row.showsData ? Theme.textSecondary : Theme.textPrimary
             }

@@ -157,6 +157,77 @@ private Q_SLOTS:
         QCOMPARE(rig->view.search().selectedIDText(), clipUnder);
     }
 
+    // A row the user clicks or inspects stays under the pointer: the list does not scroll
+    // rows under the next click. Only a row the opening inspector would cover is brought
+    // back into view, once the list has its new height.
+    void rowsStayUnderThePointer_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("at"); // where the row's centre is, as a part of the list's height
+        QTest::addColumn<bool>("covered"); // by the inspector, where it stayed
+        QTest::newRow("click on a row in the lower half") << QStringLiteral("arm") << 0.8 << false;
+        QTest::newRow("inspecting a row near the top")
+            << QStringLiteral("inspect") << 0.15 << false;
+        QTest::newRow("inspecting a row in the lower half")
+            << QStringLiteral("inspect") << 0.7 << true;
+    }
+
+    void rowsStayUnderThePointer() {
+        QFETCH(QString, action);
+        QFETCH(double, at);
+        QFETCH(bool, covered);
+        for (int i = 0; i < 40; ++i)
+            rig->addText(QStringLiteral("clip %1").arg(i), 1000 - i);
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QVERIFY(list);
+        QTest::qWait(100);
+        const QPointF pointer = list->mapToScene(QPointF(list->width() / 2, list->height() * at));
+        QQuickItem *row = rowAt(pointer);
+        QVERIFY(row);
+        const QString clip = row->property("clipId").toString();
+        QTest::mouseMove(&rig->window, pointer.toPoint());
+        QTRY_VERIFY(row->property("hovering").toBool());
+        const double scrolled = list->property("contentY").toDouble();
+        const double rowTop = row->mapToScene(QPointF(0, 0)).y();
+
+        if (action == QLatin1String("arm")) {
+            click(row);
+        } else {
+            const QList<QQuickItem *> buttons =
+                QuickItems::findAll(row, QStringLiteral("rowButton_inspect"));
+            QCOMPARE(buttons.size(), 1);
+            // Laid out after the pin button.
+            QTRY_VERIFY(buttons.first()->x() > 0);
+            click(buttons.first());
+            QTRY_COMPARE(rig->find(QStringLiteral("inspectorArea"))->height(), 290.0);
+            QTest::qWait(100);
+        }
+        QCOMPARE(rig->view.search().selectedIDText(), clip);
+        QQuickItem *shown = rowAt(pointer);
+        if (!covered) {
+            QCOMPARE(list->property("contentY").toDouble(), scrolled);
+            QVERIFY(shown);
+            QCOMPARE(shown->property("clipId").toString(), clip);
+            QCOMPARE(shown->mapToScene(QPointF(0, 0)).y(), rowTop);
+            return;
+        }
+        // Centred in what is left of the list.
+        QQuickItem *inspected = nullptr;
+        for (QQuickItem *candidate : rig->findVisible(QStringLiteral("historyRow")))
+            if (candidate->property("clipId").toString() == clip)
+                inspected = candidate;
+        QVERIFY(inspected);
+        const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF rowArea =
+            inspected->mapRectToScene(QRectF(0, 0, inspected->width(), inspected->height()));
+        QVERIFY2(area.contains(rowArea), qPrintable(QStringLiteral("row %1–%2 in a list %3–%4")
+                                                        .arg(rowArea.top())
+                                                        .arg(rowArea.bottom())
+                                                        .arg(area.top())
+                                                        .arg(area.bottom())));
+        QVERIFY(qAbs(rowArea.center().y() - area.center().y()) < inspected->height());
+    }
+
     // The list's scroll bar: there while the list is longer than the view; dragging its
     // handle scrolls with it, a press on the track below brings the handle there.
     void listScrollBarScrollsTheList() {
@@ -187,6 +258,46 @@ private Q_SLOTS:
         QTest::mouseClick(&rig->window, Qt::LeftButton, {},
                           bar->mapToScene(QPointF(bar->width() / 2, bar->height() - 2)).toPoint());
         QTRY_VERIFY(list->property("atYEnd").toBool());
+    }
+
+    // Dragged back to the very top, the list shows its first row below the section header
+    // that stays at the top, as it was before any scrolling.
+    void listScrollBarDraggedToTheTopShowsTheFirstRow() {
+        QList<ClipboardItem> added;
+        for (int i = 0; i < 120; ++i) {
+            // Rows of one and of two lines: the list only estimates the rows it has not built.
+            const QString text = i % 3 ? QStringLiteral("clip %1").arg(i)
+                                       : QStringLiteral("clip %1 with a title long enough to take "
+                                                        "two lines of the row, and then some more")
+                                             .arg(i);
+            added.prepend(rig->addText(text, 5000 - i));
+        }
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QQuickItem *bar = rig->find(QStringLiteral("clipListBar"));
+        QTRY_VERIFY(bar && bar->isVisible());
+        QQuickItem *handle = QuickItems::find(bar, QStringLiteral("scrollHandle"));
+        QVERIFY(handle);
+        QQuickItem *firstRowBefore = rowOf(added.first());
+        QVERIFY(firstRowBefore);
+        const double firstRowTop = firstRowBefore->mapToScene(QPointF(0, 0)).y();
+
+        const auto drag = [&](double toY) {
+            const QPointF from =
+                handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+            const QPointF to(from.x(), bar->mapToScene(QPointF(0, toY)).y());
+            QTest::mousePress(&rig->window, Qt::LeftButton, {}, from.toPoint());
+            for (int step = 1; step <= 8; ++step)
+                QTest::mouseMove(&rig->window, (from + (to - from) * step / 8).toPoint());
+            QTest::mouseRelease(&rig->window, Qt::LeftButton, {}, to.toPoint());
+        };
+        drag(bar->height() + 40);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        drag(-40);
+        QTest::qWait(100);
+        QQuickItem *firstRow = rowOf(added.first());
+        QVERIFY(firstRow);
+        QCOMPARE(firstRow->mapToScene(QPointF(0, 0)).y(), firstRowTop);
     }
 
     // A copy while the panel is on screen draws the new row and is done: nothing in the
@@ -277,6 +388,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         click(rig->find(QStringLiteral("inspectorCloseButton")));
         QTRY_VERIFY(!rig->view.isInspecting());
+    }
+
+    // The inspector's scroll bar is dragged by the middle of its visible handle, clear of
+    // the strip along the panel's edge by which the panel is resized.
+    void inspectorScrollBarDragsByItsHandle() {
+        QByteArray lines;
+        for (int line = 1; line <= 400; ++line)
+            lines += "line " + QByteArray::number(line) + '\n';
+        const ClipboardItem clip =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, lines)});
+        showPanel();
+        rig->actions.rowInspect(idText(clip));
+        QTRY_COMPARE(rig->find(QStringLiteral("inspectorArea"))->height(), 290.0);
+        QQuickItem *content = rig->find(QStringLiteral("inspectorContent"));
+        QQuickItem *bar = rig->find(QStringLiteral("inspectorVerticalBar"));
+        QTRY_VERIFY(bar && bar->isVisible());
+        const auto *handle = bar->property("contentItem").value<QQuickItem *>();
+        QVERIFY(handle);
+        const QRect frameBefore = rig->window.geometry();
+        const QPointF grab = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+        QTest::mousePress(&rig->window, Qt::LeftButton, {}, grab.toPoint());
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(&rig->window, (grab + QPointF(0, step * 10)).toPoint());
+        QTest::mouseRelease(&rig->window, Qt::LeftButton, {}, (grab + QPointF(0, 50)).toPoint());
+        QTRY_VERIFY2(content->property("contentY").toDouble() > 0,
+                     qPrintable(QStringLiteral("handle at x %1 of a %2 wide window")
+                                    .arg(grab.x())
+                                    .arg(rig->window.width())));
+        QCOMPARE(rig->window.geometry(), frameBefore);
     }
 
     void rowMenuOffersEveryClipAction() {

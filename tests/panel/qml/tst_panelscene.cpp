@@ -236,6 +236,59 @@ private Q_SLOTS:
                        : QStringLiteral("inspector-text-end"));
     }
 
+    // A long text shows its beginning and a note where it was cut, so that opening it lays
+    // out a bounded part (a line without a place to break costs quadratic time).
+    void inspectorShowsTheBeginningOfALongText() {
+        QByteArray line(256 << 10, 'a');
+        for (qsizetype i = 0; i < line.size(); ++i)
+            line[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+        const ClipboardItem clip = rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, line)});
+        showPanel();
+        inspect(clip);
+        const QString shown = text(QStringLiteral("payloadText"));
+        QVERIFY2(shown.size() < 20000, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.startsWith(QString::fromLatin1(line.first(1000))));
+        QVERIFY2(shown.endsWith(
+                     QStringLiteral("characters of 256 KB. Use Export for the full payload.")),
+                 qPrintable(shown.right(100)));
+        QQuickItem *content = rig->find(QStringLiteral("inspectorContent"));
+        const double end = content->property("contentHeight").toDouble() - content->height();
+        content->setProperty("contentY", end);
+        screenshot(QStringLiteral("inspector-long-text-end"));
+    }
+
+    // Another clip, another chip or another mode starts at the top left of its payload.
+    void inspectorStartsEachPayloadAtItsTop_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another clip") << QStringLiteral("clip");
+        QTest::newRow("another mode") << QStringLiteral("mode");
+    }
+
+    void inspectorStartsEachPayloadAtItsTop() {
+        QFETCH(QString, change);
+        QByteArray lines;
+        for (int line = 1; line <= 300; ++line)
+            lines += "row " + QByteArray::number(line) + " of a long listing\n";
+        const ClipboardItem first =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, lines)});
+        const ClipboardItem second =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::plainText, "second " + lines)});
+        showPanel();
+        inspect(first);
+        QQuickItem *content = rig->find(QStringLiteral("inspectorContent"));
+        QTRY_VERIFY(content->property("contentHeight").toDouble() > 2000);
+        const double end = content->property("contentHeight").toDouble() - content->height();
+        content->setProperty("contentY", end);
+        QTRY_COMPARE(content->property("contentY").toDouble(), end);
+        if (change == QLatin1String("clip"))
+            inspect(second);
+        else
+            rig->scene.inspector().setMode(DecodeMode::Hex);
+        QTRY_COMPARE(content->property("contentY").toDouble(), 0.0);
+        QCOMPARE(content->property("contentX").toDouble(), 0.0);
+        screenshot(QStringLiteral("inspector-another-") + change);
+    }
+
     void inspectorSlidesOnlyWhenTheUserClosesIt_data() {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("slides");
@@ -284,6 +337,71 @@ private Q_SLOTS:
                         .startsWith(QStringLiteral("— binary property list, decoded —\n\n")));
         QCOMPARE(text(QStringLiteral("typeInfo")), QStringLiteral("App-private type"));
         screenshot(QStringLiteral("inspector-plist"));
+    }
+
+    // Too large to decode whole (137 MiB), it is decoded fitted to the inspector; the size
+    // line keeps its full size.
+    void inspectorShowsAnImageTooLargeToDecodeWhole() {
+        QFile file(
+            QStringLiteral(STASHWELL_TEST_DATA "/png-6000x6000-too-large-to-decode-whole.png"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ClipboardItem clip =
+            rig->add({PanelSceneRig::rep(PasteboardTypes::png, file.readAll())});
+        showPanel();
+        inspect(clip);
+        QQuickItem *image = rig->find(QStringLiteral("payloadImage"));
+        QTRY_VERIFY(image->isVisible());
+        QCOMPARE(image->height(), 150.0);
+        QCOMPARE(image->width(), 150.0);
+        QCOMPARE(text(QStringLiteral("payloadImageSize")), QStringLiteral("6000 × 6000 pt"));
+        QTRY_COMPARE(image->property("status").toInt(), 1 /* Image.Ready */);
+        screenshot(QStringLiteral("inspector-image-too-large-to-decode-whole"));
+    }
+
+    // Pixels that do not decode behind a sound header: found out while decoding (off the
+    // main thread), after which the payload shows as its hex dump.
+    void inspectorShowsAnImageThatDoesNotDecodeAsItsDump() {
+        QByteArray damaged = SampleClips::pngOfSunset();
+        const qsizetype pixels = damaged.indexOf("IDAT") + 4;
+        for (qsizetype i = pixels; i < pixels + 16; ++i)
+            damaged[i] = char(~damaged[i]);
+        const ClipboardItem clip = rig->add({PanelSceneRig::rep(PasteboardTypes::png, damaged)});
+        showPanel();
+        inspect(clip);
+        QTRY_VERIFY(rig->find(QStringLiteral("payloadText"))->isVisible());
+        QVERIFY(text(QStringLiteral("payloadText"))
+                    .startsWith(QStringLiteral("00000000  89 50 4e 47")));
+        QVERIFY(!rig->find(QStringLiteral("payloadImage"))->isVisible());
+        screenshot(QStringLiteral("inspector-image-that-does-not-decode"));
+    }
+
+    // A wrapped title cut at its second line ends in its ellipsis at the end of that line,
+    // where the direction of the whole text puts it, also when the line begins with words
+    // of the other direction (Qt Quick lays the cut line out on its own).
+    void mixedDirectionTitlesEndInTheirEllipsis_data() {
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("left to right, its second line in Hebrew")
+            << QStringLiteral("Meeting notes: שלום עולם, הפגישה נדחתה ליום שלישי בשעה שלוש אחרי "
+                              "הצהריים and then the rest of the English text goes on and on");
+        QTest::newRow("right to left, its second line in English")
+            << QStringLiteral("שלום עולם הפגישה נדחתה, and then some English text that goes on "
+                              "and on for a while more and more");
+    }
+
+    void mixedDirectionTitlesEndInTheirEllipsis() {
+        QFETCH(QString, preview);
+        rig->addText(preview);
+        showPanel();
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = rig->find(QStringLiteral("rowTitle"))));
+        // Wrapped and elided in the direction of the whole, then drawn as given.
+        QTRY_VERIFY(title->property("text").toString().endsWith(u'…'));
+        const QStringList lines = title->property("text").toString().split(QChar::LineSeparator);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(preview.startsWith(lines.first()));
+        QCOMPARE(title->property("wrapMode").toInt(), 0); // Text.NoWrap
+        screenshot(QStringLiteral("row-mixed-direction-") +
+                   (preview.isRightToLeft() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
     }
 
     void collapsedPanelShowsTheMiniBar() {

@@ -87,6 +87,25 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(frontmost.current(), std::nullopt, 10000);
     }
 
+    // Text copied in the program's own window came from where the user worked before.
+    void ownWindowLeavesTheLastApplicationInFront() {
+        const std::unique_ptr<WaylandConnection> connection = WaylandConnection::open();
+        QVERIFY(connection);
+        ForeignToplevels toplevels(*connection, {QStringLiteral("stashwell")});
+        const WaylandFrontmostApplication frontmost(toplevels);
+
+        WaylandWindow other(sway.socket(), QStringLiteral("org.example.Notes"));
+        QTRY_COMPARE_WITH_TIMEOUT(toplevels.activeAppId(),
+                                  std::optional(QStringLiteral("org.example.Notes")), 10000);
+        WaylandWindow own(sway.socket(), QStringLiteral("stashwell"));
+        QTRY_COMPARE_WITH_TIMEOUT(toplevels.activeAppId(),
+                                  std::optional(QStringLiteral("stashwell")), 10000);
+
+        QVERIFY(frontmost.current());
+        QCOMPARE(frontmost.current()->name, std::optional(QStringLiteral("Example Notes")));
+        QCOMPARE(frontmost.current()->bundleId, std::optional(QStringLiteral("org.example.Notes")));
+    }
+
     void pasteTargetIsTheLastWindowOfAnotherApplication() {
         const std::unique_ptr<WaylandConnection> connection = WaylandConnection::open();
         QVERIFY(connection);

@@ -1,5 +1,7 @@
 #include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/X11KeySender.h"
 #include "platform/x11/XcbProperties.h"
+#include "support/TextFieldProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,13 +28,40 @@ xcb_window_t root() {
     return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
 }
 
-void setWmClass(QWidget &window, const QByteArray &instance, const QByteArray &wmClass) {
-    const QByteArray value = instance + '\0' + wmClass + '\0';
-    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()),
-                        XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(value.size()),
-                        value.constData());
-    xcb_flush(connection());
+std::optional<xcb_window_t> activeWindow() {
+    return XcbProperties::activeWindow(connection(), root());
 }
+
+// The window of another application: a text field in a process of its own, whose
+// WM_CLASS the test sets.
+class OtherApplication {
+public:
+    bool start(const QString &title) {
+        m_title = title;
+        return m_field.start(title) && window() != XCB_NONE;
+    }
+    bool activate() { return m_field.activate(); }
+    void close() { m_field.close(); }
+
+    xcb_window_t window() const {
+        return xcb_window_t(
+            TextFieldProcess::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                       QLatin1Char('^') + m_title + QLatin1Char('$')})
+                .section(u'\n', 0, 0)
+                .toULong());
+    }
+
+    void setWmClass(const QByteArray &instance, const QByteArray &wmClass) {
+        const QByteArray value = instance + '\0' + wmClass + '\0';
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window(), XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, uint32_t(value.size()), value.constData());
+        xcb_flush(connection());
+    }
+
+private:
+    TextFieldProcess m_field;
+    QString m_title;
+};
 
 } // namespace
 
@@ -40,18 +69,16 @@ class TestX11FrontmostApplication : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_xdg;
-    QWidget *m_window = nullptr;
+    OtherApplication m_other;
 
     QString userApplications() const { return m_xdg.filePath(QStringLiteral("home/applications")); }
     QString systemApplications() const {
         return m_xdg.filePath(QStringLiteral("system/applications"));
     }
 
-    void activate(QWidget &window) {
-        window.show();
-        window.activateWindow();
-        QTRY_COMPARE(XcbProperties::activeWindow(connection(), root()),
-                     std::optional<xcb_window_t>(xcb_window_t(window.winId())));
+    void activateOther() {
+        QVERIFY(m_other.activate());
+        QTRY_COMPARE(activeWindow(), std::optional<xcb_window_t>(m_other.window()));
     }
 
 private Q_SLOTS:
@@ -64,12 +91,11 @@ private Q_SLOTS:
     void init() {
         QDir(userApplications()).removeRecursively();
         QDir(systemApplications()).removeRecursively();
-        m_window = new QWidget;
-        m_window->resize(200, 100);
+        QVERIFY(m_other.start(QStringLiteral("another application")));
     }
 
     void cleanup() {
-        delete m_window;
+        m_other.close();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -82,7 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bundleId");
 
         const QByteArray head = "[Desktop Entry]\nType=Application\n";
-        const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString exe = QFileInfo(QStringLiteral(STASHWELL_TEXT_FIELD_PROBE)).fileName();
         QTest::newRow("StartupWMClass")
             << "home/applications/org.example.Notes.desktop"
             << head + "Name=Notes\nExec=notes %U\nStartupWMClass=NotesMain\n"
@@ -126,8 +152,8 @@ private Q_SLOTS:
         writeFile(m_xdg.filePath(entryPath), entry);
         X11FrontmostApplication frontmost;
 
-        activate(*m_window);
-        setWmClass(*m_window, wmInstance, wmClass);
+        activateOther();
+        m_other.setWmClass(wmInstance, wmClass);
 
         const std::optional<ApplicationInfo> info = frontmost.current();
         QVERIFY(info);
@@ -140,16 +166,16 @@ private Q_SLOTS:
         writeFile(systemApplications() + QStringLiteral("/editor.desktop"), head + "Name=System\n");
         writeFile(userApplications() + QStringLiteral("/editor.desktop"), head + "Name=Mine\n");
         X11FrontmostApplication frontmost;
-        activate(*m_window);
-        setWmClass(*m_window, "editor", "Editor");
+        activateOther();
+        m_other.setWmClass("editor", "Editor");
 
         QCOMPARE(frontmost.current()->name, std::optional<QString>(QStringLiteral("Mine")));
     }
 
     void nameFollowsTheLocaleAndNewEntriesAreFound() {
         X11FrontmostApplication frontmost;
-        activate(*m_window);
-        setWmClass(*m_window, "atlas", "Atlas");
+        activateOther();
+        m_other.setWmClass("atlas", "Atlas");
         QCOMPARE(frontmost.current()->bundleId, std::optional<QString>(QStringLiteral("Atlas")));
 
         writeFile(userApplications() + QStringLiteral("/org.example.Atlas.desktop"),
@@ -166,12 +192,45 @@ private Q_SLOTS:
 
     void absentWithoutAnActiveWindow() {
         X11FrontmostApplication frontmost;
-        activate(*m_window);
+        activateOther();
         QVERIFY(frontmost.current());
 
-        m_window->hide();
+        m_other.close();
 
-        QTRY_COMPARE(XcbProperties::activeWindow(connection(), root()), std::nullopt);
+        QTRY_COMPARE(activeWindow(), std::nullopt);
+        QCOMPARE(frontmost.current(), std::nullopt);
+    }
+
+    // Text copied in the program's own window (its search field) came from where the
+    // user worked before: the program is never the application in front.
+    void ownWindowLeavesTheLastApplicationInFront() {
+        writeFile(userApplications() + QStringLiteral("/org.example.Notes.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Notes\nStartupWMClass=Notes\n");
+        X11KeySender keySender;
+        X11FrontmostApplication frontmost([&] { return keySender.pasteTarget(); });
+        activateOther();
+        m_other.setWmClass("notes", "Notes");
+
+        QWidget own;
+        own.resize(200, 100);
+        own.show();
+        own.activateWindow();
+        QTRY_COMPARE(activeWindow(), std::optional<xcb_window_t>(xcb_window_t(own.winId())));
+
+        const std::optional<ApplicationInfo> info = frontmost.current();
+        QVERIFY(info);
+        QCOMPARE(info->name, std::optional<QString>(QStringLiteral("Notes")));
+        QCOMPARE(info->bundleId, std::optional<QString>(QStringLiteral("org.example.Notes")));
+    }
+
+    void ownWindowWithoutAnEarlierOneIsNoApplication() {
+        m_other.close();
+        X11FrontmostApplication frontmost([] { return xcb_window_t(XCB_NONE); });
+        QWidget own;
+        own.resize(200, 100);
+        own.show();
+        own.activateWindow();
+        QTRY_COMPARE(activeWindow(), std::optional<xcb_window_t>(xcb_window_t(own.winId())));
         QCOMPARE(frontmost.current(), std::nullopt);
     }
 };
