@@ -73,6 +73,7 @@ private:
     xcb_window_t m_window = XCB_NONE;
     xcb_atom_t m_clipboardAtom = XCB_NONE;
     xcb_atom_t m_targetsAtom = XCB_NONE;
+    xcb_atom_t m_incrAtom = XCB_NONE;
     uint8_t m_xfixesFirstEvent = 0;
     // Each read uses the next of these properties, so that a late answer to a read
     // that was given up cannot be taken for an answer to the current one.

@@ -23,9 +23,10 @@ public:
     };
 
     // `otherEvent` receives every event that arrives while a conversion waits and is no
-    // part of its answer.
-    SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor, int wakeFd,
-                      Bounds bounds, std::function<bool()> shouldAbort,
+    // part of its answer. `incrAtom` is the connection's INCR atom (interned once by its
+    // owner: every interning is a round trip to the server).
+    SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor, xcb_atom_t incrAtom,
+                      int wakeFd, Bounds bounds, std::function<bool()> shouldAbort,
                       std::function<void(const xcb_generic_event_t *)> otherEvent);
 
     // The selection's value for `target`, absent when the owner refuses, stalls or
