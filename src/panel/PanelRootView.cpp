@@ -140,15 +140,18 @@ void PanelRootView::setOnScreen(bool onScreen) {
 }
 
 void PanelRootView::refreshAges() {
+    // Ages are only seen while the panel is: off screen none is read (a copy made meanwhile
+    // costs no calendar), and the clock sleeps rather than waking the program for nothing.
+    if (!m_onScreen)
+        return;
     setNow(m_clock.now());
     scheduleClockWake();
 }
 
 void PanelRootView::scheduleClockWake() {
-    // Ages are only seen while the panel is: a hidden panel's clock sleeps rather than
-    // waking the program for nothing, and a shown one wakes when a shown age turns.
+    // A shown panel's clock wakes when a shown age turns.
     m_clockWake.reset();
-    const std::optional<double> next = m_onScreen ? m_search->nextAgeChange() : std::nullopt;
+    const std::optional<double> next = m_search->nextAgeChange();
     if (!next)
         return;
     constexpr double soonest = 0.001; // a timer that fired early comes back for the change

@@ -342,6 +342,10 @@ private Q_SLOTS:
         const double stoppedAt = f->view.now();
         f->scheduler.advance(300);
         QCOMPARE(f->view.now(), stoppedAt);
+        // A copy meanwhile reads no age either.
+        f->addText(u"copied while off screen"_qs);
+        QCOMPARE(f->view.now(), stoppedAt);
+        QCOMPARE(f->scheduler.pendingOneShots(), 0);
 
         // On screen again, the ages are fresh at once and the clock wakes again, once.
         f->view.setOnScreen(true);
