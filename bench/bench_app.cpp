@@ -574,18 +574,60 @@ QMap<QString, long long> cpuTicksByThread(qint64 pid) {
     return ticks;
 }
 
+// Time on a CPU (nanoseconds, from /proc's schedstat) and voluntary context switches (the
+// times it went to sleep and was woken) of every live thread of a process, by thread id.
+struct ThreadTime {
+    long long nanoseconds = 0;
+    long long woken = 0;
+};
+
+QMap<QString, ThreadTime> threadTimes(qint64 pid) {
+    QMap<QString, ThreadTime> times;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!schedstat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        ThreadTime time;
+        time.nanoseconds = schedstat.readAll().split(' ').value(0).toLongLong();
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                time.woken = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        times.insert(task, time);
+    }
+    return times;
+}
+
+// What the threads alive at `after` spent since `before` (a thread started in between
+// counts from nothing; one that ended in between is missed).
+ThreadTime spentBetween(const QMap<QString, ThreadTime> &before,
+                        const QMap<QString, ThreadTime> &after) {
+    ThreadTime spent;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+        const ThreadTime earlier = before.value(thread.key());
+        spent.nanoseconds += thread->nanoseconds - earlier.nanoseconds;
+        spent.woken += thread->woken - earlier.woken;
+    }
+    return spent;
+}
+
 enum class Panel { shown, hidden };
 
 // CPU time of the running program per small text copy (20 copies, one a second), with
 // `in` as the home and the panel as after the start or hidden. Reference in the same run: the
 // program's CPU over the same span with nothing copied, which is subtracted. The share of each
-// thread is listed on stderr (threads that ended in between count in the total only).
+// thread is listed on stderr (threads that ended in between count in the total only). Beside
+// the clock ticks of the total (10 ms each), the same from the threads' nanosecond counters
+// and how often they were woken, per copy.
 void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel panel) {
     constexpr int copies = 20;
     constexpr double spacingSeconds = 1.0;
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     double perCaptureMs = 0;
     double idleMsPerSecond = 0;
+    double liveThreadsMsPerCapture = 0;
+    double wakesPerCapture = 0;
     for (auto _ : state) {
         RunningProgram program(in);
         program.start();
@@ -593,18 +635,26 @@ void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel pane
         if (panel == Panel::hidden)
             program.control(QStringLiteral("--hide"));
         const long long idleBefore = cpuTicks(program.pid());
+        const QMap<QString, ThreadTime> idleTimesBefore = threadTimes(program.pid());
         QThread::msleep(static_cast<unsigned long>(copies * spacingSeconds * 1000));
+        const QMap<QString, ThreadTime> idleTimesAfter = threadTimes(program.pid());
         const long long idleAfter = cpuTicks(program.pid());
         const long long busyBefore = cpuTicks(program.pid());
         const QMap<QString, long long> threadsBefore = cpuTicksByThread(program.pid());
+        const QMap<QString, ThreadTime> busyTimesBefore = threadTimes(program.pid());
         for (int copy = 0; copy < copies; ++copy)
             copyWithXclip(QStringLiteral("small text %1").arg(copy), spacingSeconds);
+        const QMap<QString, ThreadTime> busyTimesAfter = threadTimes(program.pid());
         const QMap<QString, long long> threadsAfter = cpuTicksByThread(program.pid());
         const long long busyAfter = cpuTicks(program.pid());
         const double idleMs = double(idleAfter - idleBefore) * tick;
         const double busyMs = double(busyAfter - busyBefore) * tick;
         perCaptureMs = (busyMs - idleMs) / copies;
         idleMsPerSecond = idleMs / (copies * spacingSeconds);
+        const ThreadTime idle = spentBetween(idleTimesBefore, idleTimesAfter);
+        const ThreadTime busy = spentBetween(busyTimesBefore, busyTimesAfter);
+        liveThreadsMsPerCapture = double(busy.nanoseconds - idle.nanoseconds) / 1e6 / copies;
+        wakesPerCapture = double(busy.woken - idle.woken) / copies;
         for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
             const long long spent = thread.value() - threadsBefore.value(thread.key());
             if (spent > 0)
@@ -614,6 +664,8 @@ void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel pane
     }
     state.counters["cpu_ms_per_capture"] = perCaptureMs;
     state.counters["idle_cpu_ms_per_s"] = idleMsPerSecond;
+    state.counters["live_threads_ms_per_capture"] = liveThreadsMsPerCapture;
+    state.counters["wakes_per_capture"] = wakesPerCapture;
 }
 
 // The capture alone: a short history, nothing on screen to redraw.
