@@ -85,7 +85,8 @@ struct Panel : FakeServices {
     // The panel as it is right after the program built it: no clip's preview worked out yet.
     void freshLogic() {
         logic.reset();
-        logic = std::make_unique<PanelLogic>(window, panelServices());
+        logic = std::make_unique<PanelLogic>(window, store, monitor, settings, notifications,
+                                             keySender, clock, scheduler, programCommands);
     }
 };
 
@@ -189,7 +190,8 @@ struct PanelOnScreen : FakeServices {
     RecordingSaveDialog saveDialog;
     FakeWindowEffects windowEffects;
     ThumbCache thumbs;
-    PanelAssembly panel{panelServices(), saveDialog, thumbs, windowEffects};
+    PanelAssembly panel{store,     monitor,         settings,   notifications, keySender,    clock,
+                        scheduler, programCommands, saveDialog, thumbs,        windowEffects};
 
     PanelOnScreen() {
         panel.controller().toggle();

@@ -66,7 +66,10 @@ struct Panel {
     X11WindowEffects windowEffects;
     RecordingSaveDialog saveDialog;
     ThumbCache thumbs;
-    PanelAssembly assembly{services.panelServices(), saveDialog, thumbs, windowEffects};
+    PanelAssembly assembly{
+        services.store,     services.monitor, services.settings,  services.notifications,
+        services.keySender, services.clock,   services.scheduler, services.programCommands,
+        saveDialog,         thumbs,           windowEffects};
     FloatingPanel &window = assembly.window();
     PanelController &controller = assembly.controller();
     PanelScene &scene = assembly.scene();

@@ -1,7 +1,7 @@
 #include "app/AutoPasteNotice.h"
 
 #include "app/FrontDialog.h"
-#include "theme/PanelKeys.h"
+#include "commands/PanelKeys.h"
 
 #include <QMessageBox>
 

@@ -2,9 +2,9 @@
 
 #include "capture/ClipboardMonitor.h"
 #include "capture/Paster.h"
+#include "commands/PanelKeys.h"
 #include "platform/NotificationCenter.h"
 #include "store/HistoryStore.h"
-#include "theme/PanelKeys.h"
 
 namespace {
 QString slotPrefix(int index) {

@@ -96,7 +96,8 @@ void PlatformBackends::choosePasteRoads(const std::function<bool()> &offerAsPrim
         // wlroots: the toplevel list gives any window the keyboard back, XWayland's too;
         // sway ignores an X client's request for it.
         roads = {virtualKeyboard.get()};
-        m_giveKeyboardBack = [raw = virtualKeyboard.get()] { raw->giveKeyboardBack(); };
+        m_giveKeyboardBack = [raw = virtualKeyboard.get()] { return raw->giveKeyboardBack(); };
+        m_panelInputHint = X11WindowEffects::InputHint::IgnoredOnMap;
     } else if (virtualKeyboard->isTrusted()) {
         roads = {xtest.get(), virtualKeyboard.get()};
     } else {
@@ -106,6 +107,10 @@ void PlatformBackends::choosePasteRoads(const std::function<bool()> &offerAsPrim
         roads = {xtest.get(), fakeInput.get()};
         m_pasteRoads.push_back(std::move(fakeInput));
     }
+    // Elsewhere an X window the user worked in gets the keyboard back by the window
+    // manager of XWayland; for a native one the compositor chooses as the panel hides.
+    if (!m_giveKeyboardBack)
+        m_giveKeyboardBack = [raw = xtest.get()] { return raw->giveFocusBack(); };
     const QHash<const KeySender *, QString> roadNames{
         {xtest.get(), QStringLiteral("XTest into XWayland windows")},
         {virtualKeyboard.get(), QStringLiteral("Wayland virtual keyboard")},
@@ -181,11 +186,13 @@ std::unique_ptr<PlatformBackends> PlatformBackends::choose(const QString &appId)
         report.frontmostApplication = QStringLiteral("EWMH active window");
         report.paste = keySender->isTrusted() ? QStringLiteral("XTest")
                                               : QStringLiteral("none (the X server has no XTest)");
+        backends->m_giveKeyboardBack = [raw = keySender.get()] { return raw->giveFocusBack(); };
         backends->m_keySender = std::move(keySender);
     }
     backends->m_hotKeyRoads = std::make_unique<HotKeyRoads>(
         hotKeyRoadsOf(display->first, display->second, backends->m_wayland != nullptr, appId));
-    backends->m_windowEffects = std::make_unique<X11WindowEffects>(backends->m_giveKeyboardBack);
+    backends->m_windowEffects = std::make_unique<X11WindowEffects>(backends->m_giveKeyboardBack,
+                                                                   backends->m_panelInputHint);
     return backends;
 }
 

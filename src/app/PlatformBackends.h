@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PlatformReport.h"
+#include "platform/x11/X11WindowEffects.h"
 
 #include <QString>
 #include <functional>
@@ -54,8 +55,11 @@ private:
     // The roads of a Wayland session's paste, which m_keySender chooses among.
     std::vector<std::unique_ptr<KeySender>> m_pasteRoads;
     std::unique_ptr<KeySender> m_keySender;
-    // Where the panel got the keyboard though it asked not to (sway), this gives it back.
-    std::function<void()> m_giveKeyboardBack;
+    // Gives the keyboard from the panel back to the window the user works in: after the
+    // keyboard road through the panel, and where the panel got the keyboard though it asked
+    // not to (sway, m_panelInputHint).
+    std::function<bool()> m_giveKeyboardBack;
+    X11WindowEffects::InputHint m_panelInputHint = X11WindowEffects::InputHint::Honoured;
     std::unique_ptr<HotKeyRoads> m_hotKeyRoads;
     std::unique_ptr<WindowEffects> m_windowEffects;
     // All but the hot keys, named where each is chosen.

@@ -4,6 +4,7 @@
 #include "finale/FinaleClipService.h"
 #include "store/DataFolder.h"
 
+#include <QSystemTrayIcon>
 #include <utility>
 
 ProgramServices::ProgramServices(const PlatformBackends &platform, HotKeyCenter &hotKeys,
@@ -11,9 +12,11 @@ ProgramServices::ProgramServices(const PlatformBackends &platform, HotKeyCenter 
                                  Folders folders)
     : platform(platform)
     , hotKeys(hotKeys)
+    , hotKeyRoads(&platform.hotKeyRoads())
     , settings(std::move(settings))
     , loginItem(std::move(loginItem))
-    , folders(std::move(folders)) {}
+    , folders(std::move(folders))
+    , trayAvailable(&QSystemTrayIcon::isSystemTrayAvailable) {}
 
 ProgramServices ProgramServices::forThisUser(const PlatformBackends &platform,
                                              HotKeyCenter &hotKeys, const QString &appId) {
@@ -27,23 +30,4 @@ ProgramServices ProgramServices::forThisUser(const PlatformBackends &platform,
             .finaleCachesRoot = FinaleClipService::defaultCachesRoot(),
             .appDataRoot = dataRoot.isEmpty() ? std::nullopt : std::optional<QString>(dataRoot),
         });
-}
-
-AppDelegate::Platform ProgramServices::delegatePlatform() {
-    return {
-        .pasteboard = platform.pasteboard(),
-        .frontmostApplication = platform.frontmostApplication(),
-        .keySender = platform.keySender(),
-        .clock = clock,
-        .scheduler = scheduler,
-        .notifications = notifications,
-        .hotKeys = hotKeys,
-        .loginItem = loginItem,
-        .settings = *settings,
-        .windowEffects = platform.windowEffects(),
-        .finaleCachesRoot = folders.finaleCachesRoot,
-        .appDataRoot = folders.appDataRoot,
-        .folderWatcher = &folderWatcher,
-        .hotKeyRoads = &platform.hotKeyRoads(),
-    };
 }

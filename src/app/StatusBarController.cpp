@@ -1,35 +1,33 @@
 #include "app/StatusBarController.h"
 
-#include "app/FrontDialog.h"
-#include "app/GnomeCustomShortcuts.h"
+#include "app/ProgramMenu.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSystemTrayIcon>
 
+using Action = StatusMenu::Action;
+
 StatusBarController::StatusBarController(HistoryStore &store, ClipboardMonitor &monitor,
-                                         PanelController &panelController, KeySender &keySender,
-                                         LoginItem &loginItem, QObject *parent)
+                                         PanelController &panelController, ProgramMenu &program,
+                                         StatusMenuHost &host, QObject *parent)
     : QObject(parent)
-    , m_statusMenu(store, monitor, panelController, keySender, loginItem, *this)
+    , m_program(program)
+    , m_statusMenu(store, monitor, panelController, program, host)
     , m_menu(std::make_unique<QMenu>())
     , m_trayIcon(new QSystemTrayIcon(QIcon(iconPath), this)) {
-    for (const StatusMenu::Entry &entry : StatusMenu::initialEntries()) {
-        if (!entry.action) {
+    for (const MenuEntry &entry : StatusMenu::initialEntries()) {
+        const Action *what = std::get_if<Action>(&entry.command);
+        if (!what) {
             m_actions.append(m_menu->addSeparator());
             continue;
         }
         QAction *action = m_menu->addAction(entry.title);
         action->setCheckable(entry.checkable);
         action->setShortcut(entry.shortcut);
-        const StatusMenu::Action what = *entry.action;
-        connect(action, &QAction::triggered, this, [this, what] { m_statusMenu.trigger(what); });
+        connect(action, &QAction::triggered, this,
+                [this, action = *what] { m_statusMenu.trigger(action); });
         m_actions.append(action);
     }
     // An entry's help shows as a tool tip where the pointer rests on it.
@@ -50,9 +48,9 @@ StatusBarController::StatusBarController(HistoryStore &store, ClipboardMonitor &
 StatusBarController::~StatusBarController() = default;
 
 void StatusBarController::refresh() {
-    const QList<StatusMenu::Entry> entries = m_statusMenu.entries();
+    const QList<MenuEntry> entries = m_statusMenu.entries();
     for (qsizetype i = 0; i < entries.size() && i < m_actions.size(); ++i) {
-        if (!entries[i].action)
+        if (entries[i].kind != MenuEntry::Kind::Command)
             continue;
         m_actions[i]->setText(entries[i].title);
         m_actions[i]->setChecked(entries[i].checked);
@@ -60,31 +58,17 @@ void StatusBarController::refresh() {
     }
 }
 
-QString StatusBarController::hotKeySetupTitle() {
-    return QStringLiteral("Set Up Hot Keys…");
-}
-
-QString StatusBarController::hotKeySetupText() {
-    return QStringLiteral("Stashwell's hot keys do not reach every window on this desktop: it "
-                          "gives keys to the window in front and offers programs no global "
-                          "shortcuts that bind them all. Where an X11 (XWayland) window is in "
-                          "front they still work.\n\n"
-                          "Bind these commands to the same keys in your desktop's keyboard "
-                          "settings (GNOME: Keyboard → Custom Shortcuts; sway: bindsym … exec):"
-                          "\n\n") +
-           HotKeySetup::commandLinesText() +
-           QStringLiteral("\n\n    stashwell --hide, --show, --quit");
-}
-
 void StatusBarController::setHotKeySetupOffered(bool offered) {
+    m_program.setHotKeySetupOffered(offered);
     if (!m_hotKeySetup && offered) {
         // Outside the entries of the status menu, which stay aligned with m_actions.
-        m_hotKeySetup = new QAction(hotKeySetupTitle(), m_menu.get());
-        connect(m_hotKeySetup, &QAction::triggered, this, &StatusBarController::runHotKeySetup);
+        m_hotKeySetup = new QAction(m_program.entry(Action::SetUpHotKeys).title, m_menu.get());
+        connect(m_hotKeySetup, &QAction::triggered, this,
+                [this] { m_statusMenu.trigger(Action::SetUpHotKeys); });
         QAction *about = nullptr;
-        const QList<StatusMenu::Entry> entries = StatusMenu::initialEntries();
+        const QList<MenuEntry> entries = StatusMenu::initialEntries();
         for (qsizetype i = 0; i < entries.size() && i < m_actions.size(); ++i)
-            if (entries[i].action == StatusMenu::Action::ShowAbout)
+            if (entries[i].command == MenuCommand(Action::ShowAbout))
                 about = m_actions[i];
         m_menu->insertAction(about, m_hotKeySetup);
     }
@@ -94,100 +78,4 @@ void StatusBarController::setHotKeySetupOffered(bool offered) {
 
 bool StatusBarController::isHotKeySetupOffered() const {
     return m_hotKeySetup && m_hotKeySetup->isVisible();
-}
-
-std::unique_ptr<QMessageBox> StatusBarController::hotKeySetupBox(HotKeySetup::Desktop desktop) {
-    auto box = std::make_unique<QMessageBox>();
-    box->setWindowTitle(QStringLiteral("Stashwell Hot Keys"));
-    box->setIcon(QMessageBox::Information);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    switch (desktop) {
-    case HotKeySetup::Desktop::Gnome: {
-        box->setIcon(QMessageBox::Question);
-        box->setText(QStringLiteral("Add Stashwell's hot keys to GNOME's keyboard shortcuts?"));
-        box->setInformativeText(
-            QStringLiteral("GNOME gives keys to the window in front, so Stashwell's own hot keys "
-                           "work only while an X11 window is in front. Stashwell can add six "
-                           "custom shortcuts (Settings → Keyboard → Custom Shortcuts) that run "
-                           "its command line with the same keys:\n\n") +
-            HotKeySetup::commandLinesText() +
-            QStringLiteral("\n\nYour own custom shortcuts stay as they are."));
-        QPushButton *add = box->addButton(QStringLiteral("Add Shortcuts"), QMessageBox::AcceptRole);
-        QPushButton *cancel = box->addButton(QMessageBox::Cancel);
-        box->setDefaultButton(add);
-        box->setEscapeButton(cancel);
-        break;
-    }
-    case HotKeySetup::Desktop::Sway:
-        box->setText(QStringLiteral("Bind Stashwell's hot keys in sway"));
-        box->setInformativeText(
-            QStringLiteral("sway gives keys to the window in front, so Stashwell's own hot keys "
-                           "work only while an X11 window is in front. Add these lines to "
-                           "~/.config/sway/config, then run swaymsg reload:\n\n") +
-            HotKeySetup::swayConfigLines().join(u'\n'));
-        box->addButton(QMessageBox::Ok);
-        break;
-    case HotKeySetup::Desktop::Other:
-        box->setText(hotKeySetupText());
-        box->addButton(QMessageBox::Ok);
-        break;
-    }
-    return box;
-}
-
-void StatusBarController::runHotKeySetup() {
-    const HotKeySetup::Desktop desktop = HotKeySetup::desktopOf(
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP"), qEnvironmentVariable("SWAYSOCK"));
-    const std::unique_ptr<QMessageBox> box = hotKeySetupBox(desktop);
-    FrontDialog::bringToFront(*box);
-    box->exec();
-    if (desktop != HotKeySetup::Desktop::Gnome || box->clickedButton() != box->defaultButton())
-        return;
-    QString error;
-    const bool added = GnomeCustomShortcuts().addProgramShortcuts(&error);
-    QMessageBox outcome(added ? QMessageBox::Information : QMessageBox::Warning,
-                        QStringLiteral("Stashwell Hot Keys"),
-                        added ? QStringLiteral("The shortcuts were added: the keys now work in "
-                                               "every window.")
-                              : QStringLiteral("The shortcuts could not be added: ") + error,
-                        QMessageBox::Ok);
-    FrontDialog::bringToFront(outcome);
-    outcome.exec();
-}
-
-std::unique_ptr<QMessageBox> StatusBarController::clearHistoryAlert() {
-    auto alert = std::make_unique<QMessageBox>();
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(QStringLiteral("Stashwell"));
-    alert->setText(StatusMenu::clearMessage);
-    alert->setInformativeText(StatusMenu::clearInformativeText());
-    QPushButton *clear = alert->addButton(StatusMenu::clearButton, QMessageBox::AcceptRole);
-    QPushButton *cancel = alert->addButton(StatusMenu::cancelButton, QMessageBox::RejectRole);
-    alert->setDefaultButton(clear);
-    // Closing the alert any other way (Escape, the window's close button) keeps the history.
-    alert->setEscapeButton(cancel);
-    return alert;
-}
-
-bool StatusBarController::confirmClearHistory() {
-    const std::unique_ptr<QMessageBox> alert = clearHistoryAlert();
-    FrontDialog::bringToFront(*alert);
-    alert->exec();
-    return alert->clickedButton() == alert->defaultButton();
-}
-
-void StatusBarController::showAbout() {
-    QMessageBox about(QMessageBox::NoIcon, QStringLiteral("About Stashwell"),
-                      QStringLiteral("<p><b>%1</b> %2</p><p>Keeps everything you copy.</p>")
-                          .arg(QCoreApplication::applicationName().toHtmlEscaped(),
-                               QCoreApplication::applicationVersion().toHtmlEscaped()),
-                      QMessageBox::Ok);
-    about.setObjectName(QStringLiteral("aboutBox"));
-    about.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    FrontDialog::bringToFront(about);
-    about.exec();
-}
-
-void StatusBarController::quit() {
-    QCoreApplication::quit();
 }

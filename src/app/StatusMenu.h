@@ -1,43 +1,25 @@
 #pragma once
 
-#include <QKeySequence>
+#include "commands/MenuEntry.h"
+#include "commands/ProgramCommand.h"
+
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
-#include <optional>
 
 class ClipboardMonitor;
 class HistoryStore;
-class KeySender;
-class LoginItem;
 class PanelController;
+class ProgramMenu;
 class StatusMenuHost;
 
 // The tray menu without its widgets: the entries with their titles and states, and what
 // each entry does. The menu keeps no state of its own: every time it opens, titles and
-// check marks are read afresh from the panel, the monitor, the paste permission and the
-// login item, so changes made elsewhere always show.
+// check marks are read afresh from the panel, the monitor and the program's own commands
+// (the paste permission, the login item), so changes made elsewhere always show.
 class StatusMenu {
 public:
-    enum class Action {
-        TogglePanel,
-        TogglePause,
-        ClearHistory,
-        EnableAutoPaste,
-        ToggleLaunchAtLogin,
-        ShowAbout,
-        Quit,
-    };
-
-    struct Entry {
-        std::optional<Action> action; // absent: a separator
-        QString title;
-        bool checkable = false;
-        bool checked = false;
-        QKeySequence shortcut;
-        QString helpText; // shown when the pointer rests on the entry
-        friend bool operator==(const Entry &, const Entry &) = default;
-    };
+    using Action = ProgramCommand::Tray;
 
     static constexpr QLatin1StringView clearMessage{"Clear clipboard history?"};
     static constexpr QLatin1StringView clearButton{"Clear"};
@@ -45,12 +27,13 @@ public:
     static QString clearInformativeText();
 
     StatusMenu(HistoryStore &store, ClipboardMonitor &monitor, PanelController &panelController,
-               KeySender &keySender, LoginItem &loginItem, StatusMenuHost &host);
+               ProgramMenu &program, StatusMenuHost &host);
 
-    // The menu as it is built, before it first opens.
-    static QList<Entry> initialEntries();
+    // The menu as it is built, before it first opens: a command entry for each action, a
+    // separator between groups.
+    static QList<MenuEntry> initialEntries();
     // The menu as it reads when it opens now: same entries, refreshed titles and states.
-    QList<Entry> entries() const;
+    QList<MenuEntry> entries() const;
 
     void trigger(Action action);
 
@@ -61,7 +44,6 @@ private:
     HistoryStore &m_store;
     ClipboardMonitor &m_monitor;
     PanelController &m_panelController;
-    KeySender &m_keySender;
-    LoginItem &m_loginItem;
+    ProgramMenu &m_program;
     StatusMenuHost &m_host;
 };

@@ -158,7 +158,7 @@ int main(int argc, char *argv[]) {
     HotKeyCenter &hotKeys = HotKeyCenter::shared();
 
     ProgramServices services = ProgramServices::forThisUser(*platform, hotKeys, appId);
-    AppDelegate delegate(services.delegatePlatform());
+    AppDelegate delegate(services);
 
     // Every road out ends in the same save: the tray's Quit and the signals quit the event
     // loop (aboutToQuit), a session that ends asks for our data first (commitDataRequest),

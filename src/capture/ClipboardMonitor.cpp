@@ -67,24 +67,25 @@ std::optional<QList<PasteboardItem>> pasteboardItemsFor(const ClipboardItem &ite
 
 ClipboardMonitor::ClipboardMonitor(Pasteboard &pasteboard,
                                    FrontmostApplication &frontmostApplication, HistoryStore &store,
-                                   const Clock &clock, Scheduler &scheduler, QObject *parent)
+                                   const Clock &clock, Scheduler &scheduler, FinaleArming *finale,
+                                   QObject *parent)
     : QObject(parent)
     , m_pasteboard(pasteboard)
     , m_frontmostApplication(frontmostApplication)
     , m_store(store)
     , m_clock(clock)
     , m_scheduler(scheduler)
+    , m_finaleService(finale)
     , m_lastChangeCount(pasteboard.changeCount()) {}
 
 ClipboardMonitor::~ClipboardMonitor() {
-    if (m_hasChangeNotice)
+    if (m_started)
         m_pasteboard.notifyChanges(nullptr);
 }
 
 void ClipboardMonitor::start() {
-    m_hasChangeNotice = m_pasteboard.notifyChanges([this] { onPasteboardNotice(); });
-    if (!m_hasChangeNotice)
-        m_scheduler.every(pollInterval, this, [this] { poll(); });
+    m_started = true;
+    m_pasteboard.notifyChanges([this] { onPasteboardNotice(); });
 }
 
 void ClipboardMonitor::setPaused(bool paused) {
@@ -94,23 +95,19 @@ void ClipboardMonitor::setPaused(bool paused) {
     Q_EMIT isPausedChanged();
 }
 
-void ClipboardMonitor::poll() {
-    const qint64 changeCount = m_pasteboard.changeCount();
-    if (changeCount == m_lastChangeCount)
-        return;
-    // Consumed from here on, whatever happens to it: a copy made during a pause is
-    // never captured, not even after capture resumes.
-    m_lastChangeCount = changeCount;
-    if (m_paused)
-        return;
-    attemptCapture(changeCount, retries);
-}
-
 void ClipboardMonitor::onPasteboardNotice() {
     const std::optional<ReadWait> wait = std::exchange(m_readWait, std::nullopt);
-    poll();
-    // Otherwise a newer change has superseded the one that waited, and has its own attempt.
-    if (wait && m_pasteboard.changeCount() == wait->changeCount)
+    const qint64 changeCount = m_pasteboard.changeCount();
+    if (changeCount != m_lastChangeCount) {
+        // Consumed from here on, whatever happens to it: a copy made during a pause is
+        // never captured, not even after capture resumes.
+        m_lastChangeCount = changeCount;
+        if (!m_paused)
+            attemptCapture(changeCount, retries);
+        return;
+    }
+    // The read of a change that was waited for has come further (or ended).
+    if (wait && changeCount == wait->changeCount)
         attemptCapture(wait->changeCount, wait->attemptsLeft);
 }
 
@@ -126,6 +123,11 @@ void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
     if (m_pasteboard.isReading()) {
         waitForRead(changeCount, attemptsLeft);
         return;
+    }
+    if (const qsizetype oversized = m_pasteboard.oversizedImageBytes();
+        oversized > 0 && m_lastImageTooLarge != changeCount) {
+        m_lastImageTooLarge = changeCount;
+        Q_EMIT imageTooLarge(oversized);
     }
     QList<Representation> reps = readableRepresentations(items);
     if (reps.isEmpty()) {
@@ -144,13 +146,8 @@ void ClipboardMonitor::attemptCapture(qint64 changeCount, int attemptsLeft) {
 }
 
 void ClipboardMonitor::waitForRead(qint64 changeCount, int attemptsLeft) {
-    if (m_hasChangeNotice) {
-        m_readWait = ReadWait{changeCount, attemptsLeft};
-        return;
-    }
-    m_scheduler.after(retryInterval, this, [this, changeCount, attemptsLeft] {
-        attemptCapture(changeCount, attemptsLeft);
-    });
+    // The backend's notice of the end of the read brings the next attempt.
+    m_readWait = ReadWait{changeCount, attemptsLeft};
 }
 
 bool ClipboardMonitor::arm(const ClipboardItem &item, bool plainTextOnly) {

@@ -17,9 +17,10 @@ class Scheduler;
 
 // Turns every new copy made by another application into a clip at the top of the
 // history, and writes clips back onto the pasteboard (arming). It looks at the
-// pasteboard when the backend's change notice says so; a backend without one is polled
-// five times a second. Both halves share `lastChangeCount`: the program's own writes
-// record the count they produced, so the next look sees no change. Main thread only.
+// pasteboard when the backend's change notice says so, and again while a copy whose
+// bytes are not there yet has attempts left. Both halves share `lastChangeCount`: the
+// program's own writes record the count they produced, so the next look sees no change.
+// Main thread only.
 class ClipboardMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
@@ -30,27 +31,24 @@ public:
     static constexpr QLatin1StringView passwordManagerHintType =
         PasteboardTypes::passwordManagerHint;
 
-    static constexpr double pollInterval = 0.2;
     static constexpr double retryInterval = 0.25;
     static constexpr int retries = 10;
     static constexpr qsizetype maxRepresentationBytes = Pasteboard::maxPayloadBytes;
 
     // Reads the change count once, so whatever is on the pasteboard now is never captured.
+    // Finale music clips are armed through `finale` instead of the pasteboard; without one
+    // they go onto the pasteboard like any clip.
     ClipboardMonitor(Pasteboard &pasteboard, FrontmostApplication &frontmostApplication,
                      HistoryStore &store, const Clock &clock, Scheduler &scheduler,
-                     QObject *parent = nullptr);
+                     FinaleArming *finale = nullptr, QObject *parent = nullptr);
     ~ClipboardMonitor() override;
 
-    // Starts watching: through the pasteboard's change notice where it has one, by polling
-    // otherwise. Call once.
+    // Starts watching, through the pasteboard's change notice. Call once.
     void start();
 
     // While paused, new changes are consumed without being captured.
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused);
-
-    // Finale music clips are armed through this service instead of the pasteboard.
-    void setFinaleService(FinaleArming *service) { m_finaleService = service; }
 
     // The last change count the monitor consumed or produced itself.
     qint64 lastChangeCount() const { return m_lastChangeCount; }
@@ -68,6 +66,10 @@ public:
 
 Q_SIGNALS:
     void isPausedChanged();
+    // A copy of an image larger than a representation may be (`bytes`) was captured
+    // without it, or not at all, because no other form of the image fitted either. Once
+    // per copy; nothing else tells the user.
+    void imageTooLarge(qint64 bytes);
 
 private:
     // A capture attempt that waits for the backend to finish reading its change.
@@ -76,7 +78,6 @@ private:
         int attemptsLeft;
     };
 
-    void poll();
     void onPasteboardNotice();
     void attemptCapture(qint64 changeCount, int attemptsLeft);
     void waitForRead(qint64 changeCount, int attemptsLeft);
@@ -87,9 +88,10 @@ private:
     HistoryStore &m_store;
     const Clock &m_clock;
     Scheduler &m_scheduler;
-    FinaleArming *m_finaleService = nullptr;
+    FinaleArming *const m_finaleService;
     qint64 m_lastChangeCount;
     bool m_paused = false;
-    bool m_hasChangeNotice = false;
+    bool m_started = false;
     std::optional<ReadWait> m_readWait;
+    qint64 m_lastImageTooLarge = -1; // change count of the last imageTooLarge()
 };

@@ -1,7 +1,8 @@
 #include "panel/PanelActions.h"
 
 #include "capture/ClipboardMonitor.h"
-#include "model/UuidText.h"
+#include "commands/PanelKeys.h"
+#include "commands/ProgramCommands.h"
 #include "panel/NamePrompt.h"
 #include "panel/PanelController.h"
 #include "panel/PanelRootView.h"
@@ -10,10 +11,8 @@
 #include "panel/PanelWindow.h"
 #include "platform/KeySender.h"
 #include "store/HistoryStore.h"
-#include "theme/MenuEntry.h"
-#include "theme/PanelKeys.h"
 
-#include <QVariantMap>
+#include <algorithm>
 
 namespace {
 QString quoted(const QString &prefix, const QString &name) {
@@ -35,25 +34,21 @@ std::optional<SlotSet> findSet(const HistoryStore &store, const QString &setId) 
 MenuEntry slotSetEntry(PanelCommand::SlotSet command, const QString &title, const QUuid &setId,
                        bool destructive = false) {
     MenuEntry entry = MenuEntry::item(command, title, destructive);
-    entry.argument = uuidText(setId);
+    entry.argument = setId;
     return entry;
 }
 } // namespace
 
 PanelActions::PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
-                           PanelController &controller, PanelWindow &window, PanelRootView &view,
-                           PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
-                           QObject *parent)
+                           PanelController &controller, PanelRootView &view,
+                           ProgramCommands &program, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_monitor(monitor)
     , m_keySender(keySender)
     , m_controller(controller)
-    , m_window(window)
     , m_view(view)
-    , m_search(search)
-    , m_toast(toast)
-    , m_prompt(prompt) {
+    , m_program(program) {
     connect(&m_store, &HistoryStore::itemsChanged, this,
             &PanelActions::closeInspectorWhenClipIsGone);
 }
@@ -128,7 +123,7 @@ void PanelActions::rowArmPlain(const QString &clipId) {
 
 void PanelActions::rowInspect(const QString &clipId) {
     if (const auto clip = listedClip(clipId)) {
-        m_search.setSelectedID(clip->id);
+        m_view.search().setSelectedID(clip->id);
         m_view.setInspecting(clip);
     }
 }
@@ -152,7 +147,7 @@ void PanelActions::rowSaveToSlot(const QString &clipId, int slotIndex) {
     if (!clip || !validSlot(slotIndex))
         return;
     m_store.setSlot(slotIndex, clip);
-    m_toast.show(QStringLiteral("SAVED TO SLOT ") + QString::number(slotIndex + 1));
+    m_view.toast().show(QStringLiteral("SAVED TO SLOT ") + QString::number(slotIndex + 1));
 }
 
 void PanelActions::rowRename(const QString &clipId) {
@@ -165,18 +160,18 @@ void PanelActions::rowClearName(const QString &clipId) {
     if (!clip)
         return;
     m_store.setName(std::nullopt, clip->id);
-    m_toast.show(QStringLiteral("Name cleared"));
+    m_view.toast().show(QStringLiteral("Name cleared"));
 }
 
 void PanelActions::promptRename(const ClipboardItem &item) {
     const auto name = item.trimmedName();
     const QUuid id = item.id;
-    m_prompt.ask(name ? QStringLiteral("Rename clip") : QStringLiteral("Name this clip"),
-                 name.value_or(QString()), QStringLiteral("Clip name"),
-                 [this, id](const QString &newName) {
-                     m_store.setName(newName, id);
-                     m_toast.show(quoted(QStringLiteral("Named "), newName));
-                 });
+    m_view.prompt().ask(name ? QStringLiteral("Rename clip") : QStringLiteral("Name this clip"),
+                        name.value_or(QString()), QStringLiteral("Clip name"),
+                        [this, id](const QString &newName) {
+                            m_store.setName(newName, id);
+                            m_view.toast().show(quoted(QStringLiteral("Named "), newName));
+                        });
 }
 
 void PanelActions::tileActivate(int slotIndex, bool paste) {
@@ -189,11 +184,11 @@ void PanelActions::tileSaveLatest(int slotIndex) {
         return;
     const QList<ClipboardItem> &items = m_store.items();
     if (items.isEmpty()) {
-        m_toast.show(QStringLiteral("Nothing to save yet"));
+        m_view.toast().show(QStringLiteral("Nothing to save yet"));
         return;
     }
     m_store.setSlot(slotIndex, items.first());
-    m_toast.show(QStringLiteral("Saved to slot ") + QString::number(slotIndex + 1));
+    m_view.toast().show(QStringLiteral("Saved to slot ") + QString::number(slotIndex + 1));
 }
 
 void PanelActions::tileInspect(int slotIndex) {
@@ -207,8 +202,8 @@ void PanelActions::tileClear(int slotIndex) {
     if (const auto clip = slotClip(slotIndex); clip && isInspected(clip->id))
         m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
     m_store.setSlot(slotIndex, std::nullopt);
-    m_toast.show(QStringLiteral("Slot ") + QString::number(slotIndex + 1) +
-                 QStringLiteral(" cleared"));
+    m_view.toast().show(QStringLiteral("Slot ") + QString::number(slotIndex + 1) +
+                        QStringLiteral(" cleared"));
 }
 
 void PanelActions::tileRename(int slotIndex) {
@@ -223,14 +218,14 @@ void PanelActions::tileDropItem(int slotIndex, const QUuid &clipId) {
     if (!clip)
         return;
     m_store.setSlot(slotIndex, clip);
-    m_toast.show(QStringLiteral("Dropped into slot ") + QString::number(slotIndex + 1));
+    m_view.toast().show(QStringLiteral("Dropped into slot ") + QString::number(slotIndex + 1));
 }
 
 bool PanelActions::canSaveSlotSet() const {
     return m_store.hasFilledSlots();
 }
 
-QVariantList PanelActions::slotSetMenu() const {
+QList<MenuEntry> PanelActions::slotSetMenu() const {
     using Command = PanelCommand::SlotSet;
     MenuEntry save = MenuEntry::item(Command::Save, QStringLiteral("Save Current Slots as Set…"));
     save.enabled = canSaveSlotSet();
@@ -240,19 +235,18 @@ QVariantList PanelActions::slotSetMenu() const {
         menu.append(MenuEntry::sectionTitled(QStringLiteral("Saved Sets")));
     }
     for (const SlotSet &set : m_store.slotSets()) {
-        MenuEntry entry =
-            MenuEntry::submenuTitled(set.name + QStringLiteral("  (") +
-                                     QString::number(set.entries.size()) + QLatin1Char(')'));
-        entry.submenu = {
-            slotSetEntry(Command::Load, QStringLiteral("Load"), set.id),
-            slotSetEntry(Command::Update, QStringLiteral("Update to Current Slots"), set.id),
-            slotSetEntry(Command::Rename, QStringLiteral("Rename…"), set.id),
-            MenuEntry::divider(),
-            slotSetEntry(Command::Delete, QStringLiteral("Delete"), set.id, true),
-        };
-        menu.append(entry);
+        menu.append(MenuEntry::submenuTitled(
+            set.name + QStringLiteral("  (") + QString::number(set.entries.size()) +
+                QLatin1Char(')'),
+            {
+                slotSetEntry(Command::Load, QStringLiteral("Load"), set.id),
+                slotSetEntry(Command::Update, QStringLiteral("Update to Current Slots"), set.id),
+                slotSetEntry(Command::Rename, QStringLiteral("Rename…"), set.id),
+                MenuEntry::divider(),
+                slotSetEntry(Command::Delete, QStringLiteral("Delete"), set.id, true),
+            }));
     }
-    return MenuEntry::toVariants(menu);
+    return menu;
 }
 
 void PanelActions::runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId) {
@@ -278,33 +272,33 @@ void PanelActions::saveSlotSet() {
 }
 
 void PanelActions::promptSaveSlotSet() {
-    m_prompt.ask(QStringLiteral("Save current slots as a set"), QString(),
-                 QStringLiteral("Set name"), [this](const QString &name) {
-                     m_store.saveCurrentSlotsAsSet(name);
-                     m_toast.show(quoted(QStringLiteral("Saved set "), name));
-                 });
+    m_view.prompt().ask(QStringLiteral("Save current slots as a set"), QString(),
+                        QStringLiteral("Set name"), [this](const QString &name) {
+                            m_store.saveCurrentSlotsAsSet(name);
+                            m_view.toast().show(quoted(QStringLiteral("Saved set "), name));
+                        });
 }
 
 void PanelActions::promptRenameSlotSet(const SlotSet &set) {
     const QUuid id = set.id;
-    m_prompt.ask(QStringLiteral("Rename set"), set.name, QStringLiteral("Set name"),
-                 [this, id](const QString &name) {
-                     m_store.renameSlotSet(id, name);
-                     m_toast.show(quoted(QStringLiteral("Renamed to "), name));
-                 });
+    m_view.prompt().ask(QStringLiteral("Rename set"), set.name, QStringLiteral("Set name"),
+                        [this, id](const QString &name) {
+                            m_store.renameSlotSet(id, name);
+                            m_view.toast().show(quoted(QStringLiteral("Renamed to "), name));
+                        });
 }
 
 void PanelActions::loadSlotSet(const QString &setId) {
     if (const auto set = findSet(m_store, setId)) {
         m_store.applySlotSet(set->id);
-        m_toast.show(quoted(QStringLiteral("Loaded "), set->name));
+        m_view.toast().show(quoted(QStringLiteral("Loaded "), set->name));
     }
 }
 
 void PanelActions::updateSlotSet(const QString &setId) {
     if (const auto set = findSet(m_store, setId)) {
         m_store.updateSlotSet(set->id);
-        m_toast.show(quoted(QStringLiteral("Updated "), set->name));
+        m_view.toast().show(quoted(QStringLiteral("Updated "), set->name));
     }
 }
 
@@ -316,15 +310,15 @@ void PanelActions::renameSlotSet(const QString &setId) {
 void PanelActions::deleteSlotSet(const QString &setId) {
     if (const auto set = findSet(m_store, setId)) {
         m_store.deleteSlotSet(set->id);
-        m_toast.show(quoted(QStringLiteral("Deleted "), set->name));
+        m_view.toast().show(quoted(QStringLiteral("Deleted "), set->name));
     }
 }
 
 void PanelActions::togglePin() {
     PanelController &controller = m_controller;
     controller.setAlwaysOnTop(!controller.alwaysOnTop());
-    m_toast.show(controller.alwaysOnTop() ? QStringLiteral("Staying on top")
-                                          : QStringLiteral("Normal window"));
+    m_view.toast().show(controller.alwaysOnTop() ? QStringLiteral("Staying on top")
+                                                 : QStringLiteral("Normal window"));
 }
 
 void PanelActions::collapse() {
@@ -340,23 +334,27 @@ void PanelActions::togglePause() {
     monitor.setPaused(!monitor.isPaused());
 }
 
-QVariantList PanelActions::headerMenu() const {
+QList<MenuEntry> PanelActions::headerMenu() const {
     using PanelCommand::Header;
     QList<MenuEntry> menu{
         MenuEntry::item(Header::ClearHistory, QStringLiteral("Clear History (keep pinned)")),
         MenuEntry::item(Header::ClearEverything, QStringLiteral("Clear Everything"), true),
         MenuEntry::divider(),
     };
-    if (!m_keySender.isTrusted())
+    const QList<MenuEntry> carried = m_program.panelEntries();
+    const bool carriesAutoPaste =
+        std::any_of(carried.begin(), carried.end(), [](const MenuEntry &entry) {
+            return entry.command == MenuCommand(ProgramCommand::Tray::EnableAutoPaste);
+        });
+    if (!m_keySender.isTrusted() && !carriesAutoPaste)
         menu.append(MenuEntry::item(Header::EnableAutoPaste,
                                     QStringLiteral("Enable Auto-Paste (Accessibility)…")));
-    if (m_hotKeySetupOffered)
-        menu.append(MenuEntry::item(Header::SetUpHotKeys, QStringLiteral("Set Up Hot Keys…")));
+    menu.append(carried);
     menu.append(MenuEntry::item(Header::HidePanel,
                                 QStringLiteral("Hide Panel  ") + PanelKeys::hidePanelKey()));
     menu.append(MenuEntry::divider());
     menu.append(MenuEntry::item(Header::Quit, QStringLiteral("Quit Stashwell")));
-    return MenuEntry::toVariants(menu);
+    return menu;
 }
 
 void PanelActions::runHeaderCommand(PanelCommand::Header command) {
@@ -372,22 +370,23 @@ void PanelActions::runHeaderCommand(PanelCommand::Header command) {
         return hidePanel();
     case Header::Quit:
         return quit();
-    case Header::SetUpHotKeys:
-        Q_EMIT hotKeySetupRequested();
-        return;
     }
     qWarning("PanelActions: no header command has the value %d", int(command));
 }
 
+void PanelActions::runProgramCommand(ProgramCommand::Tray command) {
+    m_program.run(command);
+}
+
 void PanelActions::clearHistory() {
     m_store.clearUnpinned();
-    m_toast.show(QStringLiteral("History cleared"));
+    m_view.toast().show(QStringLiteral("History cleared"));
 }
 
 void PanelActions::clearEverything() {
     m_store.clearAll();
     m_view.setInspecting(std::nullopt, PanelRootView::InspectorMotion::Vanish);
-    m_toast.show(QStringLiteral("Everything cleared"));
+    m_view.toast().show(QStringLiteral("Everything cleared"));
 }
 
 void PanelActions::enableAutoPaste() {
@@ -395,7 +394,7 @@ void PanelActions::enableAutoPaste() {
 }
 
 void PanelActions::hidePanel() {
-    m_window.hide();
+    m_controller.panel().hide();
 }
 
 void PanelActions::quit() {

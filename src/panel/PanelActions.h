@@ -1,24 +1,21 @@
 #pragma once
 
+#include "commands/ClipCommand.h"
+#include "commands/MenuEntry.h"
+#include "commands/PanelCommand.h"
 #include "model/ClipboardItem.h"
-#include "panel/PanelCommand.h"
-#include "theme/ClipCommand.h"
 
 #include <QObject>
 #include <QString>
 #include <QUuid>
-#include <QVariantList>
 #include <optional>
 
 class ClipboardMonitor;
 class HistoryStore;
 class KeySender;
-class NamePrompt;
 class PanelController;
 class PanelRootView;
-class PanelSearch;
-class PanelToast;
-class PanelWindow;
+class ProgramCommands;
 struct SlotSet;
 
 // What the panel does behind its rows, hot-slot tiles, slot-set menu and header, and
@@ -28,9 +25,10 @@ struct SlotSet;
 class PanelActions : public QObject {
     Q_OBJECT
 public:
+    // The root view holds the search, the toast and the name prompt the actions use; the
+    // controller holds the window.
     PanelActions(HistoryStore &store, ClipboardMonitor &monitor, KeySender &keySender,
-                 PanelController &controller, PanelWindow &window, PanelRootView &view,
-                 PanelSearch &search, PanelToast &toast, NamePrompt &prompt,
+                 PanelController &controller, PanelRootView &view, ProgramCommands &program,
                  QObject *parent = nullptr);
 
     // The one entry point of the rows' menus and hover buttons and of the tiles' menus. A
@@ -38,7 +36,7 @@ public:
     // slot index of Row::SaveToSlot.
     Q_INVOKABLE void runRowCommand(ClipCommand::Row command, const QString &clipId,
                                    int argument = -1);
-    Q_INVOKABLE void runTileCommand(ClipCommand::Tile command, int slotIndex);
+    void runTileCommand(ClipCommand::Tile command, int slotIndex);
 
     // History rows.
     Q_INVOKABLE void rowArm(const QString &clipId, bool paste);
@@ -61,8 +59,8 @@ public:
     // Slot-set menu: "Save Current Slots as Set…" (enabled while a slot is filled), then a
     // submenu per set, newest first, titled with the set's name and its number of filled
     // slots ("Morning  (3)"). Its entries run runSlotSetCommand with the set's identifier.
-    Q_INVOKABLE QVariantList slotSetMenu() const;
-    Q_INVOKABLE void runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId = {});
+    QList<MenuEntry> slotSetMenu() const;
+    void runSlotSetCommand(PanelCommand::SlotSet command, const QString &setId = {});
     bool canSaveSlotSet() const;
     void saveSlotSet();
     void loadSlotSet(const QString &setId);
@@ -70,21 +68,22 @@ public:
     void renameSlotSet(const QString &setId);
     void deleteSlotSet(const QString &setId);
 
-    // Header buttons and its actions menu, whose entries run runHeaderCommand; the
-    // auto-paste entry is offered only while trust is missing, "Set Up Hot Keys…" only
-    // while setHotKeySetupOffered(true) says the hot keys do not reach every window.
+    // Header buttons and its actions menu, whose entries run runHeaderCommand or, for the
+    // entries of the tray menu it carries (the program's panelEntries(), before "Hide
+    // Panel"), runProgramCommand. The panel's own auto-paste entry is offered only while
+    // trust is missing and the tray menu's is not carried.
     Q_INVOKABLE void togglePin();
     Q_INVOKABLE void collapse();
     Q_INVOKABLE void expand();
     Q_INVOKABLE void togglePause();
-    Q_INVOKABLE QVariantList headerMenu() const;
-    Q_INVOKABLE void runHeaderCommand(PanelCommand::Header command);
+    QList<MenuEntry> headerMenu() const;
+    void runHeaderCommand(PanelCommand::Header command);
+    void runProgramCommand(ProgramCommand::Tray command);
     void clearHistory();
     void clearEverything();
     void enableAutoPaste();
     void hidePanel();
     void quit();
-    void setHotKeySetupOffered(bool offered) { m_hotKeySetupOffered = offered; }
 
     // Inspector.
     Q_INVOKABLE void closeInspector();
@@ -92,8 +91,6 @@ public:
 Q_SIGNALS:
     // The application ends its run on this (the same path as any other quit).
     void quitRequested();
-    // "Set Up Hot Keys…": the application offers to bind the keys in the desktop.
-    void hotKeySetupRequested();
 
 private:
     std::optional<ClipboardItem> listedClip(const QString &clipId) const;
@@ -109,10 +106,6 @@ private:
     ClipboardMonitor &m_monitor;
     KeySender &m_keySender;
     PanelController &m_controller;
-    PanelWindow &m_window;
     PanelRootView &m_view;
-    PanelSearch &m_search;
-    PanelToast &m_toast;
-    NamePrompt &m_prompt;
-    bool m_hotKeySetupOffered = false;
+    ProgramCommands &m_program;
 };

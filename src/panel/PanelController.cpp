@@ -1,5 +1,6 @@
 #include "panel/PanelController.h"
 
+#include "commands/PanelKeys.h"
 #include "panel/PanelGeometry.h"
 #include "panel/PanelSettings.h"
 #include "panel/PanelWindow.h"
@@ -121,6 +122,10 @@ void PanelController::setPromptRoom(int height) {
     m_panel.setFrame(QRect(frame.x(), frame.y(), frame.width(), total), false);
 }
 
+QString PanelController::toggleHotKey() {
+    return PanelKeys::togglePanelHotKey();
+}
+
 void PanelController::toggle() {
     if (m_panel.isVisible()) {
         m_panel.hide();
@@ -128,6 +133,28 @@ void PanelController::toggle() {
     }
     m_panel.showWithoutActivating();
     m_notifications.postPanelDidShow();
+}
+
+void PanelController::toggleFromKeyboard() {
+    if (m_panel.isVisible()) {
+        m_panel.hide();
+        return;
+    }
+    showFromKeyboard();
+}
+
+void PanelController::showFromKeyboard() {
+    const bool shows = !m_panel.isVisible();
+    if (m_collapsed) {
+        if (shows)
+            m_panel.showWithoutActivating();
+    } else {
+        m_panel.showWithKeyboard();
+    }
+    if (shows)
+        m_notifications.postPanelDidShow();
+    if (!m_collapsed)
+        Q_EMIT keyboardTaken();
 }
 
 void PanelController::applyCollapsed(bool animate) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 class NotificationCenter;
 class PanelWindow;
@@ -14,6 +15,8 @@ class PanelController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool alwaysOnTop READ alwaysOnTop WRITE setAlwaysOnTop NOTIFY alwaysOnTopChanged)
     Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
+    // The global hot key that shows and hides the panel, as the footer names it.
+    Q_PROPERTY(QString toggleHotKey READ toggleHotKey CONSTANT)
 public:
     // Configures the window (level, size limits, frame) but does not show it.
     PanelController(PanelWindow &panel, QSettings &settings, NotificationCenter &notifications,
@@ -31,6 +34,13 @@ public:
 
     // Hides a visible panel; shows a hidden one without activating and posts panelDidShow.
     Q_INVOKABLE void toggle();
+    // What a key does (the panel's hot key, a key binding of the desktop): as toggle(), but
+    // the panel it shows takes the keyboard for its search field.
+    void toggleFromKeyboard();
+    // Shows a hidden panel as toggleFromKeyboard() does; a visible one takes the keyboard.
+    // The collapsed panel has no search field and leaves the keyboard where it is.
+    void showFromKeyboard();
+    static QString toggleHotKey();
 
     // Sizes the panel for the current `collapsed`, keeping its top edge and width.
     void applyCollapsed(bool animate);
@@ -44,6 +54,8 @@ public:
 Q_SIGNALS:
     void alwaysOnTopChanged(bool alwaysOnTop);
     void collapsedChanged(bool collapsed);
+    // The panel was given the keyboard for its search field.
+    void keyboardTaken();
 
 private:
     // The remembered frame, or the first run's in the top-right corner, on a screen.

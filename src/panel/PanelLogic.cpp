@@ -1,8 +1,12 @@
 #include "panel/PanelLogic.h"
 
-PanelLogic::PanelLogic(PanelWindow &window, const PanelServices &services)
-    : m_controller(window, services.settings, services.notifications)
-    , m_view(services.store, services.monitor, window, services.notifications, services.keySender,
-             services.clock, services.scheduler)
-    , m_actions(services.store, services.monitor, services.keySender, m_controller, window, m_view,
-                m_view.search(), m_view.toast(), m_view.prompt()) {}
+PanelLogic::PanelLogic(PanelWindow &window, HistoryStore &store, ClipboardMonitor &monitor,
+                       QSettings &settings, NotificationCenter &notifications, KeySender &keySender,
+                       const Clock &clock, Scheduler &scheduler, ProgramCommands &program)
+    : m_controller(window, settings, notifications)
+    , m_view(store, monitor, window, notifications, keySender, clock, scheduler)
+    , m_actions(store, monitor, keySender, m_controller, m_view, program) {
+    // The keyboard the controller took for the panel is the search field's.
+    QObject::connect(&m_controller, &PanelController::keyboardTaken, &m_view.search(),
+                     [search = &m_view.search()] { search->setFocused(true); });
+}

@@ -2,6 +2,7 @@
 
 #include "capture/ClipboardMonitor.h"
 #include "capture/Paster.h"
+#include "commands/PanelKeys.h"
 #include "model/UuidText.h"
 #include "panel/NamePrompt.h"
 #include "panel/PanelSearch.h"
@@ -11,7 +12,6 @@
 #include "platform/KeySender.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "theme/PanelKeys.h"
 
 #include <algorithm>
 
@@ -36,6 +36,10 @@ PanelRootView::PanelRootView(HistoryStore &store, ClipboardMonitor &monitor, Pan
 }
 
 PanelRootView::~PanelRootView() = default;
+
+void PanelRootView::takeKeyboard() {
+    m_window.activate();
+}
 
 bool PanelRootView::handleSearchKey(int key, int modifiers) {
     switch (key) {

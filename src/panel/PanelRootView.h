@@ -49,6 +49,12 @@ public:
 
     // The keys of the search field; false leaves the key to the field.
     Q_INVOKABLE bool handleSearchKey(int key, int modifiers);
+    // A text field of the panel (the search field, the name prompt's field, the inspector's
+    // text) was pressed: the panel window takes the keyboard. The root view holds the panel's
+    // keyboard: it is taken here (by the name prompt as it opens, and for the search field by
+    // the panel's hot key through the controller) and given back when a clip is armed (arm())
+    // or the prompt closes.
+    Q_INVOKABLE void takeKeyboard();
 
     // Inspector.
     const std::optional<ClipboardItem> &inspecting() const { return m_inspecting; }

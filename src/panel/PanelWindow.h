@@ -16,6 +16,7 @@ public:
     virtual bool isVisible() const = 0;
     // Brings the panel to the front without activating the program or taking focus.
     virtual void showWithoutActivating() = 0;
+    // Hiding the panel that holds the keyboard gives it back as giveUpKeyFocus() does.
     virtual void hide() = 0;
 
     // While an animated change runs, the frame it ends at.
@@ -30,14 +31,14 @@ public:
     virtual bool isKeyWindow() const = 0;
     // Makes the panel the focused window and brings it to the front (a text field needs it).
     virtual void activate() = 0;
-    // Hides the panel and shows it again without activating, so that the focus goes back
-    // to the application the user works in.
-    void giveUpKeyFocus() {
-        if (!isKeyWindow())
-            return;
-        hide();
-        showWithoutActivating();
-    }
+    // Brings the panel to the front with the keyboard, because the user asked for it with a
+    // key (the panel's hot key). Until it gives the keyboard back or hides, the window
+    // manager sees it as a window that takes the keyboard (its input hint).
+    virtual void showWithKeyboard() = 0;
+    // The panel stays on screen and the keyboard goes back to the application the user
+    // works in: to the window a paste goes to, or where that is not known, wherever the
+    // window manager sends it when the panel hides and shows again without activating.
+    virtual void giveUpKeyFocus() = 0;
 
     // The usable area of the primary screen (without panels and docks); absent without one.
     virtual std::optional<QRect> availableScreenArea() const = 0;

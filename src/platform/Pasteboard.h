@@ -45,6 +45,11 @@ public:
     // the backend's own time limit. A backend that reads synchronously is never reading.
     virtual bool isReading() const = 0;
 
+    // The size of an image of the current content that was left out for being larger than
+    // maxPayloadBytes, when no other form of the image could be kept instead; 0 when none
+    // was. Settled once isReading() is false.
+    virtual qsizetype oversizedImageBytes() const = 0;
+
     // Empties the pasteboard.
     virtual void clearContents() = 0;
 
@@ -53,7 +58,6 @@ public:
 
     // Asks for `handler` to be called on the main thread, outside any call of this
     // interface, whenever another application changes the content and whenever a read
-    // completes; an empty handler ends the notices. False when the backend has no such
-    // notice: the caller must then look at changeCount() and isReading() by itself.
-    virtual bool notifyChanges(std::function<void()> handler) = 0;
+    // completes; an empty handler ends the notices.
+    virtual void notifyChanges(std::function<void()> handler) = 0;
 };

@@ -32,6 +32,15 @@ public:
     // desktop ignored its input hint): gives the keyboard back to the window the user
     // works in, where the desktop lets the program do so.
     virtual void keepKeyboardAway(QWindow &window) = 0;
+    // Gives the shown `window` the keyboard because the user asked for it with a key (the
+    // panel's hot key, a key binding of the desktop): asked of the window manager as a pager
+    // asks, on the user's behalf, so that no focus-stealing prevention turns it down. False
+    // where the desktop gives a window the keyboard only as it maps it.
+    virtual bool takeKeyboard(QWindow &window) = 0;
+    // Gives the keyboard from `window`, which holds it, to the window the user works in (the
+    // one a paste goes to). False where that window is not known or is gone: the window
+    // manager then chooses where the keyboard goes.
+    virtual bool giveKeyboardBack(QWindow &window) = 0;
     // Whether the user can see `window` now: shown, mapped by the window manager and on the
     // desktop the user looks at.
     virtual bool isOnCurrentDesktop(const QWindow &window) const = 0;

@@ -1,10 +1,10 @@
 #include "views/HistoryRowPresenter.h"
 
+#include "commands/PanelKeys.h"
 #include "model/ClipboardItem.h"
 #include "model/UuidText.h"
 #include "store/HistoryStore.h"
 #include "theme/ClipMetaLine.h"
-#include "theme/PanelKeys.h"
 #include "views/LeadingCharacters.h"
 
 namespace HistoryRowPresenter {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/MenuEntry.h"
+#include "commands/MenuEntry.h"
 
 #include <QList>
 #include <QLocale>

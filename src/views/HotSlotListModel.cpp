@@ -10,6 +10,7 @@ HotSlotListModel::HotSlotListModel(HistoryStore &store, ThumbCache &thumbs, QObj
     : QAbstractListModel(parent)
     , m_store(store)
     , m_thumbs(thumbs) {
+    connect(&m_store, &HistoryStore::slotSetsChanged, this, &HotSlotListModel::slotSetsChanged);
     connect(&m_store, &HistoryStore::slotsChanged, this,
             [this] { Q_EMIT dataChanged(index(0), index(rowCount() - 1)); });
     connect(&m_thumbs, &ThumbCache::finished, this, [this](const QUuid &id) {
@@ -55,6 +56,18 @@ QVariant HotSlotListModel::data(const QModelIndex &index, int role) const {
     default:
         return {};
     }
+}
+
+bool HotSlotListModel::hasSlotSets() const {
+    return !m_store.slotSets().isEmpty();
+}
+
+bool HotSlotListModel::drop(int slotIndex, const QStringList &texts) {
+    const std::optional<QUuid> id = HotSlotTilePresenter::parseDrop(texts);
+    if (!id || slotIndex < 0 || slotIndex >= rowCount())
+        return false;
+    Q_EMIT clipDropped(slotIndex, *id);
+    return true;
 }
 
 QHash<int, QByteArray> HotSlotListModel::roleNames() const {

@@ -1,7 +1,7 @@
 #include "views/HotSlotTilePresenter.h"
 
+#include "commands/PanelKeys.h"
 #include "model/ClipboardItem.h"
-#include "theme/PanelKeys.h"
 #include "views/LeadingCharacters.h"
 
 #include <QRegularExpression>

@@ -32,9 +32,9 @@ ClipboardItem finaleClip() {
 // The hot-slot keys over the program's services, on fakes.
 struct Rig : FakeServices {
     RecordingFinale finale;
-    HotSlotFirer firer{store, monitor, keySender, scheduler, notifications};
-
-    Rig() { monitor.setFinaleService(&finale); }
+    // The services' monitor, as the program builds it with its Finale bridge.
+    ClipboardMonitor finaleMonitor{pasteboard, frontmost, store, clock, scheduler, &finale};
+    HotSlotFirer firer{store, finaleMonitor, keySender, scheduler, notifications};
 };
 
 } // namespace

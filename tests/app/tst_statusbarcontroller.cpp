@@ -1,4 +1,6 @@
+#include "app/DesktopDialogs.h"
 #include "app/LoginItem.h"
+#include "app/ProgramMenu.h"
 #include "app/StatusBarController.h"
 #include "support/PanelLogicRig.h"
 
@@ -16,6 +18,14 @@ public:
     void toggle() override {}
     QString helpText() const override { return QStringLiteral("At login, starts /usr/bin/x."); }
 };
+
+// The tray menu over the panel as the program builds it; its dialogs are never opened here.
+struct Rig : PanelLogicRig {
+    FixedLoginItem loginItem;
+    DesktopDialogs dialogs;
+    ProgramMenu program{keySender, loginItem, dialogs, [] { return true; }};
+    StatusBarController statusBar{store, monitor, controller, program, dialogs};
+};
 } // namespace
 
 class TestStatusBarController : public QObject {
@@ -30,11 +40,10 @@ private Q_SLOTS:
 };
 
 void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
-    PanelLogicRig rig;
-    FixedLoginItem loginItem;
+    Rig rig;
+    StatusBarController &statusBar = rig.statusBar;
 
     // No tray host on this platform: the controller is built all the same.
-    StatusBarController statusBar(rig.store, rig.monitor, rig.controller, rig.keySender, loginItem);
     const QList<QAction *> actions = statusBar.menu()->actions();
     QCOMPARE(actions.size(), 10);
     QCOMPARE(actions[0]->text(), QStringLiteral("Show Stashwell"));
@@ -63,7 +72,7 @@ void TestStatusBarController::menuIsBuiltAndRefreshedWhenItOpens() {
 }
 
 void TestStatusBarController::clearAlertTexts() {
-    const std::unique_ptr<QMessageBox> alert = StatusBarController::clearHistoryAlert();
+    const std::unique_ptr<QMessageBox> alert = DesktopDialogs::clearHistoryAlert();
     QCOMPARE(alert->icon(), QMessageBox::Warning);
     QCOMPARE(alert->text(), QStringLiteral("Clear clipboard history?"));
     QCOMPARE(alert->informativeText(),
@@ -83,9 +92,9 @@ void TestStatusBarController::iconIsDrawable() {
 }
 
 void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
-    PanelLogicRig rig;
-    FixedLoginItem loginItem;
-    StatusBarController statusBar(rig.store, rig.monitor, rig.controller, rig.keySender, loginItem);
+    Rig rig;
+    StatusBarController &statusBar = rig.statusBar;
+    const QString setUp = QStringLiteral("Set Up Hot Keys…");
     const auto titles = [&] {
         QStringList texts;
         for (const QAction *action : statusBar.menu()->actions())
@@ -93,13 +102,15 @@ void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
                 texts << action->text();
         return texts;
     };
-    QVERIFY(!titles().contains(StatusBarController::hotKeySetupTitle()));
+    QVERIFY(!titles().contains(setUp));
 
     statusBar.setHotKeySetupOffered(true);
     QVERIFY(statusBar.isHotKeySetupOffered());
+    // The panel's ⋯ menu offers it too, from the same entry.
+    QCOMPARE(rig.program.panelEntries().size(), 1);
+    QCOMPARE(rig.program.panelEntries().first().title, setUp);
     QCOMPARE(titles().size(), 11);
-    QCOMPARE(titles().indexOf(StatusBarController::hotKeySetupTitle()),
-             titles().indexOf(QStringLiteral("About Stashwell")) - 1);
+    QCOMPARE(titles().indexOf(setUp), titles().indexOf(QStringLiteral("About Stashwell")) - 1);
     // The entries of the menu are still refreshed in their places.
     rig.window.showWithoutActivating();
     Q_EMIT statusBar.menu()->aboutToShow();
@@ -107,12 +118,13 @@ void TestStatusBarController::hotKeySetupIsOfferedWhereHotKeysAreNotGlobal() {
     QCOMPARE(titles().last(), QStringLiteral("Quit Stashwell"));
     for (const char *command : {"stashwell --toggle", "stashwell --slot 1", "stashwell --slot 5",
                                 "Meta+Ctrl+5", "--quit"})
-        QVERIFY2(StatusBarController::hotKeySetupText().contains(QLatin1String(command)), command);
+        QVERIFY2(DesktopDialogs::hotKeySetupText().contains(QLatin1String(command)), command);
 
     // The road changed to one that reaches every window.
     statusBar.setHotKeySetupOffered(false);
-    QVERIFY(!titles().contains(StatusBarController::hotKeySetupTitle()));
+    QVERIFY(!titles().contains(setUp));
     QCOMPARE(titles().size(), 10);
+    QVERIFY(rig.program.panelEntries().isEmpty());
 }
 
 void TestStatusBarController::hotKeySetupBoxFitsTheDesktop_data() {
@@ -137,7 +149,7 @@ void TestStatusBarController::hotKeySetupBoxFitsTheDesktop() {
     QFETCH(QStringList, buttons);
     QFETCH(QStringList, shown);
     const std::unique_ptr<QMessageBox> box =
-        StatusBarController::hotKeySetupBox(HotKeySetup::Desktop(desktop));
+        DesktopDialogs::hotKeySetupBox(HotKeySetup::Desktop(desktop));
     QStringList texts;
     for (const QAbstractButton *button : box->buttons())
         texts << button->text().remove(u'&');

@@ -1,4 +1,5 @@
 #include "app/LoginItem.h"
+#include "app/ProgramMenu.h"
 #include "app/StatusMenu.h"
 #include "app/StatusMenuHost.h"
 #include "support/PanelLogicRig.h"
@@ -6,7 +7,7 @@
 #include <QTest>
 
 using Action = StatusMenu::Action;
-using Entry = StatusMenu::Entry;
+using Entry = MenuEntry;
 
 namespace {
 
@@ -33,10 +34,12 @@ public:
         return answersClear;
     }
     void showAbout() override { ++abouts; }
+    void runHotKeySetup() override { ++hotKeySetups; }
     void quit() override { ++quits; }
     bool answersClear = false;
     int alerts = 0;
     int abouts = 0;
+    int hotKeySetups = 0;
     int quits = 0;
 };
 
@@ -49,15 +52,22 @@ ClipboardItem textClip(const QString &text, double copiedAt) {
 struct Rig : PanelLogicRig {
     FakeLoginItem loginItem;
     FakeHost host;
-    StatusMenu menu{store, monitor, controller, keySender, loginItem, host};
+    ProgramMenu program{keySender, loginItem, host, [] { return true; }};
+    StatusMenu menu{store, monitor, controller, program, host};
 };
 
 Entry entryOf(const QList<Entry> &entries, Action action) {
     for (const Entry &entry : entries) {
-        if (entry.action == action)
+        if (entry.command == MenuCommand(action))
             return entry;
     }
     return {};
+}
+
+std::optional<Action> actionOf(const Entry &entry) {
+    if (const Action *action = std::get_if<Action>(&entry.command))
+        return *action;
+    return std::nullopt;
 }
 
 } // namespace
@@ -81,7 +91,7 @@ void TestStatusMenu::layoutAsBuilt() {
     const QList<Entry> entries = StatusMenu::initialEntries();
     QStringList titles;
     for (const Entry &entry : entries)
-        titles << (entry.action ? entry.title : QStringLiteral("---"));
+        titles << (actionOf(entry) ? entry.title : QStringLiteral("---"));
     QCOMPARE(titles, (QStringList{
                          QStringLiteral("Show Stashwell"),
                          QStringLiteral("Pause Capture"),
@@ -107,8 +117,8 @@ void TestStatusMenu::layoutAsBuilt() {
         Action::Quit,
     };
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        QCOMPARE(entries[i].action, actions[i]);
-        const bool isQuit = entries[i].action == Action::Quit;
+        QCOMPARE(actionOf(entries[i]), actions[i]);
+        const bool isQuit = actionOf(entries[i]) == Action::Quit;
         QCOMPARE(entries[i].shortcut, isQuit ? QKeySequence(Qt::CTRL | Qt::Key_Q) : QKeySequence());
         QVERIFY(!entries[i].checked);
     }

@@ -23,9 +23,9 @@ struct CaptureRig {
     HistoryStore store{std::nullopt, clock, scheduler};
     std::unique_ptr<ClipboardMonitor> monitor;
 
-    ClipboardMonitor &createMonitor() {
+    ClipboardMonitor &createMonitor(FinaleArming *finale = nullptr) {
         monitor = std::make_unique<ClipboardMonitor>(pasteboard, frontmostApplication, store, clock,
-                                                     scheduler);
+                                                     scheduler, finale);
         return *monitor;
     }
 
@@ -33,13 +33,4 @@ struct CaptureRig {
         createMonitor().start();
         return *monitor;
     }
-
-    // A monitor on a pasteboard that tells of its changes, as the X11 backend does.
-    ClipboardMonitor &startMonitorWithChangeNotice() {
-        pasteboard.enableChangeNotice();
-        return startMonitor();
-    }
-
-    // Runs time up to the next poll tick and past it, by one tick interval.
-    void tick() { scheduler.advance(ClipboardMonitor::pollInterval); }
 };

@@ -27,7 +27,7 @@ ClipboardItem clipOf(QList<Representation> reps) {
 class TestArming : public QObject {
     Q_OBJECT
 
-    // The program's own write is what the monitor last saw: the next ticks read nothing.
+    // The program's own write is what the monitor last saw: nothing reads it afterwards.
     static void verifyOwnWriteIsNotCaptured(CaptureRig &rig) {
         QCOMPARE(rig.monitor->lastChangeCount(), rig.pasteboard.changeCount());
         const int readsBefore = rig.pasteboard.itemReads();
@@ -89,7 +89,6 @@ private Q_SLOTS:
         QFETCH(QList<PasteboardItem>, expected);
         CaptureRig rig;
         ClipboardMonitor &monitor = rig.startMonitor();
-        rig.tick();
         const qint64 countBefore = rig.pasteboard.changeCount();
 
         monitor.arm(clipOf(reps), plainTextOnly);
@@ -126,9 +125,8 @@ private Q_SLOTS:
         QFETCH(QString, finaleType);
         QFETCH(bool, plainTextOnly);
         CaptureRig rig;
-        ClipboardMonitor &monitor = rig.createMonitor();
         RecordingFinaleArming finale;
-        monitor.setFinaleService(&finale);
+        ClipboardMonitor &monitor = rig.createMonitor(&finale);
         // Something copied that the monitor has not seen yet: the count it holds is older.
         rig.pasteboard.copyText(QStringLiteral("outside"));
         const QList<PasteboardItem> contentBefore = rig.pasteboard.contents();
@@ -158,7 +156,6 @@ private Q_SLOTS:
         CaptureRig rig;
         ClipboardMonitor &monitor = rig.startMonitor();
         rig.pasteboard.copyText(QStringLiteral("before"));
-        rig.tick();
         QCOMPARE(rig.store.items().size(), 1);
         const qint64 countBefore = rig.pasteboard.changeCount();
         const int readsBefore = rig.pasteboard.itemReads();
@@ -167,11 +164,13 @@ private Q_SLOTS:
         QVERIFY(rig.pasteboard.contents().isEmpty());
         QVERIFY(rig.pasteboard.changeCount() != countBefore);
 
-        // The empty pasteboard is a change like any other: tried eleven times, then dropped.
+        // Emptying the pasteboard is no copy of another application: nothing looks at it.
         rig.scheduler.advance(5.0);
-        QCOMPARE(rig.pasteboard.itemReads(), readsBefore + 11);
+        QCOMPARE(rig.pasteboard.itemReads(), readsBefore);
         QCOMPARE(rig.store.items().size(), 1);
         QCOMPARE(rig.scheduler.pendingOneShots(), 0);
+        rig.pasteboard.copyText(QStringLiteral("after"));
+        QCOMPARE(rig.store.items().size(), 2);
     }
 
     void copyTextWritesPlainTextWithTheMarker_data() {
@@ -245,11 +244,15 @@ private Q_SLOTS:
         monitor.arm(clip, false);
         QCOMPARE(monitor.lastChangeCount(), rig.pasteboard.changeCount());
         rig.pasteboard.copyText(QStringLiteral("someone else"));
+        QCOMPARE(rig.store.items().size(), 1);
         monitor.copyText(QStringLiteral("copied text"));
         QCOMPARE(monitor.lastChangeCount(), rig.pasteboard.changeCount());
         monitor.arm(clip, true);
         QCOMPARE(monitor.lastChangeCount(), rig.pasteboard.changeCount());
-        verifyOwnWriteIsNotCaptured(rig);
+        const int readsBefore = rig.pasteboard.itemReads();
+        rig.scheduler.advance(3.0);
+        QCOMPARE(rig.store.items().size(), 1);
+        QCOMPARE(rig.pasteboard.itemReads(), readsBefore);
     }
 };
 

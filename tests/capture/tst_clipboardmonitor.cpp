@@ -6,6 +6,7 @@
 
 Q_DECLARE_METATYPE(std::optional<ApplicationInfo>)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(FakePasteboard::Offer)
 
 namespace {
 const QByteArray eightMiB(ClipboardMonitor::maxRepresentationBytes, 'p');
@@ -70,13 +71,12 @@ private Q_SLOTS:
         CaptureRig rig;
         rig.startMonitor();
         rig.pasteboard.copy(items);
-        rig.tick();
 
         QCOMPARE(rig.store.items().size(), 1);
         const ClipboardItem &clip = rig.store.items().first();
         QCOMPARE(clip.reps, expected);
         QCOMPARE(clip.contentHash, ClipboardItem::hash(expected));
-        QCOMPARE(clip.copiedAt, CaptureRig::startTime + ClipboardMonitor::pollInterval);
+        QCOMPARE(clip.copiedAt, CaptureRig::startTime);
         QVERIFY(!clip.id.isNull());
         QVERIFY(!clip.isPinned);
         QVERIFY(!clip.customName);
@@ -110,7 +110,6 @@ private Q_SLOTS:
         rig.startMonitor();
         rig.frontmostApplication.setCurrent(frontmost);
         rig.pasteboard.copyText(QStringLiteral("from somewhere"));
-        rig.tick();
 
         QCOMPARE(rig.store.items().size(), 1);
         QCOMPARE(rig.store.items().first().sourceAppName, expectedName);
@@ -128,7 +127,6 @@ private Q_SLOTS:
         QCOMPARE(pausedChanged.count(), 1);
 
         rig.pasteboard.copyText(QStringLiteral("while paused"));
-        rig.tick();
         monitor.setPaused(false);
         QCOMPARE(pausedChanged.count(), 2);
         QCOMPARE(monitor.property("isPaused").toBool(), false);
@@ -137,20 +135,8 @@ private Q_SLOTS:
         QCOMPARE(rig.pasteboard.itemReads(), 0);
 
         rig.pasteboard.copyText(QStringLiteral("after resuming"));
-        rig.tick();
         QCOMPARE(rig.store.items().size(), 1);
         QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("after resuming"));
-    }
-
-    void twoCopiesWithinOneTickCaptureOnlyTheLater() {
-        CaptureRig rig;
-        rig.startMonitor();
-        rig.pasteboard.copyText(QStringLiteral("first"));
-        rig.pasteboard.copyText(QStringLiteral("second"));
-        rig.scheduler.advance(2.0);
-
-        QCOMPARE(rig.store.items().size(), 1);
-        QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("second"));
     }
 
     void contentThatMustNotBeKeptIsDroppedAtOnce_data() {
@@ -182,7 +168,6 @@ private Q_SLOTS:
         CaptureRig rig;
         rig.startMonitor();
         rig.pasteboard.copy(items);
-        rig.tick();
         QCOMPARE(rig.pasteboard.itemReads(), 1);
         QCOMPARE(rig.scheduler.pendingOneShots(), 0);
         rig.scheduler.advance(3.0);
@@ -194,7 +179,6 @@ private Q_SLOTS:
         CaptureRig rig;
         rig.startMonitor();
         rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
-        rig.tick();
         QCOMPARE(rig.pasteboard.itemReads(), 1);
 
         for (int retry = 1; retry <= ClipboardMonitor::retries; ++retry) {
@@ -221,13 +205,12 @@ private Q_SLOTS:
         QFETCH(int, readableFromAttempt);
         CaptureRig rig;
         rig.startMonitor();
+        // The first attempt comes with the copy's notice, the others a quarter second apart.
         rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
-
-        for (int attempt = 1; attempt <= 12; ++attempt) {
+        for (int attempt = 2; attempt <= 12; ++attempt) {
             if (attempt == readableFromAttempt)
                 rig.pasteboard.provideData(0, PasteboardTypes::plainText, "late");
-            rig.scheduler.advance(attempt == 1 ? ClipboardMonitor::pollInterval
-                                               : ClipboardMonitor::retryInterval);
+            rig.scheduler.advance(ClipboardMonitor::retryInterval);
         }
         rig.scheduler.advance(5.0);
 
@@ -235,8 +218,8 @@ private Q_SLOTS:
         QCOMPARE(rig.store.items().size(), captured ? 1 : 0);
         QCOMPARE(rig.pasteboard.itemReads(), std::min(readableFromAttempt, 11));
         if (captured) {
-            const double attemptTime = CaptureRig::startTime + ClipboardMonitor::pollInterval +
-                                       (readableFromAttempt - 1) * ClipboardMonitor::retryInterval;
+            const double attemptTime =
+                CaptureRig::startTime + (readableFromAttempt - 1) * ClipboardMonitor::retryInterval;
             QVERIFY(qFuzzyCompare(rig.store.items().first().copiedAt, attemptTime));
             QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("late"));
         }
@@ -246,17 +229,15 @@ private Q_SLOTS:
         CaptureRig rig;
         rig.startMonitor();
         rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
-        rig.tick(); // first attempt at +0.2, retry due at +0.45
-        rig.scheduler.advance(0.22);
+        rig.scheduler.advance(0.22); // the retry is due at +0.25
         rig.pasteboard.copyText(QStringLiteral("newer"));
-        rig.scheduler.advance(0.03); // the retry finds a newer change and reads nothing
-        QCOMPARE(rig.pasteboard.itemReads(), 1);
-        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
-        QVERIFY(rig.store.items().isEmpty());
-
-        rig.scheduler.advance(0.15); // next tick
         QCOMPARE(rig.store.items().size(), 1);
         QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("newer"));
+        QCOMPARE(rig.pasteboard.itemReads(), 2);
+
+        rig.scheduler.advance(0.03); // the retry finds a newer change and reads nothing
+        QCOMPARE(rig.pasteboard.itemReads(), 2);
+        QCOMPARE(rig.scheduler.pendingOneShots(), 0);
         rig.scheduler.advance(3.0);
         QCOMPARE(rig.store.items().size(), 1);
         QCOMPARE(rig.pasteboard.itemReads(), 2);
@@ -266,7 +247,6 @@ private Q_SLOTS:
         CaptureRig rig;
         ClipboardMonitor &monitor = rig.startMonitor();
         rig.pasteboard.copy({pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
-        rig.tick();
         monitor.setPaused(true);
         rig.pasteboard.provideData(0, PasteboardTypes::plainText, "begun before the pause");
         rig.scheduler.advance(ClipboardMonitor::retryInterval);
@@ -275,18 +255,11 @@ private Q_SLOTS:
         QCOMPARE(rig.store.items().first().plainText(), QStringLiteral("begun before the pause"));
     }
 
-    void slowReadIsWaitedForWithoutSpendingAttempts_data() {
-        QTest::addColumn<bool>("changeNotice");
-        QTest::newRow("polled backend") << false;
-        QTest::newRow("backend with a change notice") << true;
-    }
-
     // An owner that takes 3 s to deliver (a large image from a busy program) is still
     // captured: the time the backend spends reading costs none of the attempts.
     void slowReadIsWaitedForWithoutSpendingAttempts() {
-        QFETCH(bool, changeNotice);
         CaptureRig rig;
-        changeNotice ? rig.startMonitorWithChangeNotice() : rig.startMonitor();
+        rig.startMonitor();
         rig.pasteboard.copyStillBeingRead(
             {pasteboardItem({entryWithoutBytes(PasteboardTypes::png)})});
         rig.scheduler.advance(3.0);
@@ -294,24 +267,18 @@ private Q_SLOTS:
         QVERIFY(rig.pasteboard.isReading());
 
         rig.pasteboard.provideData(0, PasteboardTypes::png, "slow image");
+        QVERIFY(rig.store.items().isEmpty());
+        // The notice of the read's end brings the capture at once.
         rig.pasteboard.finishReading();
-        // Polled: the next look, a quarter second later. Notified: at once.
-        if (!changeNotice)
-            rig.scheduler.advance(ClipboardMonitor::retryInterval);
         QCOMPARE(rig.store.items().size(), 1);
         QCOMPARE(rig.store.items().first().reps,
                  QList<Representation>{rep(0, PasteboardTypes::png, "slow image")});
         QCOMPARE(rig.scheduler.pendingOneShots(), 0);
     }
 
-    void readThatEndsWithoutBytesStillHasAllItsAttempts_data() {
-        slowReadIsWaitedForWithoutSpendingAttempts_data();
-    }
-
     void readThatEndsWithoutBytesStillHasAllItsAttempts() {
-        QFETCH(bool, changeNotice);
         CaptureRig rig;
-        changeNotice ? rig.startMonitorWithChangeNotice() : rig.startMonitor();
+        rig.startMonitor();
         rig.pasteboard.copyStillBeingRead(
             {pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
         rig.scheduler.advance(10.0);
@@ -331,7 +298,7 @@ private Q_SLOTS:
 
     void changeNoticeCapturesAtOnceAndNothingPollsAtRest() {
         CaptureRig rig;
-        rig.startMonitorWithChangeNotice();
+        rig.startMonitor();
         rig.scheduler.advance(10.0);
         QCOMPARE(rig.pasteboard.itemReads(), 0);
 
@@ -347,7 +314,7 @@ private Q_SLOTS:
 
     void changeNoticeKeepsRetriesPauseAndOwnWrites() {
         CaptureRig rig;
-        ClipboardMonitor &monitor = rig.startMonitorWithChangeNotice();
+        ClipboardMonitor &monitor = rig.startMonitor();
 
         monitor.setPaused(true);
         rig.pasteboard.copyText(QStringLiteral("while paused"));
@@ -369,14 +336,9 @@ private Q_SLOTS:
         QCOMPARE(rig.store.items().size(), 1);
     }
 
-    void newerCopyAbandonsTheWaitForAnUnfinishedRead_data() {
-        slowReadIsWaitedForWithoutSpendingAttempts_data();
-    }
-
     void newerCopyAbandonsTheWaitForAnUnfinishedRead() {
-        QFETCH(bool, changeNotice);
         CaptureRig rig;
-        changeNotice ? rig.startMonitorWithChangeNotice() : rig.startMonitor();
+        rig.startMonitor();
         rig.pasteboard.copyStillBeingRead(
             {pasteboardItem({entryWithoutBytes(PasteboardTypes::plainText)})});
         rig.scheduler.advance(1.0);
@@ -390,27 +352,65 @@ private Q_SLOTS:
 
     void monitorThatIsGoneHearsNoMoreNotices() {
         CaptureRig rig;
-        rig.startMonitorWithChangeNotice();
+        rig.startMonitor();
         rig.monitor.reset();
         rig.pasteboard.copyText(QStringLiteral("after the monitor"));
         QVERIFY(rig.store.items().isEmpty());
+    }
+
+    void imageTooLargeToKeepIsToldOnce_data() {
+        QTest::addColumn<QList<FakePasteboard::Offer>>("offers");
+        QTest::addColumn<QList<Representation>>("kept");
+        QTest::addColumn<qint64>("toldBytes");
+        const QByteArray largePng(ClipboardMonitor::maxRepresentationBytes + 1234, 'p');
+        const QByteArray jpeg("\xff\xd8 small");
+        QTest::newRow("only the image: no clip")
+            << QList<FakePasteboard::Offer>{{QStringLiteral("image/png"), largePng}}
+            << QList<Representation>{} << qint64(largePng.size());
+        QTest::newRow("the image and its name: the name is kept")
+            << QList<FakePasteboard::Offer>{{QStringLiteral("image/png"), largePng},
+                                            {QStringLiteral("text/plain"), "photo.png"}}
+            << QList<Representation>{rep(0, PasteboardTypes::plainText, "photo.png")}
+            << qint64(largePng.size());
+        QTest::newRow("a JPEG that fits: kept, nothing told")
+            << QList<FakePasteboard::Offer>{{QStringLiteral("image/png"), largePng},
+                                            {QStringLiteral("image/jpeg"), jpeg}}
+            << QList<Representation>{rep(0, PasteboardTypes::jpeg, jpeg)} << qint64(0);
+    }
+
+    // The user learns of an image that was too large to keep, once per copy, whatever the
+    // retries of a copy without any payload do.
+    void imageTooLargeToKeepIsToldOnce() {
+        QFETCH(QList<FakePasteboard::Offer>, offers);
+        QFETCH(QList<Representation>, kept);
+        QFETCH(qint64, toldBytes);
+        CaptureRig rig;
+        ClipboardMonitor &monitor = rig.startMonitor();
+        QSignalSpy told(&monitor, &ClipboardMonitor::imageTooLarge);
+        rig.pasteboard.copyFromOwner(offers);
+        rig.scheduler.advance(5.0);
+
+        QCOMPARE(rig.store.items().size(), kept.isEmpty() ? 0 : 1);
+        if (!kept.isEmpty())
+            QCOMPARE(rig.store.items().first().reps, kept);
+        QCOMPARE(told.size(), toldBytes > 0 ? 1 : 0);
+        if (toldBytes > 0)
+            QCOMPARE(told.first().first().toLongLong(), toldBytes);
     }
 
     void copyingTheSameContentAgainMovesItsClipToTheTop() {
         CaptureRig rig;
         rig.startMonitor();
         rig.pasteboard.copyText(QStringLiteral("again"));
-        rig.tick();
         const ClipboardItem first = rig.store.items().first();
         rig.store.togglePin(first);
         rig.store.setName(QStringLiteral("favourite"), first.id);
         rig.pasteboard.copyText(QStringLiteral("something else"));
-        rig.tick();
         QCOMPARE(rig.store.items().size(), 2);
 
         rig.frontmostApplication.setCurrent(ApplicationInfo{QStringLiteral("Other"), {}});
+        rig.scheduler.advance(1.0);
         rig.pasteboard.copyText(QStringLiteral("again"));
-        rig.tick();
 
         QCOMPARE(rig.store.items().size(), 2);
         const ClipboardItem &top = rig.store.items().first();

@@ -4,6 +4,11 @@
 #include "platform/Clock.h"
 #include "platform/QtScheduler.h"
 #include "store/HistoryStore.h"
+#include "store/StoreFiles.h"
+#include "store/plist/PlistCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QStringList>
 
@@ -20,6 +25,41 @@ inline QStringList texts(const QString &dataRoot) {
     for (const ClipboardItem &item : store.items())
         texts << item.plainText().value_or(QString());
     return texts;
+}
+
+// The same, read while the program runs: from history.plist alone, and without a store of
+// its own, which would tidy the folder and take the program's half-written file away.
+inline QStringList textsSavedSoFar(const QString &dataRoot) {
+    const StoreFiles::ReadResult saved = StoreFiles::read(
+        QDir(dataRoot).filePath(StoreFiles::folderName + u'/' + StoreFiles::historyName));
+    QStringList texts;
+    if (saved.status != StoreFiles::ReadStatus::ok)
+        return texts;
+    for (const ClipboardItem &item :
+         PlistCodec::decodeHistory(saved.bytes).value_or(QList<ClipboardItem>()))
+        texts << item.plainText().value_or(QString());
+    return texts;
+}
+
+// Bytes of the journal beside history.plist (0 while there is none): it grows by a record
+// with each change saved since history.plist was last written.
+inline qint64 journalBytes(const QString &dataRoot) {
+    return QFileInfo(
+               QDir(dataRoot).filePath(StoreFiles::folderName + u'/' + StoreFiles::journalName))
+        .size();
+}
+
+// Saves text clips into the history, one after the other: the last is the newest.
+inline void add(const QString &dataRoot, const QStringList &texts) {
+    SystemClock clock;
+    QtScheduler scheduler;
+    HistoryStore store(dataRoot, clock, scheduler);
+    for (const QString &text : texts) {
+        store.add(
+            ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
+                                clock.now(), QStringLiteral("Editor")));
+    }
+    store.saveNow();
 }
 
 // Saves a text clip into hot slot `index` (0-based).

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <cstring>
 #include <fake-input-client-protocol.h>
+#include <initializer_list>
 #include <linux/input-event-codes.h>
 #include <optional>
 #include <wayland-client.h>
@@ -145,6 +146,21 @@ public:
             org_kde_kwin_fake_input_keyboard_key(m_fakeInput, *code,
                                                  WL_KEYBOARD_KEY_STATE_RELEASED);
         }
+        return m_connection->roundtrip();
+    }
+
+    // Presses `key` (an evdev code: KEY_DOWN, KEY_ENTER…) while `held` are down.
+    bool press(uint32_t key, std::initializer_list<uint32_t> held = {}) {
+        if (!m_fakeInput)
+            return false;
+        for (uint32_t modifier : held)
+            org_kde_kwin_fake_input_keyboard_key(m_fakeInput, modifier,
+                                                 WL_KEYBOARD_KEY_STATE_PRESSED);
+        org_kde_kwin_fake_input_keyboard_key(m_fakeInput, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+        org_kde_kwin_fake_input_keyboard_key(m_fakeInput, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+        for (uint32_t modifier : held)
+            org_kde_kwin_fake_input_keyboard_key(m_fakeInput, modifier,
+                                                 WL_KEYBOARD_KEY_STATE_RELEASED);
         return m_connection->roundtrip();
     }
 

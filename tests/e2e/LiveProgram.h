@@ -188,7 +188,7 @@ private:
         LaunchAtLogin{m_folder.filePath(QStringLiteral("autostart")), QStringLiteral("stashwell"),
                       QCoreApplication::applicationFilePath(), [] { return QString(); }},
         {.finaleCachesRoot = {}, .appDataRoot = m_folder.filePath(QStringLiteral("data"))}};
-    AppDelegate m_delegate{m_services.delegatePlatform()};
+    AppDelegate m_delegate{m_services};
 };
 
 // Chooses the backends once, as the program does at start, for an X11 session.

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QQuickItem>
@@ -87,6 +88,21 @@ void answerAlertWith(const QString &answer) {
     poll->start(50);
 }
 
+QStringList titlesOf(const QMenu *menu) {
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        if (action->isVisible())
+            titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    return titles;
+}
+
+QAction *actionTitled(const QMenu *menu, const QString &title) {
+    for (QAction *action : menu->actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
 ClipboardItem textClip(const QString &text, double copiedAt) {
     return ClipboardItem::make({Representation{0, PasteboardTypes::plainText, text.toUtf8()}},
                                copiedAt, QStringLiteral("Editor"));
@@ -103,9 +119,19 @@ class TestAppDelegateX11 : public QObject {
     // What differs from the program: its files go to a temporary folder.
     struct Live {
         explicit Live(const PlatformBackends &platform)
-            : platform(platform) {}
+            : platform(platform)
+            , delegate(withTrayAnswer(services)) {}
+
+        // The desktop's answer whether a tray host is there, unless the test gives its own.
+        ProgramServices &withTrayAnswer(ProgramServices &bundle) {
+            bundle.trayAvailable = [this, asked = bundle.trayAvailable] {
+                return trayAnswer.value_or(asked());
+            };
+            return bundle;
+        }
 
         const PlatformBackends &platform;
+        std::optional<bool> trayAnswer;
         QTemporaryDir folder;
         ProgramServices services{
             platform,
@@ -115,7 +141,7 @@ class TestAppDelegateX11 : public QObject {
             LaunchAtLogin{folder.filePath(QStringLiteral("autostart")), QStringLiteral("stashwell"),
                           QCoreApplication::applicationFilePath(), [] { return QString(); }},
             {.finaleCachesRoot = {}, .appDataRoot = folder.filePath(QStringLiteral("data"))}};
-        AppDelegate delegate{services.delegatePlatform()};
+        AppDelegate delegate;
 
         QMenu &menu() const { return *delegate.statusBar()->menu(); }
         QAction *action(int position) const { return menu().actions().at(position); }
@@ -130,6 +156,32 @@ class TestAppDelegateX11 : public QObject {
 
         bool panelViewableFromOutside() const {
             return windowInfo(QString::number(delegate.panelWindow()->winId())).viewable;
+        }
+
+        // Opens the panel's ⋯ menu with a click on its button, as a user does.
+        QMenu *openPanelMenu() const {
+            QQuickItem *button = QuickItems::findVisible(delegate.panelWindow()->contentItem(),
+                                                         QStringLiteral("actionsMenuButton"));
+            if (!button)
+                return nullptr;
+            if (!QTest::qWaitForWindowExposed(delegate.panelWindow()))
+                return nullptr;
+            // From outside the button, so that the panel sees the pointer come to it.
+            const QPoint centre = QuickItems::screenCentreOf(button);
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(centre.x() - 40),
+                     QString::number(centre.y() + 40), QStringLiteral("mousemove"),
+                     QString::number(centre.x()), QString::number(centre.y()),
+                     QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
+                     QStringLiteral("1")});
+            QMenu *menu = nullptr;
+            const bool opened = QTest::qWaitFor(
+                [&] {
+                    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                    return menu && menu->isVisible();
+                },
+                5000);
+            return opened ? menu : nullptr;
         }
 
         QQuickItem *searchField() const {
@@ -212,6 +264,29 @@ private Q_SLOTS:
                 return false;
             }(),
             5000);
+    }
+
+    // An image larger than one representation may be, offered in no form that fits: no
+    // clip, and the toast tells the user, with the image's size.
+    void imageTooLargeToKeepIsToldInAToast() {
+        QTemporaryDir folder;
+        QFile png(folder.filePath(QStringLiteral("large.png")));
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        QVERIFY(png.write(QByteArray(9 * 1024 * 1024 + 512 * 1024, 'p')) > 0);
+        png.close();
+        QSignalSpy toasts(&live->services.notifications, &NotificationCenter::toast);
+
+        ClipboardOwner owner;
+        QVERIFY(owner.startTool(
+            {QStringLiteral("--exact"), QStringLiteral("image/png=@") + png.fileName()}));
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 10000);
+        QCOMPARE(toasts.first().first().toString(),
+                 QStringLiteral("Image too large to keep — 9.5 MB"));
+        QVERIFY(live->delegate.store().items().isEmpty());
+        // Its end is a change of the clipboard: over before the next test looks.
+        const qint64 owned = live->platform.pasteboard().changeCount();
+        owner.end();
+        QTRY_COMPARE(live->platform.pasteboard().changeCount(), owned + 1);
     }
 
     void slotKey_data() {
@@ -398,6 +473,63 @@ private Q_SLOTS:
         pressKeys(QStringLiteral("ctrl+a"));
         pressKeys(QStringLiteral("ctrl+v"));
         QTRY_COMPARE(live->searchText(), QStringLiteral("second words"));
+    }
+
+    // This X server has a tray host: the tray menu holds About and Launch at Login, and the
+    // panel's ⋯ menu leaves them to it.
+    void withATrayThePanelMenuLeavesTheTrayEntriesToIt() {
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        QMenu *menu = live->openPanelMenu();
+        QVERIFY(menu);
+        const QStringList titles = titlesOf(menu);
+        menu->close();
+        for (const QString &title :
+             {QStringLiteral("About Stashwell"), QStringLiteral("Launch at Login"),
+              QStringLiteral("Auto-Paste Enabled")})
+            QVERIFY2(!titles.contains(title), qPrintable(titles.join(u", ")));
+        QCOMPARE(titles.first(), QStringLiteral("Clear History (keep pinned)"));
+    }
+
+    // Without a tray host (GNOME has none, or it went away) the panel's ⋯ menu carries the
+    // tray menu's own entries, as the tray menu shows them, and they do their work from there.
+    void withoutATrayThePanelMenuCarriesTheTrayEntries() {
+        live->trayAnswer = false;
+
+        QMenu *menu = live->openPanelMenu();
+        QVERIFY(menu);
+        const QStringList titles = titlesOf(menu);
+        // In the tray menu's order, where "Set Up Hot Keys…" stands (which the tray menu
+        // offers too while the keys miss windows: after a first delegate of this process, the
+        // shared hot keys refuse the next one's).
+        QStringList carried{QStringLiteral("Auto-Paste Enabled"), QStringLiteral("Launch at Login"),
+                            QStringLiteral("About Stashwell")};
+        if (live->delegate.statusBar()->isHotKeySetupOffered())
+            carried.insert(2, QStringLiteral("Set Up Hot Keys…"));
+        const qsizetype hide = titles.indexOf(QStringLiteral("Hide Panel  Esc"));
+        QCOMPARE(titles.mid(hide - carried.size(), carried.size()), carried);
+        QAction *login = actionTitled(menu, QStringLiteral("Launch at Login"));
+        QAction *autoPaste = actionTitled(menu, QStringLiteral("Auto-Paste Enabled"));
+        QVERIFY(login && autoPaste);
+        QVERIFY(autoPaste->isChecked());
+        QVERIFY(login->isCheckable() && !login->isChecked());
+        QVERIFY(!login->toolTip().isEmpty());
+        QVERIFY(menu->toolTipsVisible());
+        // The same entries as the tray menu's, help text and check marks included.
+        live->openMenu();
+        QCOMPARE(autoPaste->text(), live->action(autoPastePosition)->text());
+        QCOMPARE(autoPaste->isChecked(), live->action(autoPastePosition)->isChecked());
+        QCOMPARE(login->toolTip(), live->action(loginPosition)->toolTip());
+        QCOMPARE(login->isChecked(), live->action(loginPosition)->isChecked());
+
+        login->trigger();
+        QTRY_VERIFY(QFile::exists(live->services.loginItem.entryPath()));
+        menu->close();
+        menu = live->openPanelMenu();
+        QVERIFY(menu);
+        QVERIFY(actionTitled(menu, QStringLiteral("Launch at Login"))->isChecked());
+        actionTitled(menu, QStringLiteral("Launch at Login"))->trigger();
+        QTRY_VERIFY(!QFile::exists(live->services.loginItem.entryPath()));
+        menu->close();
     }
 
     void launchAtLoginWritesTheAutostartEntry() {

@@ -6,6 +6,7 @@
 #include "app/PlatformBackends.h"
 #include "app/ProgramServices.h"
 #include "app/StatusBarController.h"
+#include "commands/ProgramCommand.h"
 #include "panel/PanelActions.h"
 #include "panel/qml/FloatingPanel.h"
 #include "platform/NotificationCenter.h"
@@ -27,10 +28,10 @@ class TestHotKeyFallbackX11 : public QObject {
 
     std::unique_ptr<PlatformBackends> platform;
 
-    static QStringList titles(const QVariantList &menu) {
+    static QStringList titles(const QList<MenuEntry> &menu) {
         QStringList texts;
-        for (const QVariant &entry : menu)
-            texts << entry.toMap().value(QStringLiteral("title")).toString();
+        for (const MenuEntry &entry : menu)
+            texts << entry.title;
         return texts;
     }
 
@@ -63,19 +64,14 @@ private Q_SLOTS:
             LaunchAtLogin{folder.filePath(QStringLiteral("autostart")), QStringLiteral("stashwell"),
                           QCoreApplication::applicationFilePath(), [] { return QString(); }},
             {.finaleCachesRoot = {}, .appDataRoot = folder.filePath(QStringLiteral("data"))});
-        AppDelegate::Platform delegatePlatform = services.delegatePlatform();
-        AppDelegate delegate{{delegatePlatform.pasteboard, delegatePlatform.frontmostApplication,
-                              delegatePlatform.keySender, delegatePlatform.clock,
-                              delegatePlatform.scheduler, delegatePlatform.notifications, center,
-                              delegatePlatform.loginItem, delegatePlatform.settings,
-                              delegatePlatform.windowEffects, delegatePlatform.finaleCachesRoot,
-                              delegatePlatform.appDataRoot, delegatePlatform.folderWatcher,
-                              &roads}};
+        // The keys take this test's roads, whose portal it answers for.
+        services.hotKeyRoads = &roads;
+        AppDelegate delegate{services};
         QSignalSpy toasts(&services.notifications, &NotificationCenter::toast);
         delegate.applicationDidFinishLaunching();
         QCOMPARE(roads.road(), HotKeyRoads::Road::Portal);
         QVERIFY(!delegate.statusBar()->isHotKeySetupOffered());
-        const QString setUp = StatusBarController::hotKeySetupTitle();
+        const QString setUp = ProgramCommand::title(ProgramCommand::Tray::SetUpHotKeys);
         QVERIFY(!titles(delegate.panelActions()->headerMenu()).contains(setUp));
 
         // The portal answered that it bound none.

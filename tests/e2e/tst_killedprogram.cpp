@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -65,11 +66,20 @@ private Q_SLOTS:
                 const bool large = random.bounded(3) == 0;
                 const QString text = QStringLiteral("trial %1 copy %2 ").arg(trial).arg(index) +
                                      QString(large ? 900000 + random.bounded(300000) : 20, u'x');
+                QFile payload(home.path("copy"));
+                QVERIFY(payload.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                payload.write(text.toUtf8());
+                payload.close();
                 owner.end();
-                owner.startXclip(QStringLiteral("UTF8_STRING"), text.toUtf8());
-                QVERIFY(QTest::qWaitFor([&] { return clipboardTextByXclip() == text; }, 10000));
+                QVERIFY(owner.startTool({QStringLiteral("--exact"),
+                                         QStringLiteral("UTF8_STRING=@") + payload.fileName()}));
+                // A copy's age counts from the program's asking for it, as the program cannot
+                // keep what it has not been given; the owner stays long enough to give it.
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return owner.askedTargets().contains(QStringLiteral("UTF8_STRING")); },
+                    10000));
                 copies.append({text.left(64), clock.elapsed()});
-                QTest::qWait(int(50 + random.bounded(500)));
+                QTest::qWait(int((large ? 400 : 50) + random.bounded(500)));
             }
             const qint64 killedAt = clock.elapsed();
             ::kill(pid_t(program.pid()), SIGKILL);

@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -20,7 +21,8 @@ QString readEntry(const QString &path) {
 
 // The paste in a KDE Plasma session (headless KWin): XTEST of KWin's XWayland types into X
 // windows, KWin's fake input into native ones when the program's desktop entry asks for it;
-// the panel, on XWayland, takes no keyboard and no place in the task manager.
+// the panel, on XWayland, takes no place in the task manager, and the keyboard only from its
+// hot key.
 class TestKwinPaste : public QObject {
     Q_OBJECT
 
@@ -41,19 +43,27 @@ class TestKwinPaste : public QObject {
         return call;
     }
 
-    // Presses the hot key of slot 1 as KWin sees it, once the program has registered it.
-    static bool pressSlotOneHotKey() {
+    // Presses a hot key as KWin sees it, once the program has registered it: "hotkey-1" the
+    // panel's, "hotkey-10" slot 1's.
+    static bool pressHotKey(const QString &name) {
         const bool registered = QTest::qWaitFor(
-            [] {
+            [&name] {
                 const QDBusMessage names =
                     bus().call(componentCall(QStringLiteral("shortcutNames")));
-                return names.arguments().value(0).toStringList().contains(
-                    QLatin1String("hotkey-10"));
+                return names.arguments().value(0).toStringList().contains(name);
             },
             10000);
-        return registered && bus().call(componentCall(QStringLiteral("invokeShortcut"),
-                                                      {QStringLiteral("hotkey-10")}))
-                                     .type() == QDBusMessage::ReplyMessage;
+        return registered &&
+               bus().call(componentCall(QStringLiteral("invokeShortcut"), {name})).type() ==
+                   QDBusMessage::ReplyMessage;
+    }
+
+    // Whether KWin has given the program's window the keyboard.
+    bool panelIsActive(const ProgramRun &program) const {
+        const std::optional<QList<KwinWindow>> windows = windowList->windows();
+        return windows && std::any_of(windows->cbegin(), windows->cend(), [&](const KwinWindow &w) {
+                   return w.pid == program.pid() && w.active;
+               });
     }
 
     // The program's own desktop entry, with the build's program as Exec, installed as the
@@ -114,19 +124,15 @@ private Q_SLOTS:
         QTest::newRow("native field") << true;
     }
 
+    // The panel as it shows at start, without the keyboard (the hot key and `--show` give it
+    // the keyboard: tst_keyboardroad).
     void shownPanelLeavesTheKeyboardAndTheTaskManager() {
         QFETCH(bool, nativeField);
+        UserField field(nativeField, kwin.socket());
+        QVERIFY(field.start());
         ProgramRun program(*home);
         QVERIFY(program.start());
         QVERIFY(program.waitForPanel(true, 20000));
-        QVERIFY(program.waitForReady());
-        QCOMPARE(runCommand(*home, {QStringLiteral("--hide")}).exitCode, 0);
-        QVERIFY(program.waitForPanel(false));
-
-        UserField field(nativeField, kwin.socket());
-        QVERIFY(field.start());
-        QCOMPARE(runCommand(*home, {QStringLiteral("--show")}).exitCode, 0);
-        QVERIFY(program.waitForPanel(true));
         // The user goes on typing as the panel appears.
         QVERIFY(keyboard->type("typed"));
         QTRY_VERIFY_WITH_TIMEOUT(field.received(QStringLiteral("typed")), 5000);
@@ -140,6 +146,54 @@ private Q_SLOTS:
         QVERIFY(panel->skipTaskbar);
         QVERIFY(panel->skipPager);
         QVERIFY(!panel->active);
+
+        QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
+        QVERIFY(program.waitForCleanExit());
+    }
+
+    // The panel's hot key as KWin fires it: the search field has the keyboard until a clip
+    // is taken, then the user's window has it again. Into an X window the clip is pasted
+    // (XTEST); into a native one it is only taken (Return), as KWin lends its fake input only
+    // to a program whose desktop entry asks for it.
+    void theHotKeyGivesTheSearchFieldTheKeyboardAndBack_data() {
+        QTest::addColumn<bool>("nativeField");
+        QTest::addColumn<QString>("inTheField");
+        QTest::newRow("XWayland field, Ctrl+Return") << false << QStringLiteral("alpha oneback");
+        QTest::newRow("native field, Return") << true << QStringLiteral("back");
+    }
+
+    void theHotKeyGivesTheSearchFieldTheKeyboardAndBack() {
+        QFETCH(bool, nativeField);
+        QFETCH(QString, inTheField);
+        QVERIFY(setProgramEntryInstalled(false));
+        HistoryFiles::add(home->dataRoot(),
+                          {QStringLiteral("alpha one"), QStringLiteral("beta two"),
+                           QStringLiteral("alpha three")});
+        UserField field(nativeField, kwin.socket());
+        QVERIFY(field.start());
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true, 20000));
+        QVERIFY(program.waitForReady());
+        QCOMPARE(runCommand(*home, {QStringLiteral("--hide")}).exitCode, 0);
+        QVERIFY(program.waitForPanel(false));
+
+        QVERIFY(pressHotKey(QStringLiteral("hotkey-1")));
+        QVERIFY(program.waitForPanel(true));
+        QTRY_VERIFY_WITH_TIMEOUT(panelIsActive(program), 5000);
+        // "alpha" lists "alpha three" and "alpha one"; Down selects the second.
+        QVERIFY(keyboard->type("alpha"));
+        QVERIFY(keyboard->press(KEY_DOWN));
+        if (nativeField)
+            QVERIFY(keyboard->press(KEY_ENTER));
+        else
+            QVERIFY(keyboard->press(KEY_ENTER, {KEY_LEFTCTRL}));
+        if (!nativeField)
+            QTRY_VERIFY_WITH_TIMEOUT(field.received(QStringLiteral("alpha one")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panelIsActive(program), 5000);
+        QVERIFY(program.waitForPanel(true, 100));
+        QVERIFY(keyboard->type("back"));
+        QTRY_VERIFY_WITH_TIMEOUT(field.received(inTheField), 5000);
 
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
         QVERIFY(program.waitForCleanExit());
@@ -187,7 +241,7 @@ private Q_SLOTS:
 
         UserField field(nativeField, kwin.socket());
         QVERIFY(field.start());
-        QVERIFY(pressSlotOneHotKey());
+        QVERIFY(pressHotKey(QStringLiteral("hotkey-10")));
         QTRY_VERIFY_WITH_TIMEOUT(!toasts.texts.isEmpty(), 5000);
         QCOMPARE(toasts.texts.first(), toast);
         if (pasted)

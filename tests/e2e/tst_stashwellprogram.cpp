@@ -175,6 +175,34 @@ private Q_SLOTS:
         QCOMPARE(HistoryFiles::texts(home->dataRoot()), QStringList{text});
     }
 
+    // A desktop without a tray host (GNOME has none; here an X server of the test's own): the
+    // start says where the tray menu's own entries are. With the shared server's tray host
+    // the start says nothing of it (statusTellsWhatTheStartSaid reads its first line).
+    void withoutATrayHostTheStartSaysWhereTheTrayEntriesAre() {
+        PrivateXServer server;
+        QVERIFY(server.start());
+        const QByteArray sharedDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", server.display());
+        const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
+
+        ProgramRun program(*home);
+        program.captureStandardError();
+        QVERIFY(program.start());
+        QStringList lines;
+        while (lines.isEmpty() || !lines.last().startsWith(QLatin1String("stashwell: session:"))) {
+            const QString line = program.standardErrorLine(30000);
+            QVERIFY2(!line.isEmpty(), qPrintable(lines.join(u'\n')));
+            lines.append(line);
+        }
+        const QStringList said = lines.filter(QStringLiteral("no system tray"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(
+            said.first().contains(QStringLiteral("About, Launch at Login and Auto-Paste are in "
+                                                 "the panel's ⋯ menu")),
+            qPrintable(said.first()));
+        QVERIFY(program.endBySignal(SIGTERM));
+    }
+
     void clipboardAtStartIsNotCaptured() {
         ClipboardOwner before;
         QVERIFY(copyWithXclip(before, QStringLiteral("there before the start")));

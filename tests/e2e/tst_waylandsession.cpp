@@ -38,15 +38,20 @@ private Q_SLOTS:
         QVERIFY(program.waitForPanel(true));
         QVERIFY(program.waitForReady());
 
+        // Each copy is saved before the next is made: the first as the new history.plist,
+        // the second as a record of the journal beside it.
         WlCopy first(QStringLiteral("text/plain"), "copied in a Wayland client");
-        QTest::qWait(800);
+        QTRY_COMPARE_WITH_TIMEOUT(HistoryFiles::textsSavedSoFar(home->dataRoot()),
+                                  QStringList{QStringLiteral("copied in a Wayland client")}, 10000);
+        const qint64 journalBefore = HistoryFiles::journalBytes(home->dataRoot());
         WlCopy second(QStringLiteral("text/html"), "<b>and some HTML</b>");
-        QTest::qWait(800);
+        const QStringList both{QStringLiteral("<b>and some HTML</b>"),
+                               QStringLiteral("copied in a Wayland client")};
+        QTRY_VERIFY_WITH_TIMEOUT(HistoryFiles::journalBytes(home->dataRoot()) > journalBefore,
+                                 10000);
         QCOMPARE(runCommand(*home, {QStringLiteral("--quit")}).exitCode, 0);
         QVERIFY(program.waitForCleanExit());
-        QCOMPARE(HistoryFiles::texts(home->dataRoot()),
-                 (QStringList{QStringLiteral("<b>and some HTML</b>"),
-                              QStringLiteral("copied in a Wayland client")}));
+        QCOMPARE(HistoryFiles::texts(home->dataRoot()), both);
     }
 
     void statusNamesTheWaylandBackends() {

@@ -220,17 +220,15 @@ private Q_SLOTS:
         QTest::newRow("native field") << true;
     }
 
+    // The panel as it shows at start, without the keyboard (the hot key and `--show` give it
+    // the keyboard: tst_keyboardroad).
     void keysTypedAsThePanelAppearsStayInTheUsersWindow() {
         QFETCH(bool, nativeField);
-        ProgramRun program(*home);
-        QVERIFY(startProgram(program));
-        QCOMPARE(runCommand(*home, {QStringLiteral("--hide")}).exitCode, 0);
-        QVERIFY(program.waitForPanel(false));
-
         UserField field(nativeField, weston.socket());
         QVERIFY(field.start());
-        QCOMPARE(runCommand(*home, {QStringLiteral("--show")}).exitCode, 0);
-        QVERIFY(program.waitForPanel(true));
+        ProgramRun program(*home);
+        QVERIFY(program.start());
+        QVERIFY(program.waitForPanel(true, 20000));
         QVERIFY(typeKeys(QStringLiteral("typed")));
         QTRY_VERIFY_WITH_TIMEOUT(field.received(QStringLiteral("typed")), 5000);
 

@@ -1,6 +1,7 @@
+#include "commands/PanelKeys.h"
+#include "commands/ProgramCommand.h"
 #include "panel/PanelActions.h"
 #include "support/PanelLogicRig.h"
-#include "theme/PanelKeys.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -13,31 +14,37 @@ QString idText(const QUuid &id) {
 }
 
 // A menu's entries as it shows them: "—" for a separator, a section label in brackets.
-QStringList titles(const QVariantList &entries) {
+QStringList titles(const QList<MenuEntry> &entries) {
     QStringList result;
-    for (const QVariant &entry : entries) {
-        const QVariantMap map = entry.toMap();
-        if (map.value(u"separator"_qs).toBool())
+    for (const MenuEntry &entry : entries) {
+        if (entry.kind == MenuEntry::Kind::Separator)
             result.append(u"—"_qs);
-        else if (map.contains(u"section"_qs))
-            result.append(u"["_qs + map.value(u"section"_qs).toString() + u"]"_qs);
+        else if (entry.kind == MenuEntry::Kind::Section)
+            result.append(u"["_qs + entry.title + u"]"_qs);
         else
-            result.append(map.value(u"title"_qs).toString());
+            result.append(entry.title);
     }
     return result;
 }
 
-// The entry reached through the titles of `path` (a submenu's title, then its entry's).
-QVariantMap entryAt(QVariantList entries, const QStringList &path) {
-    QVariantMap found;
+// The entry reached through the titles of `path` (a submenu's title, then its entry's); a
+// separator when there is none.
+MenuEntry entryAt(QList<MenuEntry> entries, const QStringList &path) {
+    MenuEntry found = MenuEntry::divider();
     for (const QString &title : path) {
-        found.clear();
-        for (const QVariant &entry : entries)
-            if (entry.toMap().value(u"title"_qs).toString() == title)
-                found = entry.toMap();
-        entries = found.value(u"submenu"_qs).toList();
+        found = MenuEntry::divider();
+        for (const MenuEntry &entry : entries)
+            if (entry.kind != MenuEntry::Kind::Separator && entry.title == title)
+                found = entry;
+        entries = found.submenu;
     }
     return found;
+}
+
+// The command of the entry, or a value no command has where it runs another kind.
+template<typename Command> Command commandOf(const MenuEntry &entry) {
+    const Command *command = std::get_if<Command>(&entry.command);
+    return command ? *command : Command(-1);
 }
 } // namespace
 
@@ -150,8 +157,7 @@ private Q_SLOTS:
         QCOMPARE(ClipCommand::name(ClipCommand::Row::Delete), u"delete"_qs);
         QCOMPARE(ClipCommand::name(ClipCommand::Tile::SaveLatest), u"saveLatest"_qs);
         QCOMPARE(PanelCommand::name(PanelCommand::Header::HidePanel), u"hidePanel"_qs);
-        QCOMPARE(entryAt(actions->headerMenu(), {u"Quit Stashwell"_qs}).value(u"action"_qs),
-                 u"quit"_qs);
+        QCOMPARE(entryAt(actions->headerMenu(), {u"Quit Stashwell"_qs}).name(), u"quit"_qs);
     }
 
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -316,16 +322,17 @@ private Q_SLOTS:
 
     // What choosing the entry does: its command with its argument, as the menu passes them.
     void chooseSlotSetEntry(const QStringList &path) {
-        const QVariantMap entry = entryAt(actions->slotSetMenu(), path);
-        QVERIFY2(entry.value(u"enabled"_qs).toBool(), qPrintable(path.join(u" > "_qs)));
-        actions->runSlotSetCommand(PanelCommand::SlotSet(entry.value(u"command"_qs).toInt()),
-                                   entry.value(u"argument"_qs).toString());
+        const MenuEntry entry = entryAt(actions->slotSetMenu(), path);
+        QVERIFY2(entry.enabled, qPrintable(path.join(u" > "_qs)));
+        const QUuid *setId = std::get_if<QUuid>(&entry.argument);
+        actions->runSlotSetCommand(commandOf<PanelCommand::SlotSet>(entry),
+                                   setId ? idText(*setId) : QString());
     }
 
     void slotSetMenu() {
         const QString save = u"Save Current Slots as Set…"_qs;
         QCOMPARE(titles(actions->slotSetMenu()), QStringList{save});
-        QVERIFY(!entryAt(actions->slotSetMenu(), {save}).value(u"enabled"_qs).toBool());
+        QVERIFY(!entryAt(actions->slotSetMenu(), {save}).enabled);
         actions->runSlotSetCommand(PanelCommand::SlotSet::Save);
         QVERIFY(!f->view.prompt().isVisible());
 
@@ -338,9 +345,7 @@ private Q_SLOTS:
         f->view.prompt().commit();
         QCOMPARE(titles(actions->slotSetMenu()),
                  (QStringList{save, u"—"_qs, u"[Saved Sets]"_qs, u"Morning  (2)"_qs}));
-        QCOMPARE(titles(entryAt(actions->slotSetMenu(), {u"Morning  (2)"_qs})
-                            .value(u"submenu"_qs)
-                            .toList()),
+        QCOMPARE(titles(entryAt(actions->slotSetMenu(), {u"Morning  (2)"_qs}).submenu),
                  (QStringList{u"Load"_qs, u"Update to Current Slots"_qs, u"Rename…"_qs, u"—"_qs,
                               u"Delete"_qs}));
 
@@ -502,17 +507,59 @@ private Q_SLOTS:
         f->keySender.setTrusted(true);
         const QString setUp = u"Set Up Hot Keys…"_qs;
         QVERIFY(!titles(actions->headerMenu()).contains(setUp));
-        actions->setHotKeySetupOffered(true);
+        f->programCommands.entries = {MenuEntry::item(ProgramCommand::Tray::SetUpHotKeys, setUp)};
         const QStringList offered = titles(actions->headerMenu());
         QCOMPARE(offered.indexOf(setUp),
                  offered.indexOf(u"Hide Panel  "_qs + PanelKeys::hidePanelKey()) - 1);
-        QSignalSpy requested(actions, &PanelActions::hotKeySetupRequested);
-        const QVariantMap entry = entryAt(actions->headerMenu(), {setUp});
-        QCOMPARE(entry.value(u"action"_qs), u"setUpHotKeys"_qs);
-        actions->runHeaderCommand(PanelCommand::Header(entry.value(u"command"_qs).toInt()));
-        QCOMPARE(requested.size(), 1);
-        actions->setHotKeySetupOffered(false);
+        const MenuEntry entry = entryAt(actions->headerMenu(), {setUp});
+        QCOMPARE(entry.name(), u"setUpHotKeys"_qs);
+        actions->runProgramCommand(commandOf<ProgramCommand::Tray>(entry));
+        QCOMPARE(f->programCommands.ran, QList{ProgramCommand::Tray::SetUpHotKeys});
+        f->programCommands.entries.clear();
         QVERIFY(!titles(actions->headerMenu()).contains(setUp));
+    }
+
+    // Where no tray shows the tray menu, the ⋯ menu carries its entries before "Hide Panel",
+    // as the program gives them; the tray menu's Auto-Paste stands in for the panel's own.
+    void headerMenuCarriesTheTrayMenusEntries_data() {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QStringList>("expected");
+        const QString hide = u"Hide Panel  "_qs + PanelKeys::hidePanelKey();
+        for (const bool trusted : {false, true})
+            QTest::newRow(trusted ? "trusted" : "not trusted")
+                << trusted
+                << QStringList{u"Clear History (keep pinned)"_qs,
+                               u"Clear Everything"_qs,
+                               u"—"_qs,
+                               u"Enable Auto-Paste…"_qs,
+                               u"Launch at Login"_qs,
+                               u"About Stashwell"_qs,
+                               hide,
+                               u"—"_qs,
+                               u"Quit Stashwell"_qs};
+    }
+
+    void headerMenuCarriesTheTrayMenusEntries() {
+        QFETCH(bool, trusted);
+        QFETCH(QStringList, expected);
+        using ProgramCommand::Tray;
+        f->keySender.setTrusted(trusted);
+        MenuEntry login =
+            MenuEntry::checkItem(Tray::ToggleLaunchAtLogin, u"Launch at Login"_qs, true);
+        login.helpText = u"At login, starts stashwell."_qs;
+        f->programCommands.entries = {
+            MenuEntry::checkItem(Tray::EnableAutoPaste, u"Enable Auto-Paste…"_qs, false), login,
+            MenuEntry::item(Tray::ShowAbout, u"About Stashwell"_qs)};
+        QCOMPARE(titles(actions->headerMenu()), expected);
+        const MenuEntry carried = entryAt(actions->headerMenu(), {u"Launch at Login"_qs});
+        QVERIFY(carried.checkable && carried.checked);
+        QCOMPARE(carried.helpText, login.helpText);
+
+        for (const QString &title : {u"About Stashwell"_qs, u"Launch at Login"_qs})
+            actions->runProgramCommand(
+                commandOf<ProgramCommand::Tray>(entryAt(actions->headerMenu(), {title})));
+        QCOMPARE(f->programCommands.ran, (QList{Tray::ShowAbout, Tray::ToggleLaunchAtLogin}));
+        QCOMPARE(f->keySender.trustRequests(), 0);
     }
 
     void headerMenuEntriesRunTheirCommand_data() {
@@ -537,8 +584,8 @@ private Q_SLOTS:
         f->controller.toggle();
         QSignalSpy quit(actions, &PanelActions::quitRequested);
 
-        const QVariantMap entry = entryAt(actions->headerMenu(), {title});
-        actions->runHeaderCommand(PanelCommand::Header(entry.value(u"command"_qs).toInt()));
+        actions->runHeaderCommand(
+            commandOf<PanelCommand::Header>(entryAt(actions->headerMenu(), {title})));
 
         QStringList parts{toast(), QString::number(f->store.items().size()) + u" left"_qs,
                           f->window.isVisible() ? u"shown"_qs : u"hidden"_qs};

@@ -181,6 +181,58 @@ private Q_SLOTS:
         QCOMPARE(didShow.count(), 1);
     }
 
+    // The panel's hot key and the commands a desktop binds to keys. The collapsed panel
+    // has no search field: it leaves the keyboard where it is.
+    void keyRoadsShowThePanelWithTheKeyboard_data() {
+        QTest::addColumn<bool>("toggles");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("collapsed");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::addColumn<int>("didShow");
+        QTest::addColumn<int>("keyboardTaken");
+        const QString shown = QStringLiteral("show");
+        const QString taken = QStringLiteral("show with keyboard");
+        const QString hidden = QStringLiteral("hide");
+        QTest::newRow("toggle, hidden")
+            << true << false << false << QStringList{taken} << true << 1 << 1;
+        QTest::newRow("toggle, visible")
+            << true << true << false << QStringList{hidden} << false << 0 << 0;
+        QTest::newRow("toggle, hidden, collapsed")
+            << true << false << true << QStringList{shown} << true << 1 << 0;
+        QTest::newRow("show, hidden")
+            << false << false << false << QStringList{taken} << true << 1 << 1;
+        QTest::newRow("show, visible")
+            << false << true << false << QStringList{taken} << true << 0 << 1;
+        QTest::newRow("show, visible, collapsed")
+            << false << true << true << QStringList{} << true << 0 << 0;
+    }
+
+    void keyRoadsShowThePanelWithTheKeyboard() {
+        QFETCH(bool, toggles);
+        QFETCH(bool, visible);
+        QFETCH(bool, collapsed);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, visibleAfter);
+        QFETCH(int, didShow);
+        QFETCH(int, keyboardTaken);
+        settings->setValue(PanelSettings::collapsed, collapsed);
+        auto controller = makeController();
+        window.visible = visible;
+        window.calls.clear();
+        QSignalSpy shows(&notifications, &NotificationCenter::panelDidShow);
+        QSignalSpy keyboard(controller.get(), &PanelController::keyboardTaken);
+
+        if (toggles)
+            controller->toggleFromKeyboard();
+        else
+            controller->showFromKeyboard();
+        QCOMPARE(window.calls, calls);
+        QCOMPARE(window.isVisible(), visibleAfter);
+        QCOMPARE(shows.count(), didShow);
+        QCOMPARE(keyboard.count(), keyboardTaken);
+    }
+
     void movingThePanelRemembersItsFrame() {
         {
             auto controller = makeController();

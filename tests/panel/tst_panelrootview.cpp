@@ -1,8 +1,8 @@
+#include "commands/PanelKeys.h"
 #include "panel/ClipListModel.h"
 #include "support/PanelLogicRig.h"
 #include "support/PayloadInFile.h"
 #include "theme/ClipMetaLine.h"
-#include "theme/PanelKeys.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -135,6 +135,21 @@ private Q_SLOTS:
         QVERIFY(!f->window.isVisible());
         f->controller.toggle();
         QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(newest.id));
+    }
+
+    // The keyboard the panel's hot key takes is the search field's; arming gives it back.
+    void theHotKeysKeyboardIsTheSearchFields() {
+        f->addText(u"older"_qs);
+        const ClipboardItem newest = f->addText(u"newest"_qs);
+        f->controller.toggleFromKeyboard();
+        QCOMPARE(f->window.calls.last(), u"show with keyboard"_qs);
+        QVERIFY(f->view.search().isFocused());
+        QCOMPARE(f->view.search().selectedID(), std::optional<QUuid>(newest.id));
+
+        QVERIFY(f->view.handleSearchKey(Qt::Key_Return, Qt::NoModifier));
+        QVERIFY(!f->view.search().isFocused());
+        QVERIFY(!f->window.isKeyWindow());
+        QVERIFY(f->window.isVisible());
     }
 
     void otherKeysAreLeftToTheField() {

@@ -49,6 +49,18 @@ public:
         key = true;
         calls.append(QStringLiteral("activate"));
     }
+    void showWithKeyboard() override {
+        visible = true;
+        key = true;
+        calls.append(QStringLiteral("show with keyboard"));
+    }
+    // As the panel does where the window the user works in is not known.
+    void giveUpKeyFocus() override {
+        if (!key)
+            return;
+        hide();
+        showWithoutActivating();
+    }
     std::optional<QRect> availableScreenArea() const override { return screenArea; }
     QList<QRect> screenAreas() const override {
         if (!screens.isEmpty() || !screenArea)

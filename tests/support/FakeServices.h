@@ -3,7 +3,6 @@
 #include "capture/ClipboardMonitor.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "panel/PanelServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeClock.h"
@@ -12,6 +11,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScheduler.h"
 #include "store/HistoryStore.h"
+#include "support/FakeProgramCommands.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,7 +19,8 @@
 
 // The long-lived services of the program, the real store (in memory only) and monitor, over
 // the platform backends `Platform` holds: clock, scheduler, pasteboard, frontmost and
-// keySender. Settings go to a temporary file, so nothing of the user's is read or written.
+// keySender. Settings go to a temporary file, so nothing of the user's is read or written;
+// the tray menu's entries the panel's ⋯ menu carries are the test's (programCommands).
 template<typename Platform> struct ServicesOver : Platform {
     QTemporaryDir settingsDir;
     QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
@@ -27,12 +28,7 @@ template<typename Platform> struct ServicesOver : Platform {
     HistoryStore store{std::nullopt, this->clock, this->scheduler};
     ClipboardMonitor monitor{this->pasteboard, this->frontmost, store, this->clock,
                              this->scheduler};
-
-    // The bundle the panel is built from, as the program hands it over.
-    PanelServices panelServices() {
-        return PanelServices{store,           monitor,     settings,       notifications,
-                             this->keySender, this->clock, this->scheduler};
-    }
+    FakeProgramCommands programCommands;
 };
 
 // In-memory platform backends, so that every age and toast is deterministic. The timers

@@ -10,7 +10,8 @@
 // fake services and a window that records every call.
 struct PanelLogicRig : FakeServices {
     FakePanelWindow window;
-    PanelLogic logic{window, panelServices()};
+    PanelLogic logic{window,    store, monitor,   settings,       notifications,
+                     keySender, clock, scheduler, programCommands};
     PanelController &controller = logic.controller();
     PanelRootView &view = logic.view();
     PanelActions &actions = logic.actions();

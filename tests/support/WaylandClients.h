@@ -46,6 +46,51 @@ private:
     QProcess m_process;
 };
 
+#ifdef STASHWELL_DATA_CONTROL_OWNER
+// The data-control owner tool (a client of its own) owning the clipboard with exactly the
+// types of its TYPE=TEXT and TYPE=@FILE arguments, answering as its options say; it tells
+// which types it was asked for.
+class DataControlOwner {
+public:
+    DataControlOwner() = default;
+    DataControlOwner(const DataControlOwner &) = delete;
+    DataControlOwner &operator=(const DataControlOwner &) = delete;
+    ~DataControlOwner() { end(); }
+
+    bool start(const QStringList &arguments) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(STASHWELL_DATA_CONTROL_OWNER), arguments);
+        return QTest::qWaitFor([this] { return output().contains("owned\n"); }, 10000);
+    }
+
+    // The types the owner was asked for so far, in order.
+    QStringList askedTypes() {
+        QStringList types;
+        for (const QByteArray &line : output().split('\n'))
+            if (line.startsWith("asked "))
+                types.append(QString::fromUtf8(line.mid(6)));
+        return types;
+    }
+
+    void end() {
+        if (m_process.state() == QProcess::NotRunning || m_process.processId() <= 0)
+            return;
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    const QByteArray &output() {
+        m_process.waitForReadyRead(0);
+        m_output += m_process.readAllStandardOutput();
+        return m_output;
+    }
+
+    QProcess m_process;
+    QByteArray m_output;
+};
+#endif
+
 // Runs wl-paste with these arguments without blocking the event loop, so that this
 // process can serve its own clipboard content meanwhile. Absent when wl-paste fails.
 inline std::optional<QByteArray> runWlPaste(const QStringList &arguments) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/MenuEntry.h"
+#include "commands/MenuEntry.h"
 
 #include <QStringList>
 
@@ -8,6 +8,6 @@
 inline QStringList menuTitles(const QList<MenuEntry> &menu) {
     QStringList result;
     for (const MenuEntry &entry : menu)
-        result.append(entry.separator ? QStringLiteral("—") : entry.title);
+        result.append(entry.kind == MenuEntry::Kind::Separator ? QStringLiteral("—") : entry.title);
     return result;
 }

@@ -1,7 +1,7 @@
 #include "MenuTitles.h"
+#include "commands/PanelKeys.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
-#include "theme/PanelKeys.h"
 #include "views/HistoryRowPresenter.h"
 
 #include <QtTest>
@@ -106,8 +106,8 @@ private Q_SLOTS:
         const QList<MenuEntry> menu = HistoryRowPresenter::contextMenu(item);
         QCOMPARE(menuTitles(menu), expected);
         QVERIFY(menu.last().destructive);
-        QCOMPARE(menu.last().action, u"delete"_qs);
-        QCOMPARE(menu.last().command, int(ClipCommand::Row::Delete));
+        QCOMPARE(menu.last().name(), u"delete"_qs);
+        QVERIFY(menu.last().command == MenuCommand(ClipCommand::Row::Delete));
     }
 
     void saveToSlotSubmenuNamesTheHotKeys() {
@@ -120,10 +120,11 @@ private Q_SLOTS:
         QCOMPARE(slots->submenu.size(), 5);
         QCOMPARE(PanelKeys::slotHotKey(3), u"Meta+Ctrl+3"_qs);
         QCOMPARE(slots->submenu[2].title, u"Slot 3  (Meta+Ctrl+3)"_qs);
-        QCOMPARE(slots->submenu[2].argument, 2);
-        QCOMPARE(slots->submenu[2].action, u"saveToSlot"_qs);
-        QCOMPARE(slots->submenu[2].command, int(ClipCommand::Row::SaveToSlot));
-        QCOMPARE(slots->command, -1);
+        QVERIFY(slots->submenu[2].argument == MenuArgument(2));
+        QCOMPARE(slots->submenu[2].name(), u"saveToSlot"_qs);
+        QVERIFY(slots->submenu[2].command == MenuCommand(ClipCommand::Row::SaveToSlot));
+        QCOMPARE(slots->kind, MenuEntry::Kind::Submenu);
+        QVERIFY(std::holds_alternative<std::monostate>(slots->command));
     }
 
     void hoverButtonsFollowThePin() {

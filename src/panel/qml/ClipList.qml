@@ -23,7 +23,7 @@ Item {
         spacing: 3
         bottomMargin: 8
         boundsBehavior: Flickable.StopAtBounds
-        model: Scene.visibleClips
+        model: VisibleClips
         visible: !list.empty
         reuseItems: true
         // Rows beyond the edges are made ahead of a scroll, but not for the first frame:
@@ -46,12 +46,7 @@ Item {
             width: ListView.view.width
             onArmRequested: paste => Actions.rowArm(row.clipId, paste)
             onCommandRequested: command => Actions.runRowCommand(command, row.clipId, -1)
-            onMenuRequested: {
-                const id = row.clipId
-                Menus.open(Scene.rowMenu(id), (action, argument, command) =>
-                               Actions.runRowCommand(command, id, argument))
-            }
-            onDragRequested: preview => Scene.startRowDrag(row.clipId, preview)
+            onMenuRequested: Menus.open(Menus.Row, row.clipId)
         }
     }
     ScrollBarOf {
@@ -69,12 +64,12 @@ Item {
 
     // The row of the selection, where the view has built it.
     function selectedRow() {
-        const position = Scene.visibleIndexOf(RootView.search.selectedID)
+        const position = VisibleClips.indexOf(RootView.search.selectedID)
         return position < 0 ? null : listView.itemAtIndex(position)
     }
 
     function centreSelection() {
-        const position = Scene.visibleIndexOf(RootView.search.selectedID)
+        const position = VisibleClips.indexOf(RootView.search.selectedID)
         // The first row sits under its section header: centring it would tuck it
         // beneath the pinned header, so the list goes back to its top instead.
         if (position === 0)

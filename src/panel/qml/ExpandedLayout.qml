@@ -73,7 +73,7 @@ ColumnLayout {
                 Actions.closeInspector()
             }
             function onKeyboardWanted() {
-                Scene.takeKeyboardFocus()
+                RootView.takeKeyboard()
             }
         }
     }

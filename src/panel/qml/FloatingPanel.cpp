@@ -1,11 +1,14 @@
 #include "panel/qml/FloatingPanel.h"
 
 #include "platform/WindowEffects.h"
+#include "theme/qml/EngineObjects.h"
 
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QVariantAnimation>
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int frameAnimationMs = 200;
@@ -49,6 +52,49 @@ FloatingPanel::FloatingPanel(WindowEffects &effects, QWindow *parent)
         if (m_screensObserver)
             m_screensObserver();
     });
+    updateBlursBehind();
+    connect(this, &QWindow::visibleChanged, this, &FloatingPanel::updateBlursBehind);
+}
+
+FloatingPanel *FloatingPanel::create(QQmlEngine *engine, QJSEngine *) {
+    return EngineObjects::find<FloatingPanel>(engine);
+}
+
+void FloatingPanel::updateBlursBehind() {
+    const bool blurs = m_effects.blursBehind();
+    if (blurs == m_blursBehind)
+        return;
+    m_blursBehind = blurs;
+    Q_EMIT blursBehindChanged();
+}
+
+void FloatingPanel::beginResize() {
+    m_resizeStart = geometry();
+}
+
+void FloatingPanel::resizeBy(int edges, int dx, int dy) {
+    const QSize minimum = minimumSize();
+    const QSize maximum = maximumSize();
+    QRect frame = m_resizeStart;
+    const auto limitWidth = [&](int width) {
+        return std::clamp(width, minimum.width(), std::max(minimum.width(), maximum.width()));
+    };
+    const auto limitHeight = [&](int height) {
+        return std::clamp(height, minimum.height(), std::max(minimum.height(), maximum.height()));
+    };
+    if (edges & Qt::LeftEdge) {
+        const int width = limitWidth(m_resizeStart.width() - dx);
+        frame.setLeft(m_resizeStart.x() + m_resizeStart.width() - width);
+    } else if (edges & Qt::RightEdge) {
+        frame.setWidth(limitWidth(m_resizeStart.width() + dx));
+    }
+    if (edges & Qt::TopEdge) {
+        const int height = limitHeight(m_resizeStart.height() - dy);
+        frame.setTop(m_resizeStart.y() + m_resizeStart.height() - height);
+    } else if (edges & Qt::BottomEdge) {
+        frame.setHeight(limitHeight(m_resizeStart.height() + dy));
+    }
+    setGeometry(frame);
 }
 
 void FloatingPanel::watchScreen(QScreen *screen) {
@@ -63,9 +109,40 @@ bool FloatingPanel::isVisible() const {
 }
 
 void FloatingPanel::showWithoutActivating() {
-    setAcceptsFocus(false);
+    leaveKeyboardRoad();
     showWithTraits();
     raise();
+}
+
+void FloatingPanel::showWithKeyboard() {
+    setAcceptsFocus(true);
+    if (QQuickWindow::isVisible() && m_traitsConfirmed) {
+        showWithTraits();
+        raise();
+        if (isKeyWindow() || m_effects.takeKeyboard(*this))
+            return;
+        // Where the desktop gives the keyboard only to a window it maps, the panel on
+        // screen is mapped again.
+        QQuickWindow::hide();
+    }
+    // A window the window manager has not shown yet is given the keyboard once it has.
+    m_keyboardOnExpose = true;
+    showWithTraits();
+    raise();
+}
+
+void FloatingPanel::giveUpKeyFocus() {
+    const bool held = isKeyWindow();
+    leaveKeyboardRoad();
+    if (!held || m_effects.giveKeyboardBack(*this))
+        return;
+    QQuickWindow::hide();
+    showWithoutActivating();
+}
+
+void FloatingPanel::leaveKeyboardRoad() {
+    m_keyboardOnExpose = false;
+    setAcceptsFocus(false);
 }
 
 void FloatingPanel::showWithTraits() {
@@ -81,7 +158,12 @@ void FloatingPanel::showWithTraits() {
 }
 
 void FloatingPanel::hide() {
+    // Given back before the window goes, so that the window manager need not choose a
+    // window for the keyboard meanwhile.
+    if (isKeyWindow())
+        m_effects.giveKeyboardBack(*this);
     QQuickWindow::hide();
+    leaveKeyboardRoad();
 }
 
 QRect FloatingPanel::frame() const {
@@ -152,8 +234,11 @@ bool FloatingPanel::event(QEvent *event) {
         if (isExposed() && !m_traitsConfirmed) {
             m_traitsConfirmed = true;
             applyTraits();
-            // The keyboard stays with the user's window unless a text field asked for it.
-            if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            // The keyboard stays with the user's window unless a text field or the user's
+            // key asked for it.
+            if (std::exchange(m_keyboardOnExpose, false))
+                m_effects.takeKeyboard(*this);
+            else if (flags().testFlag(Qt::WindowDoesNotAcceptFocus))
                 m_effects.keepKeyboardAway(*this);
         }
         break;

@@ -8,13 +8,9 @@ HotSlotTile {
 
     onActivated: paste => Actions.tileActivate(tile.slotIndex, paste)
     onSaveLatestRequested: Actions.tileSaveLatest(tile.slotIndex)
-    onMenuRequested: {
-        const index = tile.slotIndex
-        Menus.open(Scene.tileMenu(index),
-                   (action, argument, command) => Actions.runTileCommand(command, index))
-    }
+    onMenuRequested: Menus.open(Menus.Tile, tile.slotIndex)
     onTextDropped: drop => {
-        if (Scene.dropOnTile(tile.slotIndex, [drop.text]))
+        if (HotSlots.drop(tile.slotIndex, [drop.text]))
             drop.accept(Qt.CopyAction)
         else
             drop.accepted = false

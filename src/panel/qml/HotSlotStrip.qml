@@ -17,7 +17,7 @@ Item {
         spacing: 6
 
         Repeater {
-            model: Scene.hotSlots
+            model: HotSlots
             HotSlot {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

@@ -30,7 +30,7 @@ Item {
             }
         }
         Repeater {
-            model: Scene.hotSlots
+            model: HotSlots
             HotSlot {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

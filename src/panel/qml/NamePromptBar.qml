@@ -89,7 +89,7 @@ Item {
                         TapHandler {
                             onPressedChanged: {
                                 if (pressed) {
-                                    Scene.takeKeyboardFocus()
+                                    RootView.takeKeyboard()
                                     nameField.forceActiveFocus()
                                 }
                             }

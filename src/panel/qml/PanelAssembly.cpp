@@ -1,7 +1,11 @@
 #include "panel/qml/PanelAssembly.h"
 
-PanelAssembly::PanelAssembly(const PanelServices &services, SaveDialog &saveDialog,
-                             ThumbCache &thumbs, WindowEffects &windowEffects)
+PanelAssembly::PanelAssembly(HistoryStore &store, ClipboardMonitor &monitor, QSettings &settings,
+                             NotificationCenter &notifications, KeySender &keySender,
+                             const Clock &clock, Scheduler &scheduler, ProgramCommands &program,
+                             SaveDialog &saveDialog, ThumbCache &thumbs,
+                             WindowEffects &windowEffects)
     : m_window(windowEffects)
-    , m_logic(m_window, services)
-    , m_scene(m_window, services, m_logic, m_theme, saveDialog, thumbs, windowEffects) {}
+    , m_logic(m_window, store, monitor, settings, notifications, keySender, clock, scheduler,
+              program)
+    , m_scene(m_window, m_logic, m_theme, store, monitor, saveDialog, thumbs) {}

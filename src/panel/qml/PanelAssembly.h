@@ -14,11 +14,13 @@ class WindowEffects;
 // benchmark all build this one graph. The window is configured but not shown.
 class PanelAssembly {
 public:
-    // `saveDialog` asks where the inspector's export goes; `thumbs` holds the thumbnails of
-    // rows and tiles; `windowEffects` keeps the window's traits and blurs its
-    // backdrop.
-    PanelAssembly(const PanelServices &services, SaveDialog &saveDialog, ThumbCache &thumbs,
-                  WindowEffects &windowEffects);
+    // The store, monitor and services as PanelLogic takes them; `saveDialog` asks where the
+    // inspector's export goes; `thumbs` holds the thumbnails of rows and tiles;
+    // `windowEffects` keeps the window's traits and blurs its backdrop.
+    PanelAssembly(HistoryStore &store, ClipboardMonitor &monitor, QSettings &settings,
+                  NotificationCenter &notifications, KeySender &keySender, const Clock &clock,
+                  Scheduler &scheduler, ProgramCommands &program, SaveDialog &saveDialog,
+                  ThumbCache &thumbs, WindowEffects &windowEffects);
 
     FloatingPanel &window() { return m_window; }
     PanelController &controller() { return m_logic.controller(); }

@@ -36,7 +36,7 @@ Item {
             }
             Text {
                 objectName: "hotKeyHint"
-                text: Scene.togglePanelHotKey + " to show or hide"
+                text: Controller.toggleHotKey + " to show or hide"
                 font: Theme.monoSmall
                 color: Theme.textSecondary
             }

@@ -72,9 +72,7 @@ Item {
             symbol: "ellipsis.circle"
             size: 13
             color: Theme.textSecondary
-            onClicked: Menus.openUnder(Actions.headerMenu(),
-                                       (action, argument, command) => Actions.runHeaderCommand(command),
-                                       actionsMenuButton)
+            onClicked: Menus.openUnder(Menus.Header, actionsMenuButton)
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "panel/PanelSearch.h"
 #include "panel/PanelToast.h"
 #include "theme/qml/EngineObjects.h"
+#include "views/HotSlotListModel.h"
 
 #include <QtQml/qqml.h>
 
@@ -52,6 +53,19 @@ struct ControllerSingleton {
 public:
     static PanelController *create(QQmlEngine *engine, QJSEngine *) {
         return EngineObjects::find<PanelController>(engine);
+    }
+};
+
+// The five hot slots the strip and the mini bar draw, which take the rows dropped on them.
+struct HotSlotsSingleton {
+    Q_GADGET
+    QML_FOREIGN(HotSlotListModel)
+    QML_NAMED_ELEMENT(HotSlots)
+    QML_SINGLETON
+
+public:
+    static HotSlotListModel *create(QQmlEngine *engine, QJSEngine *) {
+        return EngineObjects::find<HotSlotListModel>(engine);
     }
 };
 

@@ -23,11 +23,11 @@ Item {
         preventStealing: true
         onPressed: mouse => {
             pressedAt = mapToGlobal(mouse.x, mouse.y)
-            Scene.beginResize()
+            FloatingPanel.beginResize()
         }
         onPositionChanged: mouse => {
             const at = mapToGlobal(mouse.x, mouse.y)
-            Scene.resizeBy(edges, at.x - pressedAt.x, at.y - pressedAt.y)
+            FloatingPanel.resizeBy(edges, at.x - pressedAt.x, at.y - pressedAt.y)
         }
     }
 

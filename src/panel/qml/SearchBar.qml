@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Stashwell.Panel
 import Stashwell.Theme
 
-// The search field. Clicking into it is the one moment (with the name prompt) at which
-// the panel takes the keyboard focus from the application the user works in.
+// The search field. Clicking into it and the panel's hot key are the moments (with the name
+// prompt) at which the panel takes the keyboard focus from the application the user works in.
 Item {
     id: bar
     objectName: "searchBar"
@@ -70,7 +70,7 @@ Item {
                 TapHandler {
                     onPressedChanged: {
                         if (pressed) {
-                            Scene.takeKeyboardFocus()
+                            RootView.takeKeyboard()
                             field.forceActiveFocus()
                         }
                     }
@@ -89,8 +89,11 @@ Item {
 
     Connections {
         target: RootView.search
+        // The panel's hot key gives the field the keyboard; arming takes it away.
         function onFocusedChanged() {
-            if (!RootView.search.focused && field.activeFocus)
+            if (RootView.search.focused && !field.activeFocus)
+                field.forceActiveFocus()
+            else if (!RootView.search.focused && field.activeFocus)
                 field.focus = false
         }
     }

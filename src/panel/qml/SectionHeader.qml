@@ -11,7 +11,7 @@ Rectangle {
     property string title
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: label.implicitHeight + 10
-    color: Style.backdropColor(Theme, Scene.blursBehind)
+    color: Style.backdropColor(Theme, FloatingPanel.blursBehind)
 
     Rectangle {
         anchors.fill: parent

@@ -17,16 +17,14 @@ Rectangle {
         anchors.centerIn: parent
         name: "bookmark"
         size: 12
-        color: Scene.hasSlotSets ? Theme.mint : Theme.textSecondary
+        color: HotSlots.hasSlotSets ? Theme.mint : Theme.textSecondary
     }
     HoverHandler {
         id: hover
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: Menus.openUnder(Actions.slotSetMenu(),
-                                   (action, setId, command) => Actions.runSlotSetCommand(command, setId),
-                                   button)
+        onClicked: Menus.openUnder(Menus.SlotSets, button)
     }
     HelpTip {
         text: "Save or recall a hot-slot layout"

@@ -1,8 +1,9 @@
 #include "panel/qml/VisibleClipModel.h"
 
+#include "commands/ClipCommand.h"
 #include "panel/ClipListModel.h"
-#include "theme/ClipCommand.h"
 #include "theme/KindGlyph.h"
+#include "theme/qml/EngineObjects.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/ThumbCache.h"
 
@@ -12,9 +13,27 @@ VisibleClipModel::VisibleClipModel(ClipListModel &pinned, ClipListModel &history
                                    ThumbCache &thumbs, QObject *parent)
     : QConcatenateTablesProxyModel(parent)
     , m_pinned(pinned)
+    , m_history(history)
     , m_thumbs(thumbs) {
     addSourceModel(&pinned);
     addSourceModel(&history);
+}
+
+VisibleClipModel *VisibleClipModel::create(QQmlEngine *engine, QJSEngine *) {
+    return EngineObjects::find<VisibleClipModel>(engine);
+}
+
+int VisibleClipModel::indexOf(const QString &clipId) const {
+    const QUuid id(clipId);
+    const QList<ClipboardItem> &pinned = m_pinned.items();
+    for (qsizetype i = 0; i < pinned.size(); ++i)
+        if (pinned[i].id == id)
+            return int(i);
+    const QList<ClipboardItem> &history = m_history.items();
+    for (qsizetype i = 0; i < history.size(); ++i)
+        if (history[i].id == id)
+            return int(pinned.size() + i);
+    return -1;
 }
 
 QVariant VisibleClipModel::data(const QModelIndex &index, int role) const {
@@ -47,6 +66,8 @@ QVariant VisibleClipModel::data(const QModelIndex &index, int role) const {
                m_thumbs.request(item).state != ThumbCache::State::failed;
     case DragLabelRole:
         return HistoryRowPresenter::dragLabel(item);
+    case DragPayloadRole:
+        return HistoryRowPresenter::dragPayload(item);
     case ShowsDataRole:
         return item.kind() == Kind::other;
     }
@@ -60,6 +81,7 @@ QHash<int, QByteArray> VisibleClipModel::roleNames() const {
     names.insert(GlyphTintRole, "glyphTint");
     names.insert(HasThumbnailRole, "hasThumbnail");
     names.insert(DragLabelRole, "dragLabel");
+    names.insert(DragPayloadRole, "dragPayload");
     names.insert(ShowsDataRole, "showsData");
     return names;
 }

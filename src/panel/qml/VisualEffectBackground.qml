@@ -7,7 +7,7 @@ import Stashwell.Theme
 // the panel does not read through its rows.
 Rectangle {
     objectName: "visualEffectBackground"
-    color: Style.backdropColor(Theme, Scene.blursBehind)
+    color: Style.backdropColor(Theme, FloatingPanel.blursBehind)
     radius: 10
     border.width: 1
     border.color: Theme.hairline

@@ -22,6 +22,14 @@ public:
     void keepOffTaskbars(QWindow &window) override { offTaskbarRequests.append(&window); }
     void placeWhereAsked(QWindow &window) override { placementRequests.append(&window); }
     void keepKeyboardAway(QWindow &window) override { keyboardAwayRequests.append(&window); }
+    bool takeKeyboard(QWindow &window) override {
+        takeKeyboardRequests.append(&window);
+        return !keyboardOnlyOnMap;
+    }
+    bool giveKeyboardBack(QWindow &window) override {
+        giveBackRequests.append(&window);
+        return userWindowKnown;
+    }
     bool isOnCurrentDesktop(const QWindow &window) const override {
         return window.isVisible() && onCurrentDesktop;
     }
@@ -33,10 +41,17 @@ public:
 
     bool blurAvailable = false;
     bool onCurrentDesktop = true;
+    // Whether the desktop gives a window the keyboard only as it maps it (sway).
+    bool keyboardOnlyOnMap = false;
+    // Whether giveKeyboardBack() finds the window the user works in (it gives nothing
+    // anywhere; the test does what the desktop would).
+    bool userWindowKnown = false;
     QList<QPointer<QWindow>> blurRequests;
     QList<KeepAbove> keepAboveRequests;
     QList<QPointer<QWindow>> everyDesktopRequests;
     QList<QPointer<QWindow>> offTaskbarRequests;
     QList<QPointer<QWindow>> placementRequests;
     QList<QPointer<QWindow>> keyboardAwayRequests;
+    QList<QPointer<QWindow>> takeKeyboardRequests;
+    QList<QPointer<QWindow>> giveBackRequests;
 };

@@ -2,7 +2,7 @@
 
 #include "model/PasteboardTypes.h"
 #include "platform/freedesktop/MimeTypeTable.h"
-#include "platform/freedesktop/SelectionItems.h"
+#include "platform/freedesktop/SelectionRead.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -39,18 +39,21 @@ void destroyProxy(wl_proxy *proxy, uint32_t destroyOpcode) {
 
 } // namespace
 
-std::unique_ptr<DataControlSession> DataControlSession::open(Callbacks callbacks) {
+std::unique_ptr<DataControlSession> DataControlSession::open(Callbacks callbacks,
+                                                             SelectionReadLimits limits) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return nullptr;
-    std::unique_ptr<DataControlSession> session(new DataControlSession(std::move(callbacks)));
+    std::unique_ptr<DataControlSession> session(
+        new DataControlSession(std::move(callbacks), limits));
     if (!session->connect())
         return nullptr;
     session->m_thread = std::thread([raw = session.get()] { raw->run(); });
     return session;
 }
 
-DataControlSession::DataControlSession(Callbacks callbacks)
-    : m_callbacks(std::move(callbacks)) {}
+DataControlSession::DataControlSession(Callbacks callbacks, SelectionReadLimits limits)
+    : m_callbacks(std::move(callbacks))
+    , m_limits(limits) {}
 
 DataControlSession::~DataControlSession() {
     m_stopping = true;
@@ -147,96 +150,81 @@ void DataControlSession::run() {
 }
 
 void DataControlSession::readSelection(const Read &read) {
-    const auto publish = [&](const QList<SelectionTarget> &targets, bool complete) {
-        m_callbacks.published({read.serial, SelectionItems::toItems(targets), complete});
+    const auto publish = [&](const SelectionContent &content, bool complete) {
+        m_callbacks.published({read.serial, content.items, complete, content.oversizedImageBytes});
     };
-    QList<SelectionTarget> targets;
     if (!read.offer) {
-        publish(targets, true);
+        publish({}, true);
         return;
     }
-    // The hint goes first so that a secret copy is recognised before any of its content
-    // is asked for: a password never travels into this process.
-    if (read.types.contains(MimeTypeTable::passwordManagerHintTarget))
-        targets.append({QString(MimeTypeTable::passwordManagerHintTarget), std::nullopt});
-    for (const QString &type : SelectionItems::targetsToRead(read.types))
-        targets.append({type, std::nullopt});
-    publish(targets, false);
-
-    const Clock::time_point deadline = Clock::now() + readDeadline;
-    qsizetype held = 0;
-    for (qsizetype i = 0; i < targets.size();) {
-        const qsizetype allowed = std::min(maxTypeBytes, maxCopyBytes - held);
-        if (allowed <= 0) {
-            targets.removeAt(i);
-            continue;
-        }
-        QByteArray bytes;
-        switch (receive(read.offer, targets[i].name, read.serial, deadline, allowed, bytes)) {
-        case Transfer::Abandoned:
-            return;
-        case Transfer::OverLimit:
-            targets.removeAt(i);
-            continue;
-        case Transfer::Failed:
-            ++i;
-            continue;
-        case Transfer::Done:
-            held += bytes.size();
-            targets[i].data = bytes;
-            break;
-        }
-        if (targets[i].name == MimeTypeTable::passwordManagerHintTarget &&
-            PasteboardTypes::isSecretHint(bytes))
-            break;
-        ++i;
-    }
-    publish(targets, true);
+    const Clock::time_point deadline = Clock::now() + m_limits.wholeRead;
+    const std::optional<SelectionContent> content = SelectionRead::read(
+        read.types, m_limits,
+        [&](const QString &type, qsizetype maxBytes, bool sizeWanted) {
+            return receive(read.offer, type, read.serial, deadline, maxBytes, sizeWanted);
+        },
+        [&](const QList<PasteboardItem> &items) { publish({items}, false); });
+    if (content)
+        publish(*content, true);
 }
 
-DataControlSession::Transfer DataControlSession::receive(wl_proxy *offer, const QString &type,
-                                                         quint64 serial,
-                                                         Clock::time_point readDeadline,
-                                                         qsizetype maxBytes, QByteArray &bytes) {
+TargetTransfer DataControlSession::receive(wl_proxy *offer, const QString &type, quint64 serial,
+                                           Clock::time_point readDeadline, qsizetype maxBytes,
+                                           bool sizeWanted) {
+    using Outcome = TargetTransfer::Outcome;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) < 0)
-        return Transfer::Failed;
+        return {};
     // The request carries a duplicate of the write end; ours must close, or the end of
     // the data would never be seen.
     wl_proxy_marshal_flags(offer, DataControlProtocol::receive, nullptr,
                            wl_proxy_get_version(offer), 0, type.toUtf8().constData(), pipeFds[1]);
     close(pipeFds[1]);
     const int readFd = pipeFds[0];
-    const auto finish = [readFd](Transfer result) {
+    QByteArray data;
+    // Past the limit, the bytes that came (a pipe tells no size beforehand).
+    qsizetype counted = -1;
+    const auto finish = [&](Outcome outcome) {
         close(readFd);
-        return result;
+        if (counted >= 0 && outcome != Outcome::Abandoned)
+            return TargetTransfer{Outcome::TooLarge, {}, counted};
+        return TargetTransfer{outcome, outcome == Outcome::Read ? data : QByteArray()};
     };
 
-    QByteArray data;
-    Clock::time_point stepDeadline = Clock::now() + stepTimeout;
+    Clock::time_point stepDeadline = Clock::now() + m_limits.step;
     char buffer[64 * 1024];
     while (true) {
         if (m_stopping || m_broken || m_serial != serial)
-            return finish(Transfer::Abandoned);
+            return finish(Outcome::Abandoned);
         const Clock::time_point now = Clock::now();
         if (now >= stepDeadline || now >= readDeadline)
-            return finish(Transfer::Failed);
+            return finish(Outcome::Unread);
         if (!pollOnce(readFd, msUntil(std::min(stepDeadline, readDeadline))))
             continue;
         if (m_stopping || m_broken || m_serial != serial)
-            return finish(Transfer::Abandoned);
+            return finish(Outcome::Abandoned);
         const ssize_t count = ::read(readFd, buffer, sizeof buffer);
         if (count > 0) {
+            stepDeadline = Clock::now() + m_limits.step;
+            if (counted >= 0) {
+                counted += count;
+                if (counted >= countedBytes)
+                    return finish(Outcome::TooLarge);
+                continue;
+            }
             // The limit holds while reading: nothing beyond it is ever kept in memory.
-            if (data.size() + count > maxBytes)
-                return finish(Transfer::OverLimit);
+            if (data.size() + count > maxBytes) {
+                counted = data.size() + count;
+                data = QByteArray();
+                if (!sizeWanted)
+                    return finish(Outcome::TooLarge);
+                continue;
+            }
             data.append(buffer, count);
-            stepDeadline = Clock::now() + stepTimeout;
         } else if (count == 0) {
-            bytes = data;
-            return finish(Transfer::Done);
+            return finish(Outcome::Read);
         } else if (errno != EAGAIN && errno != EINTR) {
-            return finish(Transfer::Failed);
+            return finish(Outcome::Unread);
         }
     }
 }
@@ -327,17 +315,19 @@ void DataControlSession::setSelection(const QList<std::pair<QString, QByteArray>
     wl_proxy_marshal_flags(m_device, DataControlProtocol::setSelection, nullptr,
                            wl_proxy_get_version(m_device), 0, source);
     // Every event the change causes comes before the answer to this sync.
-    ++m_ownChangesInFlight;
-    m_lastOwnChangeWasClear = source == nullptr;
+    m_ownChangesInFlight.append(source == nullptr);
     static const wl_callback_listener syncListener{&DataControlSession::onOwnChangeDone};
     wl_callback_add_listener(wl_display_sync(m_display), &syncListener, this);
 }
 
 bool DataControlSession::isOwnEcho(wl_proxy *offer) const {
-    if (m_ownChangesInFlight == 0)
+    if (m_ownChangesInFlight.isEmpty())
         return false;
     // Everything this program writes carries its marker type; clearing offers nothing.
-    return offer ? m_offers.value(offer).contains(markerMimeType()) : m_lastOwnChangeWasClear;
+    // A write and a clear may be out at once, whose echoes differ.
+    return offer ? m_ownChangesInFlight.contains(false) &&
+                       m_offers.value(offer).contains(markerMimeType())
+                 : m_ownChangesInFlight.contains(true);
 }
 
 void DataControlSession::destroyOffer(wl_proxy *offer) {
@@ -355,8 +345,14 @@ void DataControlSession::onDataOffer(void *data, wl_proxy *, wl_proxy *offer) {
 void DataControlSession::onOfferType(void *data, wl_proxy *offer, const char *mimeType) {
     auto *session = static_cast<DataControlSession *>(data);
     auto found = session->m_offers.find(offer);
-    if (found != session->m_offers.end())
-        found->append(QString::fromUtf8(mimeType));
+    if (found == session->m_offers.end())
+        return;
+    // Only so many types are kept of a list that is the other client's to make, and the
+    // password manager's hint wherever it comes.
+    const QString type = QString::fromUtf8(mimeType);
+    if (found->size() < session->m_limits.targets ||
+        (type == MimeTypeTable::passwordManagerHintTarget && !found->contains(type)))
+        found->append(type);
 }
 
 void DataControlSession::onSelection(void *data, wl_proxy *, wl_proxy *offer) {
@@ -411,6 +407,6 @@ void DataControlSession::onCancelled(void *data, wl_proxy *source) {
 }
 
 void DataControlSession::onOwnChangeDone(void *data, wl_callback *callback, uint32_t) {
-    --static_cast<DataControlSession *>(data)->m_ownChangesInFlight;
+    static_cast<DataControlSession *>(data)->m_ownChangesInFlight.removeFirst();
     wl_callback_destroy(callback);
 }

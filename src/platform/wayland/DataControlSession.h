@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionRead.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
 #include "platform/wayland/DataControlProtocol.h"
 #include "platform/wayland/PendingWrites.h"
 
@@ -37,6 +39,8 @@ public:
         quint64 serial = 0;
         QList<PasteboardItem> items;
         bool complete = false;
+        // See Pasteboard::oversizedImageBytes().
+        qsizetype oversizedImageBytes = 0;
     };
     struct Callbacks {
         // Another client changed the selection. Called on the session's thread.
@@ -48,20 +52,11 @@ public:
         std::function<void(const QString &type)> sent = {};
     };
 
-    // Largest payload read of one type; a larger one is dropped while it is read.
-    static constexpr qsizetype maxTypeBytes = Pasteboard::maxPayloadBytes;
-    // What all the types of one selection may hold together; a type that would pass it
-    // is dropped like an oversized one.
-    static constexpr qsizetype maxCopyBytes = Pasteboard::maxCopyBytes;
-    // How long one transfer may go without a byte before its source counts as stalled.
-    static constexpr std::chrono::milliseconds stepTimeout{3000};
-    // How long the whole content of one selection may take to read.
-    static constexpr std::chrono::seconds readDeadline{30};
-
     // Connects to the compositor of WAYLAND_DISPLAY and binds its data-control manager
     // (ext first, then wlr) for the first seat. Absent when there is no compositor, no
-    // seat or no data control.
-    static std::unique_ptr<DataControlSession> open(Callbacks callbacks);
+    // seat or no data control. Other clients' content is read within `limits`.
+    static std::unique_ptr<DataControlSession> open(Callbacks callbacks,
+                                                    SelectionReadLimits limits = {});
     ~DataControlSession();
     DataControlSession(const DataControlSession &) = delete;
     DataControlSession &operator=(const DataControlSession &) = delete;
@@ -79,15 +74,17 @@ private:
         wl_proxy *offer;
         QStringList types;
     };
-    enum class Transfer { Done, OverLimit, Failed, Abandoned };
 
-    explicit DataControlSession(Callbacks callbacks);
+    DataControlSession(Callbacks callbacks, SelectionReadLimits limits);
     bool connect();
     void run();
     void readSelection(const Read &read);
-    Transfer receive(wl_proxy *offer, const QString &type, quint64 serial,
-                     std::chrono::steady_clock::time_point readDeadline, qsizetype maxBytes,
-                     QByteArray &bytes);
+    // Reads `type` of `offer` for the change `serial`; past `maxBytes` it keeps nothing
+    // and, with `sizeWanted`, goes on counting until the end, the limits or `countedBytes`.
+    TargetTransfer receive(wl_proxy *offer, const QString &type, quint64 serial,
+                           std::chrono::steady_clock::time_point readDeadline, qsizetype maxBytes,
+                           bool sizeWanted);
+    static constexpr qsizetype countedBytes = qsizetype(1) << 30;
     // One turn of the loop: sends, waits up to `timeoutMs` (-1: no limit) for the
     // compositor, a request of the main thread, the writes owed and `readFd`, and
     // handles what came. True when `readFd` is ready.
@@ -107,6 +104,7 @@ private:
     static void onOwnChangeDone(void *data, wl_callback *callback, uint32_t time);
 
     Callbacks m_callbacks;
+    const SelectionReadLimits m_limits;
     const DataControlProtocol *m_protocol = nullptr;
     wl_display *m_display = nullptr;
     wl_registry *m_registry = nullptr;
@@ -123,8 +121,7 @@ private:
 
     // Own changes whose echo has not come back yet; while one is out, a selection event
     // that matches it (cleared, or carrying the program's marker type) is that echo.
-    int m_ownChangesInFlight = 0;
-    bool m_lastOwnChangeWasClear = false;
+    QList<bool> m_ownChangesInFlight; // oldest first: whether each one clears
     QHash<wl_proxy *, QHash<QString, QByteArray>> m_sources; // own sources still live
     PendingWrites m_pendingWrites;
 

@@ -125,12 +125,12 @@ void WaylandKeySender::sendPaste(PasteFinished finished) {
     finish(typePasteChord(PasteChord::ControlV));
 }
 
-void WaylandKeySender::giveKeyboardBack() {
+bool WaylandKeySender::giveKeyboardBack() {
     if (!m_seat || !m_toplevels.isAvailable())
-        return;
+        return false;
     // Which toplevel is active now, not as last heard.
     m_connection.roundtrip();
-    m_toplevels.activateLastForeign(m_seat);
+    return m_toplevels.activateLastForeign(m_seat);
 }
 
 PasteChord WaylandKeySender::chordOfTarget() const {

@@ -42,8 +42,8 @@ public:
     bool hasPasteTarget() const override;
     void sendPaste(PasteFinished finished) override;
     // Gives the keyboard back to the last window of another application, where the
-    // toplevel list allows it.
-    void giveKeyboardBack();
+    // toplevel list allows it; false where it does not or no such window is left.
+    bool giveKeyboardBack();
 
 Q_SIGNALS:
     // The chord has been handed to the compositor.

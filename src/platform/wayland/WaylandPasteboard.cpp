@@ -27,32 +27,36 @@ withTextAliases(QList<std::pair<QString, QByteArray>> offers) {
 
 } // namespace
 
-std::unique_ptr<WaylandPasteboard> WaylandPasteboard::create(QObject *parent) {
+std::unique_ptr<WaylandPasteboard> WaylandPasteboard::create(SelectionReadLimits limits,
+                                                             QObject *parent) {
     std::unique_ptr<WaylandPasteboard> pasteboard(new WaylandPasteboard(parent));
     QObject *receiver = pasteboard.get();
     // The session calls back on its own thread; the values cross to the main thread as
     // queued calls, which are dropped once this object is gone.
-    pasteboard->m_session = DataControlSession::open({
-        .changed =
-            [receiver](quint64 serial) {
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, serial] {
-                        static_cast<WaylandPasteboard *>(receiver)->acceptChange(serial);
-                    },
-                    Qt::QueuedConnection);
-            },
-        .published =
-            [receiver](const DataControlSession::Snapshot &snapshot) {
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, snapshot] {
-                        static_cast<WaylandPasteboard *>(receiver)->acceptSnapshot(
-                            snapshot.serial, snapshot.items, snapshot.complete);
-                    },
-                    Qt::QueuedConnection);
-            },
-    });
+    pasteboard->m_session = DataControlSession::open(
+        {
+            .changed =
+                [receiver](quint64 serial) {
+                    QMetaObject::invokeMethod(
+                        receiver,
+                        [receiver, serial] {
+                            static_cast<WaylandPasteboard *>(receiver)->acceptChange(serial);
+                        },
+                        Qt::QueuedConnection);
+                },
+            .published =
+                [receiver](const DataControlSession::Snapshot &snapshot) {
+                    QMetaObject::invokeMethod(
+                        receiver,
+                        [receiver, snapshot] {
+                            static_cast<WaylandPasteboard *>(receiver)->acceptSnapshot(
+                                snapshot.serial, snapshot.items, snapshot.complete,
+                                snapshot.oversizedImageBytes);
+                        },
+                        Qt::QueuedConnection);
+                },
+        },
+        limits);
     if (!pasteboard->m_session)
         return nullptr;
     return pasteboard;
@@ -83,29 +87,31 @@ void WaylandPasteboard::writeItems(const QList<PasteboardItem> &items) {
     ++m_changeCount;
     m_expectedSerial.reset();
     m_snapshot = items;
+    m_oversizedImage = 0;
     m_complete = true;
     m_session->write(withTextAliases(SelectionItems::toTargets(items)));
 }
 
-bool WaylandPasteboard::notifyChanges(std::function<void()> handler) {
+void WaylandPasteboard::notifyChanges(std::function<void()> handler) {
     m_changeHandler = std::move(handler);
-    return true;
 }
 
 void WaylandPasteboard::acceptChange(quint64 serial) {
     ++m_changeCount;
     m_expectedSerial = serial;
     m_snapshot.clear();
+    m_oversizedImage = 0;
     m_complete = false;
     if (m_changeHandler)
         m_changeHandler();
 }
 
 void WaylandPasteboard::acceptSnapshot(quint64 serial, const QList<PasteboardItem> &items,
-                                       bool complete) {
+                                       bool complete, qsizetype oversizedImage) {
     if (m_expectedSerial != serial)
         return;
     m_snapshot = items;
+    m_oversizedImage = oversizedImage;
     m_complete = complete;
     if (complete && m_changeHandler)
         m_changeHandler();

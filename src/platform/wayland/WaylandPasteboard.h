@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
 
 #include <QObject>
 #include <functional>
@@ -21,8 +22,9 @@ class WaylandPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
     // Absent when the session has no compositor with data control (see
-    // DataControlSession::open).
-    static std::unique_ptr<WaylandPasteboard> create(QObject *parent = nullptr);
+    // DataControlSession::open). Other clients' copies are read within `limits`.
+    static std::unique_ptr<WaylandPasteboard> create(SelectionReadLimits limits = {},
+                                                     QObject *parent = nullptr);
     ~WaylandPasteboard() override;
 
     qint64 changeCount() const override;
@@ -30,7 +32,8 @@ public:
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
     bool isReading() const override { return !m_complete; }
-    bool notifyChanges(std::function<void()> handler) override;
+    qsizetype oversizedImageBytes() const override { return m_oversizedImage; }
+    void notifyChanges(std::function<void()> handler) override;
 
     // Whether the items of the current change are all read (or given up).
     bool isComplete() const { return m_complete; }
@@ -40,13 +43,15 @@ public:
 private:
     explicit WaylandPasteboard(QObject *parent);
     void acceptChange(quint64 serial);
-    void acceptSnapshot(quint64 serial, const QList<PasteboardItem> &items, bool complete);
+    void acceptSnapshot(quint64 serial, const QList<PasteboardItem> &items, bool complete,
+                        qsizetype oversizedImage);
 
     qint64 m_changeCount = 0;
     // The session's serial of the change the snapshot must belong to; none after an own
     // write, whose content is known without reading.
     std::optional<quint64> m_expectedSerial = 0;
     QList<PasteboardItem> m_snapshot;
+    qsizetype m_oversizedImage = 0;
     bool m_complete = false;
     std::function<void()> m_changeHandler;
     std::unique_ptr<DataControlSession> m_session; // last: its thread ends first

@@ -1,13 +1,13 @@
 #include "platform/x11/SelectionReader.h"
 
-#include "model/PasteboardTypes.h"
 #include "platform/freedesktop/MimeTypeTable.h"
-#include "platform/freedesktop/SelectionItems.h"
+#include "platform/freedesktop/SelectionRead.h"
 #include "platform/x11/SelectionTransfer.h"
 #include "platform/x11/XcbProperties.h"
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -42,6 +42,7 @@ SelectionReader::SelectionReader(Publish publish, OwnerChanged ownerChanged, Lim
     m_clipboardAtom = XcbProperties::atom(m_connection, "CLIPBOARD");
     m_targetsAtom = XcbProperties::atom(m_connection, "TARGETS");
     m_incrAtom = XcbProperties::atom(m_connection, "INCR");
+    m_hintAtom = XcbProperties::atom(m_connection, MimeTypeTable::passwordManagerHintTarget.data());
     for (int i = 0; i < propertyCount; ++i) {
         const QByteArray name = "_STASHWELL_SELECTION_" + QByteArray::number(i);
         m_properties.append(XcbProperties::atom(m_connection, name.constData()));
@@ -143,15 +144,21 @@ void SelectionReader::handleEvent(const xcb_generic_event_t *event) {
     auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
     if (notify->selection != m_clipboardAtom)
         return;
+    if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER)
+        m_selectionTime = notify->selection_timestamp;
+    // A read in progress belongs to the previous owner: nothing more is asked of the
+    // clipboard for it, where a request would reach the new owner.
+    m_ownerMoved = true;
     m_ownerChanged(notify->owner,
                    notify->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER);
 }
 
 bool SelectionReader::isSuperseded(qint64 changeCount) const {
-    return m_stopping || m_requested != changeCount;
+    return m_stopping || m_requested != changeCount || m_ownerMoved;
 }
 
 void SelectionReader::read(qint64 changeCount) {
+    m_ownerMoved = false;
     if (xcb_connection_has_error(m_connection)) {
         m_publish(changeCount, {}, true);
         return;
@@ -159,7 +166,7 @@ void SelectionReader::read(qint64 changeCount) {
     const SelectionTransfer::Bounds bounds{m_limits.step,
                                            SelectionTransfer::Clock::now() + m_limits.wholeRead};
     SelectionTransfer transfer(
-        m_connection, m_window, m_incrAtom, m_wakeFd, bounds,
+        m_connection, m_window, m_incrAtom, m_wakeFd, bounds, m_selectionTime,
         [this, changeCount] { return isSuperseded(changeCount); },
         [this](const xcb_generic_event_t *event) { handleEvent(event); });
 
@@ -171,76 +178,92 @@ void SelectionReader::read(qint64 changeCount) {
     }
 
     xcb_atom_t property = nextProperty();
-    const std::optional<QByteArray> targetList =
+    const TargetTransfer listing =
         transfer.convert(m_clipboardAtom, m_targetsAtom, property, m_limits.payloadBytes);
-    if (!targetList) {
+    if (listing.outcome != TargetTransfer::Outcome::Read) {
         if (!isSuperseded(changeCount))
             m_publish(changeCount, {}, true);
         return;
     }
-    QList<xcb_atom_t> offeredAtoms;
-    const auto *atoms = reinterpret_cast<const xcb_atom_t *>(targetList->constData());
-    for (qsizetype i = 0; i < targetList->size() / qsizetype(sizeof(xcb_atom_t)); ++i)
-        offeredAtoms.append(atoms[i]);
+    const QByteArray &targetList = listing.bytes;
+    // Only so many of the atoms are named (one round trip to the server each) and looked
+    // at, and the password manager's hint wherever it is in the list.
+    const auto *atoms = reinterpret_cast<const xcb_atom_t *>(targetList.constData());
+    const qsizetype atomCount = targetList.size() / qsizetype(sizeof(xcb_atom_t));
+    QList<xcb_atom_t> offeredAtoms(atoms, atoms + std::min(atomCount, m_limits.targets));
+    if (std::find(atoms, atoms + atomCount, m_hintAtom) != atoms + atomCount &&
+        !offeredAtoms.contains(m_hintAtom))
+        offeredAtoms.append(m_hintAtom);
     const QList<QString> offered = namesOf(offeredAtoms);
+    QHash<QString, xcb_atom_t> atomByName;
+    for (qsizetype i = 0; i < offered.size(); ++i)
+        atomByName.insert(offered[i], offeredAtoms[i]);
 
-    // The hint goes first so that a secret copy is recognised before any of its
-    // content is fetched: a password is never read into this process.
-    QList<SelectionTarget> targets;
-    if (offered.contains(MimeTypeTable::passwordManagerHintTarget))
-        targets.append({QString(MimeTypeTable::passwordManagerHintTarget), std::nullopt});
-    for (const QString &name : SelectionItems::targetsToRead(offered))
-        targets.append({name, std::nullopt});
-    m_publish(changeCount, SelectionItems::toItems(targets), false);
-
-    qsizetype held = 0;
-    for (SelectionTarget &target : targets) {
-        if (isSuperseded(changeCount))
-            return;
-        const xcb_atom_t targetAtom = offeredAtoms.value(offered.indexOf(target.name));
-        const qsizetype allowed = std::min(m_limits.payloadBytes, m_limits.copyBytes - held);
-        if (allowed <= 0)
-            continue;
+    // The owner announces the size of a payload it sends in chunks, or the server tells
+    // it of one in a single property: a size beyond the limit is known without counting.
+    const auto transferOne = [&](const QString &target, qsizetype maxBytes, bool) {
+        TargetTransfer answer;
+        if (isSuperseded(changeCount)) {
+            answer.outcome = TargetTransfer::Outcome::Abandoned;
+            return answer;
+        }
         try {
-            target.data = transfer.convert(m_clipboardAtom, targetAtom, property, allowed);
+            answer =
+                transfer.convert(m_clipboardAtom, atomByName.value(target), property, maxBytes);
         } catch (const std::bad_alloc &) {
             // This payload could not be held; the other types still can.
-            target.data.reset();
+            answer = {};
         }
-        held += target.data ? target.data->size() : 0;
         // An owner whose transfer was cut off or timed out may still write into that
         // property, where it would pass for the answer about the next type.
-        if (!target.data)
+        if (answer.outcome != TargetTransfer::Outcome::Read)
             property = nextProperty();
-        const bool isHint = target.name == MimeTypeTable::passwordManagerHintTarget;
-        if (isHint && target.data && PasteboardTypes::isSecretHint(*target.data))
-            break;
-    }
-    if (!isSuperseded(changeCount))
-        m_publish(changeCount, SelectionItems::toItems(targets), true);
+        if (isSuperseded(changeCount))
+            answer = {TargetTransfer::Outcome::Abandoned, {}, 0};
+        return answer;
+    };
+    const std::optional<SelectionContent> content = SelectionRead::read(
+        offered, m_limits, transferOne, [&](const QList<PasteboardItem> &items) {
+            m_publish(changeCount, SelectionContent{items}, false);
+        });
+    if (content && !isSuperseded(changeCount))
+        m_publish(changeCount, *content, true);
 }
 
 QList<QString> SelectionReader::namesOf(const QList<xcb_atom_t> &atoms) {
-    QList<xcb_atom_t> unknown;
-    QList<xcb_get_atom_name_cookie_t> cookies;
+    QHash<xcb_atom_t, QString> names;
+    QList<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> cookies;
     for (xcb_atom_t atom : atoms) {
-        if (!m_atomNames.contains(atom) && !unknown.contains(atom)) {
-            unknown.append(atom);
-            cookies.append(xcb_get_atom_name(m_connection, atom));
+        if (names.contains(atom))
+            continue;
+        if (std::optional<QString> cached = m_atomNames.find(atom)) {
+            names.insert(atom, *cached);
+        } else {
+            names.insert(atom, QString());
+            cookies.append({atom, xcb_get_atom_name(m_connection, atom)});
         }
     }
-    for (qsizetype i = 0; i < unknown.size(); ++i) {
+    for (const auto &[atom, cookie] : cookies) {
+        // An owner may list numbers that name no atom: the server's error is taken here
+        // rather than left among the events.
+        xcb_generic_error_t *error = nullptr;
         XcbReply<xcb_get_atom_name_reply_t> reply(
-            xcb_get_atom_name_reply(m_connection, cookies[i], nullptr));
-        m_atomNames.insert(unknown[i],
-                           reply ? QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
-                                                     xcb_get_atom_name_name_length(reply.get()))
-                                 : QString());
+            xcb_get_atom_name_reply(m_connection, cookie, &error));
+        std::free(error);
+        const QString name = reply ? QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
+                                                       xcb_get_atom_name_name_length(reply.get()))
+                                   : QString();
+        names.insert(atom, name);
+        // A number that names nothing is not kept: made-up ones would push out real names.
+        if (reply)
+            m_atomNames.insert(atom, name);
     }
-    QList<QString> names;
+    m_cachedAtomNames = m_atomNames.size();
+    QList<QString> ordered;
+    ordered.reserve(atoms.size());
     for (xcb_atom_t atom : atoms)
-        names.append(m_atomNames.value(atom));
-    return names;
+        ordered.append(names.value(atom));
+    return ordered;
 }
 
 xcb_atom_t SelectionReader::nextProperty() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionRead.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
+#include "platform/x11/AtomNameCache.h"
 
 #include <QHash>
 #include <QList>
@@ -11,39 +14,28 @@
 #include <thread>
 #include <xcb/xcb.h>
 
-// How long and how much one read of the clipboard may take.
-struct SelectionReadLimits {
-    // How long the owner may take over one step: its answer to one conversion, or one
-    // chunk of an incremental transfer. An owner stopped for ten seconds is still read.
-    std::chrono::milliseconds step{15000};
-    // How long one read of the whole content may take, all its types together.
-    std::chrono::milliseconds wholeRead{30000};
-    // A type whose payload grows past this is dropped there; the other types are kept.
-    qsizetype payloadBytes = Pasteboard::maxPayloadBytes;
-    // What the types of one copy may hold together: a type that would carry them past it
-    // is dropped like an oversized one, and later types that still fit are read.
-    qsizetype copyBytes = Pasteboard::maxCopyBytes;
-};
-
 // Watches and reads the CLIPBOARD selection on a thread of its own, over an X connection
 // of its own, so that an owner that answers slowly or not at all never holds up the main
 // thread. The X server tells it of every change of owner (XFixes); it passes that on
 // through `ownerChanged` and otherwise sleeps until it is asked to read.
 //
-// Each read belongs to one change count; asking for a newer one abandons the read in
-// progress. Results are handed to `publish` on the reader's thread: first the types
-// without bytes as soon as the owner has listed them, then the items as complete as the
-// owner let them be, marked complete. A read ends within `Limits::wholeRead` whatever the
-// owner does.
+// Each read belongs to one change count; asking for a newer one, or a new owner, abandons
+// the read in progress. What is asked for, and in which order, is SelectionRead's rule.
+// Results are handed to `publish` on the reader's thread: first the types without bytes
+// once they are known, then the items as complete as the owner let them be, marked
+// complete. A read ends within `Limits::wholeRead` whatever the owner does.
 class SelectionReader {
 public:
     using Publish =
-        std::function<void(qint64 changeCount, const QList<PasteboardItem> &items, bool complete)>;
+        std::function<void(qint64 changeCount, const SelectionContent &content, bool complete)>;
     // The selection's new owner (XCB_NONE when it has none). `ownerGone` when the old
     // owner's window or connection ended rather than someone setting a new owner.
     using OwnerChanged = std::function<void(xcb_window_t owner, bool ownerGone)>;
 
     using Limits = SelectionReadLimits;
+
+    // Names of atoms kept for the next reads, at most.
+    static constexpr qsizetype atomNamesKept = 4096;
 
     SelectionReader(Publish publish, OwnerChanged ownerChanged, Limits limits = {});
     ~SelectionReader();
@@ -52,6 +44,9 @@ public:
 
     // Reads the current selection on behalf of `changeCount`. Thread-safe.
     void requestRead(qint64 changeCount);
+
+    // How many names of atoms the reader keeps, as of its last read. Thread-safe.
+    qsizetype cachedAtomNames() const { return m_cachedAtomNames; }
 
 private:
     void run();
@@ -74,17 +69,24 @@ private:
     xcb_atom_t m_clipboardAtom = XCB_NONE;
     xcb_atom_t m_targetsAtom = XCB_NONE;
     xcb_atom_t m_incrAtom = XCB_NONE;
+    xcb_atom_t m_hintAtom = XCB_NONE;
     uint8_t m_xfixesFirstEvent = 0;
     // Each read uses the next of these properties, so that a late answer to a read
     // that was given up cannot be taken for an answer to the current one.
     QList<xcb_atom_t> m_properties;
     qsizetype m_nextProperty = 0;
-    QHash<xcb_atom_t, QString> m_atomNames;
+    AtomNameCache m_atomNames{atomNamesKept};
+    // When the current owner took the selection, as the server last told; the reader's
+    // thread alone uses these two.
+    xcb_timestamp_t m_selectionTime = XCB_CURRENT_TIME;
+    // The owner changed during the read in progress.
+    bool m_ownerMoved = false;
 
     // Written by requestRead() and the destructor, made readable to wake the thread.
     int m_wakeFd = -1;
     std::atomic<qint64> m_requested{-1};
     std::atomic<bool> m_stopping{false};
+    std::atomic<qsizetype> m_cachedAtomNames{0};
     qint64 m_handled = -1;
     std::thread m_thread;
 };

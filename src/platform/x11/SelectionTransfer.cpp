@@ -10,20 +10,21 @@
 
 SelectionTransfer::SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor,
                                      xcb_atom_t incrAtom, int wakeFd, Bounds bounds,
-                                     std::function<bool()> shouldAbort,
+                                     xcb_timestamp_t time, std::function<bool()> shouldAbort,
                                      std::function<void(const xcb_generic_event_t *)> otherEvent)
     : m_connection(connection)
     , m_requestor(requestor)
     , m_wakeFd(wakeFd)
     , m_bounds(bounds)
+    , m_time(time)
     , m_shouldAbort(std::move(shouldAbort))
     , m_otherEvent(std::move(otherEvent))
     , m_incrAtom(incrAtom) {}
 
-std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_atom_t target,
-                                                     xcb_atom_t property, qsizetype maxBytes) {
+TargetTransfer SelectionTransfer::convert(xcb_atom_t selection, xcb_atom_t target,
+                                          xcb_atom_t property, qsizetype maxBytes) {
     xcb_delete_property(m_connection, m_requestor, property);
-    xcb_convert_selection(m_connection, m_requestor, selection, target, property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_requestor, selection, target, property, m_time);
     xcb_flush(m_connection);
 
     xcb_atom_t answeredProperty = XCB_NONE;
@@ -41,13 +42,15 @@ std::optional<QByteArray> SelectionTransfer::convert(xcb_atom_t selection, xcb_a
         return true;
     });
     if (!answered || answeredProperty == XCB_NONE)
-        return std::nullopt;
+        return {};
 
     std::optional<Property> first = takeProperty(answeredProperty, maxBytes);
     if (!first)
-        return std::nullopt;
+        return {};
+    if (first->tooLarge)
+        return {TargetTransfer::Outcome::TooLarge, {}, first->size};
     if (first->type != m_incrAtom)
-        return std::move(first->value);
+        return {TargetTransfer::Outcome::Read, std::move(first->value)};
 
     // Deleting the INCR property (takeProperty did) tells the owner to send the chunks.
     // The size it announces is a lower bound by the protocol, and only a hint.
@@ -73,16 +76,15 @@ std::optional<SelectionTransfer::Property> SelectionTransfer::takeProperty(xcb_a
         // The server deletes a property only when it was read to its end.
         xcb_delete_property(m_connection, m_requestor, property);
         xcb_flush(m_connection);
-        return std::nullopt;
+        return Property{reply->type, {}, true, length + qsizetype(reply->bytes_after)};
     }
     return Property{
         reply->type,
         QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), length)};
 }
 
-std::optional<QByteArray> SelectionTransfer::receiveIncrementally(xcb_atom_t property,
-                                                                  qsizetype declaredSize,
-                                                                  qsizetype maxBytes) {
+TargetTransfer SelectionTransfer::receiveIncrementally(xcb_atom_t property, qsizetype declaredSize,
+                                                       qsizetype maxBytes) {
     QByteArray received;
     // An owner may announce any size up to 4 GiB; only what can be kept is set aside.
     received.reserve(std::min(declaredSize, maxBytes));
@@ -95,15 +97,19 @@ std::optional<QByteArray> SelectionTransfer::receiveIncrementally(xcb_atom_t pro
                    notify->state == XCB_PROPERTY_NEW_VALUE;
         });
         if (!chunkArrived)
-            return std::nullopt;
+            return {};
         // A chunk that would carry the payload past the limit ends the transfer: the
         // owner is left waiting for a deletion that never comes, and gives up on its own.
         std::optional<Property> chunk = takeProperty(property, maxBytes - received.size());
         if (!chunk)
-            return std::nullopt;
+            return {};
+        if (chunk->tooLarge)
+            return {TargetTransfer::Outcome::TooLarge,
+                    {},
+                    std::max(declaredSize, received.size() + chunk->size)};
         // A zero-length chunk ends the transfer.
         if (chunk->value.isEmpty())
-            return received;
+            return {TargetTransfer::Outcome::Read, received};
         received += chunk->value;
     }
 }

@@ -140,6 +140,15 @@ bool X11KeySender::hasPasteTarget() const {
     return target != XCB_NONE && isViewable(target);
 }
 
+bool X11KeySender::giveFocusBack() {
+    const xcb_window_t target = pasteTarget();
+    if (target == XCB_NONE || !isViewable(target))
+        return false;
+    restoreFocus(target);
+    xcb_flush(m_connection);
+    return true;
+}
+
 bool X11KeySender::isTrusted() const {
     if (!m_connection)
         return false;

@@ -71,6 +71,9 @@ public:
     // The window the window manager's last notice named active, the program's own
     // included; XCB_NONE when none was or none is.
     xcb_window_t activeWindowSeen() const { return m_activeSeen; }
+    // Gives the keyboard focus to the paste target, as before a paste. False when there is
+    // none or it is no longer on screen.
+    bool giveFocusBack();
     // The chord a paste into `window` is typed with.
     PasteChord chordFor(xcb_window_t window) const;
 

@@ -30,16 +30,19 @@ bool isMadeByQt(xcb_window_t window) {
 } // namespace
 
 X11Pasteboard::X11Pasteboard(QObject *parent)
+    : X11Pasteboard(SelectionReadLimits(), parent) {}
+
+X11Pasteboard::X11Pasteboard(SelectionReadLimits limits, QObject *parent)
     : QObject(parent)
     , m_guard(std::make_unique<QtClipboardGuard>([this] { return plainText(); })) {
     // Posted events die with their context object, and the reader (the last member)
     // joins its thread before anything else of this object is destroyed.
     m_reader = std::make_unique<SelectionReader>(
-        [this](qint64 changeCount, const QList<PasteboardItem> &items, bool complete) {
+        [this](qint64 changeCount, const SelectionContent &content, bool complete) {
             QMetaObject::invokeMethod(
                 this,
-                [this, changeCount, items, complete] {
-                    acceptSnapshot(changeCount, items, complete);
+                [this, changeCount, content, complete] {
+                    acceptSnapshot(changeCount, content, complete);
                 },
                 Qt::QueuedConnection);
         },
@@ -47,7 +50,8 @@ X11Pasteboard::X11Pasteboard(QObject *parent)
             QMetaObject::invokeMethod(
                 this, [this, owner, ownerGone] { onOwnerChanged(owner, ownerGone); },
                 Qt::QueuedConnection);
-        });
+        },
+        limits);
     m_reader->requestRead(m_changeCount);
 }
 
@@ -65,9 +69,12 @@ bool X11Pasteboard::isReading() const {
     return m_snapshotChangeCount != m_changeCount || !m_snapshotComplete;
 }
 
-bool X11Pasteboard::notifyChanges(std::function<void()> handler) {
+qsizetype X11Pasteboard::oversizedImageBytes() const {
+    return m_snapshotChangeCount == m_changeCount ? m_snapshotOversizedImage : 0;
+}
+
+void X11Pasteboard::notifyChanges(std::function<void()> handler) {
     m_changeHandler = std::move(handler);
-    return true;
 }
 
 std::optional<QString> X11Pasteboard::plainText() const {
@@ -115,6 +122,7 @@ void X11Pasteboard::replaceContent(QMimeData *mimeData, const QList<PasteboardIt
     ++m_changeCount;
     m_snapshotChangeCount = m_changeCount;
     m_snapshot = items;
+    m_snapshotOversizedImage = 0;
     m_snapshotComplete = true;
 }
 
@@ -147,12 +155,13 @@ xcb_window_t X11Pasteboard::selectionOwner() const {
     return owner ? owner->owner : XCB_NONE;
 }
 
-void X11Pasteboard::acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items,
+void X11Pasteboard::acceptSnapshot(qint64 changeCount, const SelectionContent &content,
                                    bool complete) {
     if (changeCount != m_changeCount)
         return;
     m_snapshotChangeCount = changeCount;
-    m_snapshot = items;
+    m_snapshot = content.items;
+    m_snapshotOversizedImage = content.oversizedImageBytes;
     m_snapshotComplete = complete;
     if (complete && m_changeHandler)
         m_changeHandler();

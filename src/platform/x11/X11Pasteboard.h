@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/freedesktop/SelectionRead.h"
+#include "platform/freedesktop/SelectionReadLimits.h"
 
 #include <QObject>
 #include <memory>
@@ -26,27 +28,31 @@ class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
     explicit X11Pasteboard(QObject *parent = nullptr);
+    // Reads other applications' copies within these limits.
+    explicit X11Pasteboard(SelectionReadLimits limits, QObject *parent = nullptr);
     ~X11Pasteboard() override;
 
     qint64 changeCount() const override;
     QList<PasteboardItem> items() const override;
     bool isReading() const override;
+    qsizetype oversizedImageBytes() const override;
     void clearContents() override;
     void writeItems(const QList<PasteboardItem> &items) override;
-    bool notifyChanges(std::function<void()> handler) override;
+    void notifyChanges(std::function<void()> handler) override;
 
     // The plain text of the content as read so far, absent when it has none (yet).
     std::optional<QString> plainText() const;
 
 private:
     void onOwnerChanged(xcb_window_t owner, bool ownerGone);
-    void acceptSnapshot(qint64 changeCount, const QList<PasteboardItem> &items, bool complete);
+    void acceptSnapshot(qint64 changeCount, const SelectionContent &content, bool complete);
     void replaceContent(QMimeData *mimeData, const QList<PasteboardItem> &items);
     xcb_window_t selectionOwner() const;
 
     qint64 m_changeCount = 0;
     qint64 m_snapshotChangeCount = -1;
     QList<PasteboardItem> m_snapshot;
+    qsizetype m_snapshotOversizedImage = 0;
     bool m_snapshotComplete = false;
     // Own writes and clears whose notice from the server has not come back yet.
     int m_pendingOwnNotices = 0;

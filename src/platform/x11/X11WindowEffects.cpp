@@ -1,6 +1,7 @@
 #include "platform/x11/X11WindowEffects.h"
 
 #include "platform/x11/WestonFramePlacement.h"
+#include "platform/x11/X11ServerTime.h"
 #include "platform/x11/XcbProperties.h"
 
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 // _NET_WM_DESKTOP's value for "every desktop".
@@ -16,6 +18,8 @@ constexpr uint32_t stateRemove = 0;
 constexpr uint32_t stateAdd = 1;
 // Source indication of EWMH client messages: a normal application.
 constexpr uint32_t sourceApplication = 1;
+// Source indication of a pager or tool, asking on the user's behalf.
+constexpr uint32_t sourcePager = 2;
 
 xcb_window_t rootOf(xcb_connection_t *connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -44,6 +48,25 @@ bool managed(xcb_connection_t *connection, xcb_window_t window) {
     return state && *state != 0;
 }
 
+// Whether a window manager runs that takes requests to activate a window: it names its
+// check window, the check window names itself, and it lists _NET_ACTIVE_WINDOW.
+bool activatesWindows(xcb_connection_t *connection, xcb_window_t root) {
+    const xcb_atom_t check = XcbProperties::atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const std::optional<uint32_t> checkWindow = XcbProperties::cardinal(connection, root, check);
+    if (!checkWindow || XcbProperties::cardinal(connection, *checkWindow, check) != checkWindow)
+        return false;
+    return atomList(connection, root, XcbProperties::atom(connection, "_NET_SUPPORTED"))
+        .contains(XcbProperties::atom(connection, "_NET_ACTIVE_WINDOW"));
+}
+
+bool isViewable(xcb_connection_t *connection, xcb_window_t window) {
+    xcb_generic_error_t *error = nullptr;
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), &error));
+    std::free(error);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
                 std::initializer_list<uint32_t> data) {
     xcb_client_message_event_t event{};
@@ -58,8 +81,9 @@ void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t ty
 }
 } // namespace
 
-X11WindowEffects::X11WindowEffects(std::function<void()> giveKeyboardBack)
-    : m_giveKeyboardBack(std::move(giveKeyboardBack)) {}
+X11WindowEffects::X11WindowEffects(GiveKeyboardBack giveKeyboardBack, InputHint inputHint)
+    : m_giveKeyboardBack(std::move(giveKeyboardBack))
+    , m_inputHint(inputHint) {}
 
 X11WindowEffects::~X11WindowEffects() = default;
 
@@ -77,8 +101,52 @@ void X11WindowEffects::placeWhereAsked(QWindow &window) {
 }
 
 void X11WindowEffects::keepKeyboardAway(QWindow &) {
-    if (m_giveKeyboardBack)
+    if (m_inputHint == InputHint::IgnoredOnMap && m_giveKeyboardBack)
         m_giveKeyboardBack();
+}
+
+bool X11WindowEffects::takeKeyboard(QWindow &window) {
+    if (m_inputHint == InputHint::IgnoredOnMap)
+        return false;
+    xcb_connection_t *c = connection();
+    if (!c)
+        return true;
+    if (!m_serverTime)
+        m_serverTime = std::make_unique<X11ServerTime>();
+    const xcb_timestamp_t now = m_serverTime->now().value_or(XCB_CURRENT_TIME);
+    const xcb_window_t root = rootOf(c);
+    const xcb_window_t id = idOf(window);
+    if (activatesWindows(c, root)) {
+        // The window manager gives the focus, raises the window and keeps its own idea of
+        // the active window right; a client that set the focus itself would go behind it.
+        const xcb_window_t active = XcbProperties::activeWindow(c, root).value_or(XCB_NONE);
+        sendToRoot(c, id, XcbProperties::atom(c, "_NET_ACTIVE_WINDOW"),
+                   {sourcePager, now, active, 0, 0});
+        xcb_flush(c);
+        return true;
+    }
+    // Without a window manager nothing else knows where the keyboard was.
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (focus && focus->focus != id && focus->focus != root && focus->focus != XCB_NONE &&
+        focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+        m_focusTakenFrom = focus->focus;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, now);
+    xcb_flush(c);
+    return true;
+}
+
+bool X11WindowEffects::giveKeyboardBack(QWindow &) {
+    if (m_giveKeyboardBack && m_giveKeyboardBack())
+        return true;
+    xcb_connection_t *c = connection();
+    const xcb_window_t takenFrom = std::exchange(m_focusTakenFrom, XCB_NONE);
+    if (!c || takenFrom == XCB_NONE || activatesWindows(c, rootOf(c)) || !isViewable(c, takenFrom))
+        return false;
+    const xcb_timestamp_t now = m_serverTime->now().value_or(XCB_CURRENT_TIME);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, takenFrom, now);
+    xcb_flush(c);
+    return true;
 }
 
 xcb_connection_t *X11WindowEffects::connection() {

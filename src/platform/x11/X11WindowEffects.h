@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 class WestonFramePlacement;
+class X11ServerTime;
 
 // Window effects and traits through the X server and an EWMH window manager.
 // Blur: KWin (and compositors that follow it) read the _KDE_NET_WM_BLUR_BEHIND_REGION
@@ -16,11 +17,22 @@ class WestonFramePlacement;
 // into its properties, which the window manager reads when it takes the window.
 class X11WindowEffects final : public WindowEffects {
 public:
-    // `giveKeyboardBack` gives the keyboard to the window the user works in; empty where
-    // the window manager honours a window's input hint (WM_HINTS input false), as X11
-    // window managers do. sway 1.7 does not: it focuses every window it maps, XWayland's
-    // included, and only the compositor's toplevel list can give the focus back.
-    explicit X11WindowEffects(std::function<void()> giveKeyboardBack = {});
+    // Gives the keyboard to the window the user works in (the paste target); false when
+    // that window is not known or is gone.
+    using GiveKeyboardBack = std::function<bool()>;
+    // What the desktop does with the input hint (WM_HINTS input false) of a window it maps.
+    enum class InputHint {
+        Honoured, // X11 window managers: the window gets the keyboard only when asked
+        // sway 1.7 focuses every window it maps, XWayland's included, and ignores an X
+        // client's request to activate a window: only the compositor's toplevel list gives
+        // the focus back, and a shown window gets it only by being mapped again.
+        IgnoredOnMap,
+    };
+
+    // Without `giveKeyboardBack` the keyboard is given back only where no window manager
+    // runs (to the window the panel took it from); elsewhere the window manager chooses.
+    explicit X11WindowEffects(GiveKeyboardBack giveKeyboardBack = {},
+                              InputHint inputHint = InputHint::Honoured);
     ~X11WindowEffects() override;
 
     // Every call does nothing (or answers no) when the application does not run on X11.
@@ -34,10 +46,18 @@ public:
     // Only weston's window manager needs it told (WestonFramePlacement).
     void placeWhereAsked(QWindow &window) override;
     void keepKeyboardAway(QWindow &window) override;
+    // _NET_ACTIVE_WINDOW with the source indication of a pager (2) and the server's time now;
+    // where no window manager answers it, the input focus set directly, with that time.
+    bool takeKeyboard(QWindow &window) override;
+    bool giveKeyboardBack(QWindow &window) override;
     bool isOnCurrentDesktop(const QWindow &window) const override;
 
 private:
-    std::function<void()> m_giveKeyboardBack;
+    GiveKeyboardBack m_giveKeyboardBack;
+    InputHint m_inputHint;
+    std::unique_ptr<X11ServerTime> m_serverTime;
+    // Where the keyboard was when takeKeyboard() set the focus itself (no window manager).
+    xcb_window_t m_focusTakenFrom = XCB_NONE;
     // Whether the window manager was asked about yet, and the placement where it is weston's.
     bool m_windowManagerKnown = false;
     std::unique_ptr<WestonFramePlacement> m_westonPlacement;

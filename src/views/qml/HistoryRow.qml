@@ -3,7 +3,8 @@ import Stashwell.Theme
 
 // One clip of the pinned list or the history. A click arms it, a Control-click also
 // pastes it, a secondary click opens its menu, and it can be dragged onto a hot slot. The
-// row only asks: the list that shows it answers these requests.
+// row only asks, and the list that shows it answers, except for the drag: the row carries
+// its clip's payload to the tile itself.
 Item {
     id: row
     objectName: "historyRow"
@@ -24,14 +25,13 @@ Item {
     required property string glyphTint
     required property bool hasThumbnail
     required property string dragLabel
+    required property string dragPayload
     required property bool showsData
 
     signal armRequested(bool paste)
     // A hover button's command (ClipCommand.Row).
     signal commandRequested(int command)
     signal menuRequested()
-    // The pointer moved far enough with the button down; `preview` is the row's image.
-    signal dragRequested(var preview)
 
     readonly property bool hovering: hover.hovered
     implicitHeight: content.implicitHeight + 16
@@ -54,15 +54,20 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         property point pressedAt
         property bool dragging: false
-        property var dragImage
+        // Kept while the preview shows it: its picture lives as long as the result.
+        property var grabbed
         onPressed: mouse => {
             pressedAt = Qt.point(mouse.x, mouse.y)
             dragging = false
             if (mouse.button === Qt.LeftButton) {
                 preview.setSource("RowDragPreview.qml", { symbol: row.glyphSymbol,
                                                           tint: row.glyphTint,
-                                                          label: row.dragLabel })
-                preview.item.grabToImage(result => area.dragImage = result.image)
+                                                          label: row.dragLabel,
+                                                          payload: row.dragPayload })
+                preview.item.grabToImage(result => {
+                    area.grabbed = result
+                    preview.item.picture = result.url
+                })
             }
         }
         onPositionChanged: mouse => {
@@ -73,7 +78,8 @@ Item {
             dragging = true
             // The platform drag runs its own event loop until the drop; the click that
             // began it is not a click any more.
-            row.dragRequested(dragImage)
+            if (preview.item)
+                preview.item.Drag.active = true
         }
         onClicked: mouse => {
             if (dragging)

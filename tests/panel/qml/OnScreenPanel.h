@@ -9,8 +9,12 @@
 // The panel as the program builds it, in its real window with the X11 window traits, over
 // the services a test chooses; exports are cancelled.
 struct OnScreenPanel {
-    explicit OnScreenPanel(const PanelServices &services)
-        : assembly(services, saveDialog, thumbs, windowEffects) {}
+    // `services` as FakeServices holds them, over the test's platform.
+    template<typename Services>
+    explicit OnScreenPanel(Services &services)
+        : assembly(services.store, services.monitor, services.settings, services.notifications,
+                   services.keySender, services.clock, services.scheduler, services.programCommands,
+                   saveDialog, thumbs, windowEffects) {}
 
     RecordingSaveDialog saveDialog;
     X11WindowEffects windowEffects;

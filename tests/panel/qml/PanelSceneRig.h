@@ -4,10 +4,13 @@
 #include "model/PasteboardTypes.h"
 #include "panel/ClipListModel.h"
 #include "panel/qml/PanelAssembly.h"
+#include "panel/qml/VisibleClipModel.h"
 #include "platform/fake/FakeWindowEffects.h"
 #include "support/FakeServices.h"
 #include "support/QuickItems.h"
 #include "support/RecordingSaveDialog.h"
+#include "theme/qml/HelpTips.h"
+#include "views/HotSlotListModel.h"
 #include "views/ThumbCache.h"
 
 #include <QAbstractItemModelTester>
@@ -20,7 +23,8 @@ struct PanelSceneRig : FakeServices {
     FakeWindowEffects windowEffects;
     ThumbCache thumbs;
     // The panel as the program builds it.
-    PanelAssembly panel{panelServices(), saveDialog, thumbs, windowEffects};
+    PanelAssembly panel{store,     monitor,         settings,   notifications, keySender,    clock,
+                        scheduler, programCommands, saveDialog, thumbs,        windowEffects};
     FloatingPanel &window = panel.window();
     PanelController &controller = panel.controller();
     PanelRootView &view = panel.view();
@@ -29,11 +33,9 @@ struct PanelSceneRig : FakeServices {
     PanelScene &scene = panel.scene();
     // Every list model the scene draws keeps the model contract through every change.
     QAbstractItemModelTester visibleClipsTester{
-        qobject_cast<QAbstractItemModel *>(scene.visibleClipModel()),
-        QAbstractItemModelTester::FailureReportingMode::QtTest};
-    QAbstractItemModelTester hotSlotsTester{
-        qobject_cast<QAbstractItemModel *>(scene.hotSlotModel()),
-        QAbstractItemModelTester::FailureReportingMode::QtTest};
+        &scene.visibleClips(), QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester hotSlotsTester{&scene.hotSlots(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest};
     QAbstractItemModelTester pinnedTester{view.search().pinnedModel(),
                                           QAbstractItemModelTester::FailureReportingMode::QtTest};
     QAbstractItemModelTester historyTester{view.search().historyModel(),

@@ -30,7 +30,7 @@ class TestFloatingPanel : public QObject {
 
     // Real timers: the panel's delays and animations run on screen.
     struct LivePanel : FakeServicesOnRealTimers {
-        OnScreenPanel onScreen{panelServices()};
+        OnScreenPanel onScreen{*this};
         PanelAssembly &panel = onScreen.assembly;
         FloatingPanel &window = panel.window();
         PanelController &controller = panel.controller();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         showPanel();
         QQuickItem *backdrop = panel->find(QStringLiteral("visualEffectBackground"));
         QVERIFY(backdrop);
-        QVERIFY(!panel->scene.blursBehind());
+        QVERIFY(!panel->window.blursBehind());
         QVERIFY(backdrop->property("color").value<QColor>().alphaF() >= 0.95);
         QVERIFY(WindowManagerProbe::screenshot(screenshots, QStringLiteral("window-no-blur")));
 
@@ -366,7 +366,7 @@ private Q_SLOTS:
         panel->controller.toggle();
         showPanel();
         wm.replaceRootAtoms("_NET_SUPPORTED", supported);
-        QVERIFY(panel->scene.blursBehind());
+        QVERIFY(panel->window.blursBehind());
         QVERIFY(wm.hasProperty(panel->id(), "_KDE_NET_WM_BLUR_BEHIND_REGION"));
         QVERIFY(backdrop->property("color").value<QColor>().alphaF() < 0.8);
         QVERIFY(

@@ -43,7 +43,7 @@ class TestPanelFocus : public QObject {
     };
 
     struct LivePanel : ServicesOver<X11Platform> {
-        OnScreenPanel onScreen{panelServices()};
+        OnScreenPanel onScreen{*this};
         FloatingPanel &window = onScreen.assembly.window();
         PanelController &controller = onScreen.assembly.controller();
         PanelRootView &view = onScreen.assembly.view();

@@ -468,15 +468,15 @@ private Q_SLOTS:
         showPanel();
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("pinButton"))));
-        QTRY_COMPARE(rig->scene.shownToolTip(),
+        QTRY_COMPARE(rig->scene.helpTips().shownText(),
                      QStringLiteral("Stop floating above other windows"));
         // Leaving the control takes its help text away.
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("hotSlotTile4"))));
-        QTRY_VERIFY(rig->scene.shownToolTip().startsWith(
+        QTRY_VERIFY(rig->scene.helpTips().shownText().startsWith(
             QStringLiteral("Empty slot — click to save your latest copy, or drag a clip here (")));
     }
 
@@ -489,13 +489,13 @@ private Q_SLOTS:
         // A help text of an earlier test may still be up: it goes first.
         QTest::mouseMove(&rig->window,
                          PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
         QQuickItem *pin = rig->find(QStringLiteral("pinButton"));
         QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(pin));
-        QTRY_COMPARE(rig->scene.shownToolTip(),
+        QTRY_COMPARE(rig->scene.helpTips().shownText(),
                      QStringLiteral("Stop floating above other windows"));
         pin->setVisible(false);
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
     }
 
     void helpTextLeavesWithItsRowAndTakesNoClicks() {
@@ -514,18 +514,31 @@ private Q_SLOTS:
         // Where the buttons end up once they have faded in and the row has made room.
         QTRY_COMPARE(deleteButton->parentItem()->opacity(), 1.0);
         QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(deleteButton));
-        QTRY_VERIFY(!rig->scene.shownToolTip().isEmpty());
+        QTRY_VERIFY(!rig->scene.helpTips().shownText().isEmpty());
         // The help text lies over the panel: clicks go through it to the panel.
-        QWidget *tip = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (widget->inherits("QTipLabel") && widget->isVisible())
-                tip = widget;
-        QVERIFY(tip && tip->windowHandle());
-        QVERIFY(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+        const QWindow *tip = rig->scene.helpTips().window();
+        QVERIFY(tip && tip->isVisible());
+        QVERIFY(tip->flags().testFlag(Qt::WindowTransparentForInput));
 
         // The row goes (its ✕ clicked); the pointer still rests where the button was.
         rig->actions.rowDelete(idText(added.text));
-        QTRY_COMPARE(rig->scene.shownToolTip(), QString());
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
+    }
+
+    // As a native tool tip's, a help text goes at a press, wherever it lands.
+    void helpTextGoesAtAPress() {
+        SampleClips::fill(*rig);
+        showPanel();
+        QTest::mouseMove(&rig->window,
+                         PanelSceneRig::centreOf(rig->find(QStringLiteral("footer"))));
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QString());
+        QQuickItem *pause = rig->find(QStringLiteral("pauseButton"));
+        QTest::mouseMove(&rig->window, PanelSceneRig::centreOf(pause));
+        QTRY_COMPARE(rig->scene.helpTips().shownText(), QStringLiteral("Pause capture"));
+        click(pause);
+        QVERIFY(rig->monitor.isPaused());
+        QCOMPARE(rig->scene.helpTips().shownText(), QString());
+        QVERIFY(!rig->scene.helpTips().window()->isVisible());
     }
 
     void slotSetMenuSavesAndLoadsLayouts() {
@@ -604,6 +617,76 @@ private Q_SLOTS:
         QVERIFY(!rig->view.search().isFocused());
     }
 
+    // The panel's hot key: the window asks for the keyboard once on screen (here the test
+    // gives it, as the window manager would), the search field has it without a click, and
+    // what ends the road gives the keyboard to the user's window through the window effects.
+    void theHotKeyGivesTheSearchFieldTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::newRow("Return arms") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape hides") << int(Qt::Key_Escape) << false;
+    }
+
+    void theHotKeyGivesTheSearchFieldTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(bool, visibleAfter);
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        rig->windowEffects.userWindowKnown = true;
+        rig->controller.toggleFromKeyboard();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig->window));
+        QTRY_COMPARE(rig->windowEffects.takeKeyboardRequests.size(), 1);
+        QVERIFY(rig->windowEffects.keyboardAwayRequests.isEmpty());
+        QVERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        rig->window.requestActivate();
+        QTRY_VERIFY(rig->window.isActive());
+
+        for (const char letter : QByteArrayLiteral("budget"))
+            QTest::keyClick(&rig->window, letter);
+        QCOMPARE(rig->view.search().text(), QStringLiteral("budget"));
+        QCOMPARE(rig->view.search().selectedIDText(), idText(added.richText));
+        if (key == Qt::Key_Escape)
+            QTest::keyClick(&rig->window, Qt::Key_Escape);
+        QVERIFY(rig->windowEffects.giveBackRequests.isEmpty());
+        QSignalSpy visibility(&rig->window, &QWindow::visibleChanged);
+
+        QTest::keyClick(&rig->window, Qt::Key(key));
+        QCOMPARE(rig->windowEffects.giveBackRequests.size(), 1);
+        QCOMPARE(rig->window.isVisible(), visibleAfter);
+        // Handed back, the panel is not hidden and shown again for the window manager to
+        // choose a window.
+        QCOMPARE(visibility.size(), visibleAfter ? 0 : 1);
+        QVERIFY(rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QTRY_VERIFY(!rig->view.search().isFocused());
+    }
+
+    // `stashwell --show` on the panel on screen: the window manager is asked for the
+    // keyboard, or where the desktop gives it only to a window it maps (sway), the panel is
+    // mapped again.
+    void aShownPanelTakesTheKeyboard_data() {
+        QTest::addColumn<bool>("onlyOnMap");
+        QTest::addColumn<int>("visibilityChanges");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("asked of the window manager") << false << 0 << 1;
+        QTest::newRow("mapped again") << true << 2 << 2;
+    }
+
+    void aShownPanelTakesTheKeyboard() {
+        QFETCH(bool, onlyOnMap);
+        QFETCH(int, visibilityChanges);
+        QFETCH(int, requests);
+        showPanel();
+        QVERIFY(rig->windowEffects.takeKeyboardRequests.isEmpty());
+        rig->windowEffects.keyboardOnlyOnMap = onlyOnMap;
+        QSignalSpy visibility(&rig->window, &QWindow::visibleChanged);
+
+        rig->controller.showFromKeyboard();
+        QTRY_COMPARE(rig->windowEffects.takeKeyboardRequests.size(), requests);
+        QCOMPARE(visibility.size(), visibilityChanges);
+        QVERIFY(rig->window.isVisible());
+        QVERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(rig->view.search().isFocused());
+    }
+
     void rowDroppedOnTileFillsTheSlot() {
         const SampleClips::Added added = SampleClips::fill(*rig);
         showPanel();
@@ -643,8 +726,8 @@ private Q_SLOTS:
 
     void dropOfOrdinaryTextIsRefused() {
         SampleClips::fill(*rig);
-        QVERIFY(!rig->scene.dropOnTile(0, {QStringLiteral("hello world")}));
-        QVERIFY(!rig->scene.dropOnTile(0, {}));
+        QVERIFY(!rig->scene.hotSlots().drop(0, {QStringLiteral("hello world")}));
+        QVERIFY(!rig->scene.hotSlots().drop(0, {}));
         QVERIFY(!rig->store.slots().at(0));
     }
 };

@@ -1,5 +1,6 @@
 #include "PanelSceneRig.h"
 #include "SampleClips.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,8 @@ private:
     }
 
     void screenshot(const QString &name) {
+        if (!screenshotsAsked())
+            return;
         const QDir dir(QStringLiteral(STASHWELL_SCREENSHOT_DIR));
         dir.mkpath(QStringLiteral("."));
         const QImage image = rig->window.grabWindow();

@@ -1,6 +1,7 @@
 #include "PanelSceneRig.h"
 #include "SampleClips.h"
 #include "inspector/InspectorView.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,8 @@ private:
     }
 
     void screenshot(const QString &name) {
+        if (!screenshotsAsked())
+            return;
         QTest::qWait(450); // transitions last at most 0.3 s
         const QDir dir(QStringLiteral(STASHWELL_SCREENSHOT_DIR));
         dir.mkpath(QStringLiteral("."));

@@ -1,9 +1,9 @@
+#include "commands/ClipCommand.h"
 #include "model/ClipboardItem.h"
 #include "model/PasteboardTypes.h"
 #include "panel/ClipListModel.h"
 #include "panel/ClipTextIndex.h"
 #include "panel/qml/VisibleClipModel.h"
-#include "theme/ClipCommand.h"
 #include "views/HistoryRowPresenter.h"
 #include "views/ThumbCache.h"
 
@@ -89,9 +89,34 @@ private Q_SLOTS:
         QCOMPARE(row.data(VisibleClipModel::ShowsDataRole).toBool(), showsData);
         QCOMPARE(row.data(VisibleClipModel::DragLabelRole).toString(),
                  HistoryRowPresenter::dragLabel(item));
+        QCOMPARE(row.data(VisibleClipModel::DragPayloadRole).toString(),
+                 HistoryRowPresenter::dragPayload(item));
         // The roles of the lists pass through.
         QCOMPARE(row.data(ClipListModel::IsPinnedRole).toBool(), pinned);
         QCOMPARE(model.index(1, 0).data(VisibleClipModel::DragLabelRole).toString(), u"below"_qs);
+    }
+
+    // Where the list shows a clip, as the list centres its selection: the pinned clips first.
+    void indexOfCountsThePinnedClipsFirst() {
+        ClipTextIndex textIndex;
+        ClipListModel pinnedList(textIndex);
+        ClipListModel historyList(textIndex);
+        ThumbCache thumbs;
+        VisibleClipModel model(pinnedList, historyList, thumbs);
+        const ClipboardItem pinned = clip(PasteboardTypes::plainText, "pinned", 3);
+        const ClipboardItem newer = clip(PasteboardTypes::plainText, "newer", 2);
+        const ClipboardItem older = clip(PasteboardTypes::plainText, "older", 1);
+        pinnedList.setItems({pinned});
+        historyList.setItems({newer, older});
+        const auto idText = [](const ClipboardItem &item) {
+            return item.id.toString(QUuid::WithoutBraces).toUpper();
+        };
+        QCOMPARE(model.indexOf(idText(pinned)), 0);
+        QCOMPARE(model.indexOf(idText(newer)), 1);
+        QCOMPARE(model.indexOf(idText(older)), 2);
+        QCOMPARE(model.index(2, 0).data(ClipListModel::IdRole).toString(), idText(older));
+        QCOMPARE(model.indexOf(idText(clip(PasteboardTypes::plainText, "gone", 0))), -1);
+        QCOMPARE(model.indexOf(QString()), -1);
     }
 };
 

@@ -20,11 +20,6 @@ QList<PasteboardItem> oneItem(const QList<Entry> &entries) {
     return {PasteboardItem{entries}};
 }
 
-QByteArray fixture(const char *name) {
-    QFile file(QStringLiteral(STASHWELL_TEST_DATA "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Another client of the compositor, with a data-control connection of its own: it owns
 // the clipboard with several types at once (wl-copy offers one), and tells which types
 // readers asked it for.
@@ -56,8 +51,9 @@ private:
 
 } // namespace
 
-// The Wayland clipboard through data control, against a real compositor (headless
-// sway) and real clients (wl-copy, wl-paste).
+// What is particular to the Wayland clipboard through data control, against a real
+// compositor (headless sway) and real clients (wl-copy, wl-paste); what every backend does
+// is in the pasteboard contract.
 class TestWaylandPasteboard : public QObject {
     Q_OBJECT
 
@@ -96,7 +92,8 @@ private Q_SLOTS:
         QCOMPARE(pasteboard->items(), oneItem({there}));
     }
 
-    void copiesOfOneTypeAreRead_data() {
+    // wl-copy offers a copy under aliases of its own.
+    void wlCopysTextIsReadOnce_data() {
         QTest::addColumn<QString>("mimeType");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("type");
@@ -105,14 +102,9 @@ private Q_SLOTS:
             << "text/plain;charset=utf-8" << QByteArray("grüße — ✓") << plainText;
         QTest::newRow("HTML") << "text/html" << QByteArray("<b>bold</b>")
                               << QString(PasteboardTypes::html);
-        QTest::newRow("PNG bytes exact")
-            << "image/png" << fixture("png_red_3x2.png") << QString(PasteboardTypes::png);
-        QTest::newRow("custom type with NULs")
-            << "application/x-stashwell-test" << QByteArray("a\0b\0\0c\xff", 7)
-            << "application/x-stashwell-test";
     }
 
-    void copiesOfOneTypeAreRead() {
+    void wlCopysTextIsReadOnce() {
         QFETCH(QString, mimeType);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, type);
@@ -132,145 +124,59 @@ private Q_SLOTS:
         QCOMPARE(items[0].entries, expected);
     }
 
-    void severalTypesOfOneCopy() {
-        OtherClient other;
-        QVERIFY(other.isValid());
-        const qint64 before = pasteboard->changeCount();
-        other.copy(
-            {{QStringLiteral("text/html"), "<i>rich</i>"}, {QStringLiteral("text/plain"), "rich"}});
-        QVERIFY(waitForCapture(before));
-        const Entry html{PasteboardTypes::html, QByteArray("<i>rich</i>")};
-        const Entry text{plainText, QByteArray("rich")};
-        QCOMPARE(pasteboard->items(), oneItem({html, text}));
+    void typesBeyondSoManyAreNotLookedAt_data() {
+        QTest::addColumn<bool>("hintAtTheEnd");
+        QTest::newRow("made-up types") << false;
+        QTest::newRow("made-up types, then a secret's hint") << true;
     }
 
-    void sizeLimitHoldsPerType_data() {
-        QTest::addColumn<qsizetype>("size");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("exactly 8 MiB is kept") << qsizetype(8 * 1024 * 1024) << true;
-        QTest::newRow("one byte more is dropped") << qsizetype(8 * 1024 * 1024 + 1) << false;
-    }
-
-    void sizeLimitHoldsPerType() {
-        QFETCH(qsizetype, size);
-        QFETCH(bool, kept);
+    // Another client may offer any number of types: so many are looked at, and the
+    // password manager's hint wherever it is.
+    void typesBeyondSoManyAreNotLookedAt() {
+        QFETCH(bool, hintAtTheEnd);
         OtherClient other;
         QVERIFY(other.isValid());
-        const QByteArray big(size, 'x');
-        const qint64 before = pasteboard->changeCount();
-        other.copy(
-            {{QStringLiteral("text/plain"), "small"}, {QStringLiteral("application/x-big"), big}});
-        QVERIFY(waitForCapture(before));
-        QList<Entry> expected{Entry{plainText, QByteArray("small")}};
-        if (kept)
-            expected.append(Entry{QStringLiteral("application/x-big"), big});
-        QCOMPARE(pasteboard->items().value(0).entries, expected);
-    }
-
-    // Together the types of one copy hold at most what one copy may: the type that would
-    // pass it is dropped, a later one that still fits is read.
-    void typesPastWhatOneCopyMayHoldAreDropped() {
-        constexpr qsizetype full = Pasteboard::maxPayloadBytes;
-        constexpr int fullTypes = int(Pasteboard::maxCopyBytes / full) - 1;
-        const QByteArray fullBytes(full, 'f');
-        const QByteArray restBytes(Pasteboard::maxCopyBytes - fullTypes * full - 16, 'r');
-        const QByteArray small("0123456789abcdef");
-        QList<std::pair<QString, QByteArray>> offers;
-        QList<Entry> expected;
-        for (int i = 0; i < fullTypes; ++i) {
-            offers.append({QStringLiteral("application/x-full-%1").arg(i), fullBytes});
-            expected.append(Entry{QStringLiteral("application/x-full-%1").arg(i), fullBytes});
-        }
-        offers.append({QStringLiteral("application/x-rest"), restBytes});
-        expected.append(Entry{QStringLiteral("application/x-rest"), restBytes});
-        offers.append({QStringLiteral("application/x-one-too-many"), fullBytes});
-        offers.append({QStringLiteral("application/x-small"), small});
-        expected.append(Entry{QStringLiteral("application/x-small"), small});
-
-        OtherClient other;
-        QVERIFY(other.isValid());
+        Offers offers{{QStringLiteral("text/plain"), "offered first"}};
+        // Short names, so that the offer fits the socket's buffer of the offering client.
+        for (int i = 0; i < SelectionReadLimits().targets + 100; ++i)
+            offers.append({QStringLiteral("x/%1").arg(i), QByteArray()});
+        if (hintAtTheEnd)
+            offers.append({QStringLiteral("x-kde-passwordManagerHint"), "secret"});
         const qint64 before = pasteboard->changeCount();
         other.copy(offers);
-        QVERIFY(waitForCapture(before));
-        QCOMPARE(pasteboard->items().value(0).entries, expected);
+        // The end of a previous test's client may be a change of its own meanwhile.
+        QTRY_VERIFY(pasteboard->changeCount() > before && pasteboard->isComplete() &&
+                    !pasteboard->items().isEmpty());
+        const QList<PasteboardItem> items = pasteboard->items();
+        if (hintAtTheEnd) {
+            QCOMPARE(items, oneItem({{PasteboardTypes::internalMarker, QByteArray()}}));
+            QVERIFY(!other.askedTypes().contains(QStringLiteral("text/plain")));
+            return;
+        }
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].entries.first(), (Entry{plainText, QByteArray("offered first")}));
+        QCOMPARE(items[0].entries.size(), SelectionReadLimits().targets);
+
+        const qint64 read = pasteboard->changeCount();
+        WlCopy next(QStringLiteral("text/plain"), "the next copy");
+        QVERIFY(waitForCapture(read));
+        QCOMPARE(pasteboard->items(), oneItem({{plainText, QByteArray("the next copy")}}));
     }
 
-    void secretCopyIsNeverRead() {
-        OtherClient other;
-        QVERIFY(other.isValid());
-        const qint64 before = pasteboard->changeCount();
-        other.copy({{QStringLiteral("text/plain"), "hunter2"},
-                    {QStringLiteral("x-kde-passwordManagerHint"), "secret"}});
-        QVERIFY(waitForCapture(before));
-        // The capture logic drops content that carries the marker.
-        const Entry marker{PasteboardTypes::internalMarker, QByteArray()};
-        QCOMPARE(pasteboard->items(), oneItem({marker}));
-        // The hint was asked for, the password never.
-        QVERIFY(other.askedTypes().contains(QStringLiteral("x-kde-passwordManagerHint")));
-        QVERIFY(!other.askedTypes().contains(QStringLiteral("text/plain")));
-    }
-
-    void copyWithAHintThatIsNotSecretIsRead() {
-        OtherClient other;
-        QVERIFY(other.isValid());
-        const qint64 before = pasteboard->changeCount();
-        other.copy({{QStringLiteral("text/plain"), "public"},
-                    {QStringLiteral("x-kde-passwordManagerHint"), "public"}});
-        QVERIFY(waitForCapture(before));
-        const Entry text{plainText, QByteArray("public")};
-        QCOMPARE(pasteboard->items(), oneItem({text}));
-    }
-
-    void ownWritesAreReadByOthersAndNoChange_data() {
-        QTest::addColumn<QList<PasteboardItem>>("items");
+    // Wayland readers ask for text under different names: own text is offered under each.
+    void ownTextIsOfferedUnderTheTextTypes_data() {
         QTest::addColumn<QString>("mimeType");
-        QTest::addColumn<QByteArray>("expected");
-        const Entry marker{PasteboardTypes::internalMarker, QByteArray()};
-        const QByteArray png = fixture("png_red_3x2.png");
-        QTest::newRow("text as text/plain")
-            << QList<PasteboardItem>{{{Entry{plainText, QByteArray("armed text")}, marker}}}
-            << "text/plain" << QByteArray("armed text");
-        QTest::newRow("text as UTF-8 text")
-            << QList<PasteboardItem>{{{Entry{plainText, QByteArray("armed ✓")}, marker}}}
-            << "text/plain;charset=utf-8" << QByteArray("armed ✓");
-        QTest::newRow("PNG beside text")
-            << QList<PasteboardItem>{{{Entry{PasteboardTypes::png, png},
-                                       Entry{plainText, QByteArray("a red image")}, marker}}}
-            << "image/png" << png;
-        QTest::newRow("custom type with NULs")
-            << QList<PasteboardItem>{{{Entry{"application/x-stashwell-test",
-                                             QByteArray("\0\1\0", 3)},
-                                       marker}}}
-            << "application/x-stashwell-test" << QByteArray("\0\1\0", 3);
+        QTest::newRow("text/plain") << "text/plain";
+        QTest::newRow("UTF-8 text") << "text/plain;charset=utf-8";
+        QTest::newRow("UTF8_STRING, as XWayland asks") << "UTF8_STRING";
     }
 
-    void ownWritesAreReadByOthersAndNoChange() {
-        QFETCH(QList<PasteboardItem>, items);
+    void ownTextIsOfferedUnderTheTextTypes() {
         QFETCH(QString, mimeType);
-        QFETCH(QByteArray, expected);
-        const qint64 before = pasteboard->changeCount();
-        pasteboard->writeItems(items);
-        // Moved once, inside the write.
-        QCOMPARE(pasteboard->changeCount(), before + 1);
+        const Entry marker{PasteboardTypes::internalMarker, QByteArray()};
+        pasteboard->writeItems(oneItem({{plainText, QByteArray("armed ✓")}, marker}));
         // The compositor takes the new selection from the session's thread a moment later.
-        QTRY_COMPARE(wlPaste(mimeType), std::optional<QByteArray>(expected));
-        QVERIFY(wlPasteTypes().contains(PasteboardTypes::internalMarker));
-        // The compositor's notice of the write is no change.
-        QTest::qWait(300);
-        QCOMPARE(pasteboard->changeCount(), before + 1);
-        QCOMPARE(pasteboard->items(), items);
-    }
-
-    void clearingIsOneChange() {
-        WlCopy copy(QStringLiteral("text/plain"), "to be cleared");
-        const qint64 before = pasteboard->changeCount();
-        QVERIFY(waitForCapture(before));
-        pasteboard->clearContents();
-        QCOMPARE(pasteboard->changeCount(), before + 2);
-        QCOMPARE(pasteboard->items(), QList<PasteboardItem>());
-        QTRY_COMPARE(wlPasteTypes(), QStringList());
-        QTest::qWait(300);
-        QCOMPARE(pasteboard->changeCount(), before + 2);
+        QTRY_COMPARE(wlPaste(mimeType), std::optional<QByteArray>("armed ✓"));
     }
 
     void stalledSourceHoldsUpNothing() {
@@ -331,7 +237,7 @@ private Q_SLOTS:
         WlCopy stalled(QStringLiteral("text/plain"), "never handed over");
         QTRY_VERIFY(wlPasteTypes().contains(QStringLiteral("text/plain")));
         stalled.stop();
-        pasteboard = WaylandPasteboard::create();
+        pasteboard = WaylandPasteboard::create({std::chrono::milliseconds(1000)});
         QVERIFY(pasteboard);
         // After the step timeout the read ends with the type unread.
         QTRY_VERIFY_WITH_TIMEOUT(pasteboard->isComplete(), 10000);

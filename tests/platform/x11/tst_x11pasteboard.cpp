@@ -7,21 +7,20 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Entry = PasteboardItem::Entry;
 
 namespace {
-
-QByteArray fixture(const QString &name) {
-    QFile file(QStringLiteral(STASHWELL_TEST_DATA "/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool allBytesPresent(const QList<PasteboardItem> &items) {
     if (items.isEmpty())
@@ -63,6 +62,9 @@ char *toString(const PasteboardItem &item) {
     return qstrdup(text + "]");
 }
 
+// What is particular to the X11 clipboard: its Qt and xclip owners, the primary selection,
+// the incremental transfers, timestamps, atoms and a stopped owner; what every backend does
+// is in the pasteboard contract.
 class TestX11Pasteboard : public QObject {
     Q_OBJECT
 private:
@@ -76,64 +78,13 @@ private:
     }
 
     X11Pasteboard *m_pasteboard = nullptr;
+    // Limits that tests of the limits can wait out.
+    static constexpr SelectionReadLimits shortLimits{std::chrono::milliseconds(2000),
+                                                     std::chrono::milliseconds(5000)};
 
 private Q_SLOTS:
     void init() { m_pasteboard = new X11Pasteboard(this); }
     void cleanup() { delete m_pasteboard; }
-
-    void readsWhatAnotherApplicationCopied_data() {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QByteArray>("expected");
-
-        QByteArray eightMiB(Pasteboard::maxPayloadBytes, Qt::Uninitialized);
-        for (qsizetype i = 0; i < eightMiB.size(); ++i)
-            eightMiB[i] = char((i * 7 + i / 4096) & 0xff);
-
-        QTest::newRow("utf-8 text") << "UTF8_STRING" << QByteArray("h\xc3\xa9llo w\xc3\xb6rld")
-                                    << QString(PasteboardTypes::plainText) << QByteArray();
-        QTest::newRow("plain text mime")
-            << "text/plain;charset=utf-8" << QByteArray("line 1\nline 2")
-            << QString(PasteboardTypes::plainText) << QByteArray();
-        QTest::newRow("latin-1 STRING becomes utf-8")
-            << "STRING" << QByteArray("caf\xe9") << QString(PasteboardTypes::plainText)
-            << QByteArray("caf\xc3\xa9");
-        QTest::newRow("html") << "text/html" << QByteArray("<b>bold</b>")
-                              << QString(PasteboardTypes::html) << QByteArray();
-        QTest::newRow("rtf") << "text/rtf" << QByteArray("{\\rtf1 hi}")
-                             << QString(PasteboardTypes::rtf) << QByteArray();
-        QTest::newRow("application rtf") << "application/rtf" << QByteArray("{\\rtf1 hi}")
-                                         << QString(PasteboardTypes::rtf) << QByteArray();
-        QTest::newRow("png bytes exact")
-            << "image/png" << fixture(QStringLiteral("png_red_3x2.png"))
-            << QString(PasteboardTypes::png) << QByteArray();
-        QTest::newRow("jpeg") << "image/jpeg" << QByteArray("\xff\xd8\xff\xe0 not really")
-                              << QString(PasteboardTypes::jpeg) << QByteArray();
-        QTest::newRow("custom type with NUL bytes")
-            << "application/x-stashwell-test" << QByteArray("a\0b\0\0c", 6)
-            << "application/x-stashwell-test" << QByteArray();
-        QTest::newRow("8 MiB payload, the most kept, through INCR")
-            << "application/octet-stream" << eightMiB << "application/octet-stream" << QByteArray();
-    }
-
-    void readsWhatAnotherApplicationCopied() {
-        QFETCH(QString, target);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, type);
-        QFETCH(QByteArray, expected);
-        QVERIFY(!bytes.isEmpty());
-        const qint64 before = settledCount(*m_pasteboard);
-
-        ClipboardOwner xclip;
-        xclip.startXclip(target, bytes);
-
-        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(allBytesPresent(m_pasteboard->items()), 10000);
-        QCOMPARE(m_pasteboard->items(),
-                 QList<PasteboardItem>{item({{type, expected.isNull() ? bytes : expected}})});
-        QCOMPARE(m_pasteboard->changeCount(), before + 1);
-    }
 
     void offersSeveralTypesAsOneItemWithoutBookkeepingTargets() {
         const qint64 before = settledCount(*m_pasteboard);
@@ -154,19 +105,6 @@ private Q_SLOTS:
                                        {QString(PasteboardTypes::plainText), "hello"}}));
     }
 
-    void ownerThatExitsLeavesNoItems() {
-        ClipboardOwner xclip;
-        xclip.startXclip(QStringLiteral("UTF8_STRING"), "short-lived");
-        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
-        const qint64 owned = m_pasteboard->changeCount();
-
-        xclip.end();
-
-        QTRY_COMPARE(m_pasteboard->changeCount(), owned + 1);
-        QTest::qWait(300);
-        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>());
-    }
-
     void primarySelectionDoesNotMoveTheCount() {
         const qint64 before = settledCount(*m_pasteboard);
         ClipboardOwner primary;
@@ -183,101 +121,132 @@ private Q_SLOTS:
             QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "copied text"}})});
     }
 
-    void ownWriteMovesTheCountOnceAndIsReadableTypeByType() {
-        const QByteArray png = fixture(QStringLiteral("png_red_3x2.png"));
-        const QByteArray custom("x\0y\0z", 5);
-        const QList<PasteboardItem> written{item({
-            {QString(PasteboardTypes::plainText), "armed text"},
-            {QString(PasteboardTypes::html), "<i>armed</i>"},
-            {QString(PasteboardTypes::png), png},
-            {QStringLiteral("application/x-stashwell-test"), custom},
-            {QString(PasteboardTypes::internalMarker), QByteArray()},
-        })};
+    // Qt serves the program's own text under every text target an X11 reader asks for.
+    void ownTextIsOfferedUnderTheTextTargets_data() {
+        QTest::addColumn<QStringList>("xclipArguments");
+        QTest::newRow("xclip's default") << QStringList();
+        QTest::newRow("text/plain")
+            << QStringList{QStringLiteral("-t"), QStringLiteral("text/plain")};
+        QTest::newRow("UTF8_STRING")
+            << QStringList{QStringLiteral("-t"), QStringLiteral("UTF8_STRING")};
+    }
+
+    void ownTextIsOfferedUnderTheTextTargets() {
+        QFETCH(QStringList, xclipArguments);
+        m_pasteboard->writeItems(
+            {item({{QString(PasteboardTypes::plainText), "armed ✓"},
+                   {QString(PasteboardTypes::internalMarker), QByteArray()}})});
+        QCOMPARE(readWithXclip(xclipArguments), QByteArray("armed ✓"));
+    }
+
+    // The hint's answer starts an incremental transfer whose first chunk never comes: the
+    // copy is as secret as one whose hint says so, and its text is never asked for.
+    void hintWhoseTransferNeverStartsKeepsTheCopySecret() {
+        delete m_pasteboard;
+        m_pasteboard = new X11Pasteboard(shortLimits, this);
         const qint64 before = settledCount(*m_pasteboard);
-
-        m_pasteboard->writeItems(written);
-
-        QCOMPARE(m_pasteboard->changeCount(), before + 1);
-        QCOMPARE(m_pasteboard->items(), written);
-        QCOMPARE(readWithXclip({}), QByteArray("armed text"));
-        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/plain")}),
-                 QByteArray("armed text"));
-        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
-                 QByteArray("armed text"));
-        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/html")}),
-                 QByteArray("<i>armed</i>"));
-        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("image/png")}), png);
-        QCOMPARE(
-            readWithXclip({QStringLiteral("-t"), QStringLiteral("application/x-stashwell-test")}),
-            custom);
-        const QList<QByteArray> targets =
-            readWithXclip({QStringLiteral("-t"), QStringLiteral("TARGETS")})
-                .value_or("")
-                .split('\n');
-        QVERIFY(targets.contains(QByteArray(PasteboardTypes::internalMarker.data())));
-        // Serving the readers above is no change of the clipboard.
-        QCOMPARE(m_pasteboard->changeCount(), before + 1);
-    }
-
-    void clearContentsMovesTheCountOnceAndEmptiesTheClipboard() {
-        m_pasteboard->writeItems({item({{QString(PasteboardTypes::plainText), "to be cleared"}})});
-        const qint64 before = settledCount(*m_pasteboard);
-
-        m_pasteboard->clearContents();
-
-        QCOMPARE(m_pasteboard->changeCount(), before + 1);
-        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>());
-        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("TARGETS")}), std::nullopt);
-        QCOMPARE(settledCount(*m_pasteboard), before + 1);
-    }
-
-    void fileUrlsAreOneItemPerUri() {
         ClipboardOwner owner;
-        QVERIFY(owner.startTool({QStringLiteral(
-            "text/uri-list=file:///tmp/first%20file.txt\r\nfile:///tmp/second.png\r\n")}));
-        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
-        const QList<PasteboardItem> items = m_pasteboard->items();
-        // Qt, as the owner, adds text/x-moz-url and plain text to the first item.
-        QCOMPARE(items.size(), 2);
-        QCOMPARE(items[0].entries.first(),
-                 (Entry{QString(PasteboardTypes::fileUrl), "file:///tmp/first%20file.txt"}));
-        QCOMPARE(items[1], item({{QString(PasteboardTypes::fileUrl), "file:///tmp/second.png"}}));
-    }
-
-    void fileUrlsOfSeveralItemsAreWrittenAsOneUriList() {
-        const QByteArray marker;
-        m_pasteboard->writeItems({
-            item({{QString(PasteboardTypes::fileUrl), "file:///tmp/a.txt"},
-                  {QString(PasteboardTypes::plainText), "first item's text"},
-                  {QString(PasteboardTypes::internalMarker), marker}}),
-            item({{QString(PasteboardTypes::fileUrl), "file:///tmp/b.txt"},
-                  {QString(PasteboardTypes::plainText), "second item's text"},
-                  {QString(PasteboardTypes::internalMarker), marker}}),
-        });
-        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/uri-list")}),
-                 QByteArray("file:///tmp/a.txt\r\nfile:///tmp/b.txt\r\n"));
-        QCOMPARE(readWithXclip({QStringLiteral("-t"), QStringLiteral("text/plain")}),
-                 QByteArray("first item's text"));
-    }
-
-    void secretCopyIsPresentedAsOwnContent() {
-        ClipboardOwner owner;
-        QVERIFY(owner.startTool({QStringLiteral("x-kde-passwordManagerHint=secret"),
+        QVERIFY(owner.startTool({QStringLiteral("--exact"),
+                                 QStringLiteral("--incr=x-kde-passwordManagerHint:6:6:600000"),
                                  QStringLiteral("text/plain=hunter2")}));
-        const PasteboardItem markerOnly = item({{QString(PasteboardTypes::internalMarker), ""}});
-        QTRY_COMPARE(m_pasteboard->items(), QList<PasteboardItem>{markerOnly});
-        QTest::qWait(300);
-        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>{markerOnly});
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 10000);
+        QCOMPARE(m_pasteboard->items(),
+                 QList<PasteboardItem>{item({{QString(PasteboardTypes::internalMarker), ""}})});
+        QCOMPARE(owner.askedTargets(), (QStringList{QStringLiteral("TARGETS"),
+                                                    QStringLiteral("x-kde-passwordManagerHint")}));
     }
 
-    void copyWithANonSecretHintIsReadAsUsual() {
+    // Every request names the time at which the owner took the clipboard, so that an owner
+    // can refuse one meant for an earlier owner (ICCCM: CurrentTime is not to be used).
+    void requestsCarryTheTimeTheOwnerTookTheClipboard() {
+        const qint64 before = settledCount(*m_pasteboard);
         ClipboardOwner owner;
-        QVERIFY(owner.startTool({QStringLiteral("x-kde-passwordManagerHint=none"),
-                                 QStringLiteral("text/plain=public words")}));
+        QVERIFY(owner.startTool({QStringLiteral("--exact"), QStringLiteral("text/plain=timed"),
+                                 QStringLiteral("text/html=<i>timed</i>")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
         QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
-        QCOMPARE(
+        QTRY_VERIFY(owner.ownedAt().has_value());
+        QCOMPARE(owner.askedTargets(),
+                 (QStringList{QStringLiteral("TARGETS"), QStringLiteral("text/plain"),
+                              QStringLiteral("text/html")}));
+        const QList<quint32> times = owner.requestTimes();
+        QCOMPARE(times, QList<quint32>(times.size(), *owner.ownedAt()));
+        QVERIFY(*owner.ownedAt() != XCB_CURRENT_TIME);
+    }
+
+    // Copies in quick succession, while the main thread is busy: the reader has asked one
+    // owner for its targets when a password manager takes the clipboard. Nothing meant for
+    // the first owner may reach the second: its text is never asked for.
+    void secretCopyDuringTheReadOfAnotherIsNeverRead() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner first;
+        QVERIFY(first.startTool({QStringLiteral("--exact"),
+                                 QStringLiteral("--answer-late=TARGETS:1000"),
+                                 QStringLiteral("text/plain=first copy")}));
+        QTRY_VERIFY(first.askedTargets().contains(QStringLiteral("TARGETS")));
+        ClipboardOwner secret;
+        const bool textAsked = secret.startToolAndAwaitRequestWhileBusy(
+            {QStringLiteral("--exact"), QStringLiteral("x-kde-passwordManagerHint=secret"),
+             QStringLiteral("text/plain=hunter2")},
+            QStringLiteral("text/plain"), 2500);
+        QVERIFY2(!textAsked, qPrintable(secret.askedTargets().join(u' ')));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 2);
+        QTRY_VERIFY(!m_pasteboard->isReading());
+        QCOMPARE(m_pasteboard->items(),
+                 QList<PasteboardItem>{item({{QString(PasteboardTypes::internalMarker), ""}})});
+        QVERIFY(!secret.askedTargets().contains(QStringLiteral("text/plain")));
+    }
+
+    // An owner may list any number of targets. A list of 300,000 made-up atoms holds up
+    // neither the copy that lists them nor the next one.
+    void hugeListOfTargetsHoldsUpNothing() {
+        const qint64 before = settledCount(*m_pasteboard);
+        ClipboardOwner flood;
+        QVERIFY(flood.startTool({QStringLiteral("--exact"), QStringLiteral("--many-targets=300000"),
+                                 QStringLiteral("text/plain=listed first")}));
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        QTRY_COMPARE(
             m_pasteboard->items(),
-            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "public words"}})});
+            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "listed first"}})});
+        QVERIFY(!m_pasteboard->isReading());
+
+        ClipboardOwner next;
+        next.startXclip(QStringLiteral("UTF8_STRING"), "the next copy");
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 2);
+        QTRY_COMPARE(
+            m_pasteboard->items(),
+            QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText), "the next copy"}})});
+    }
+
+    // An owner may invent new names of targets with every copy; the reader keeps only so
+    // many of the names it has looked up.
+    void namesOfTargetsKeptAreBounded() {
+        std::atomic<qint64> lastRead{-1};
+        qint64 changes = 0;
+        // Calls queued to it die with it, after the reader's thread has ended.
+        QObject context;
+        std::unique_ptr<SelectionReader> reader;
+        reader = std::make_unique<SelectionReader>(
+            [&](qint64 changeCount, const SelectionContent &, bool complete) {
+                if (complete)
+                    lastRead = changeCount;
+            },
+            [&](xcb_window_t, bool) {
+                QMetaObject::invokeMethod(
+                    &context, [&] { reader->requestRead(++changes); }, Qt::QueuedConnection);
+            });
+        for (int copy = 0; copy < 3; ++copy) {
+            QStringList offers{QStringLiteral("--exact"), QStringLiteral("text/plain=copy")};
+            // Names that are no content: looked up, never asked for.
+            for (int i = 0; i < 3000; ++i)
+                offers.append(QStringLiteral("application/x-qt-invented-%1-%2=x").arg(copy).arg(i));
+            ClipboardOwner owner;
+            QVERIFY(owner.startTool(offers));
+            QTRY_VERIFY(changes > 0 && lastRead == changes);
+            QVERIFY2(reader->cachedAtomNames() <= SelectionReader::atomNamesKept,
+                     qPrintable(QString::number(reader->cachedAtomNames())));
+        }
     }
 
     void incrementalPayloadIsCutOffAtTheLimit_data() {
@@ -323,58 +292,9 @@ private Q_SLOTS:
         QVERIFY2(grown < 256 * 1024 * 1024, qPrintable(QString::number(grown)));
     }
 
-    void payloadPastTheLimitIsNotKept() {
-        const qint64 before = settledCount(*m_pasteboard);
-        ClipboardOwner xclip;
-        xclip.startXclip(QStringLiteral("application/octet-stream"),
-                         QByteArray(Pasteboard::maxPayloadBytes + 1, 'x'));
-        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 10000);
-        QCOMPARE(m_pasteboard->items(),
-                 QList<PasteboardItem>{item({{"application/octet-stream", std::nullopt}})});
-    }
-
-    // An owner may offer any number of large types: together they may hold what one copy
-    // may, the type that would pass it is left out, and a later one that still fits is read.
-    void typesPastWhatOneCopyMayHoldAreLeftOut() {
-        constexpr qsizetype full = Pasteboard::maxPayloadBytes;
-        constexpr int fullTypes = int(Pasteboard::maxCopyBytes / full) - 1;
-        const qsizetype rest = Pasteboard::maxCopyBytes - fullTypes * full - 16;
-        QTemporaryDir folder;
-        const auto file = [&folder](const QString &name, const QByteArray &bytes) {
-            QFile out(folder.filePath(name));
-            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
-                       ? QStringLiteral("@") + out.fileName()
-                       : QString();
-        };
-        const QByteArray fullBytes(full, 'f');
-        const QByteArray restBytes(rest, 'r');
-        const QString fullFile = file(QStringLiteral("full"), fullBytes);
-        const QString restFile = file(QStringLiteral("rest"), restBytes);
-        QVERIFY(!fullFile.isEmpty() && !restFile.isEmpty());
-
-        QStringList offers;
-        QList<Entry> expected;
-        for (int i = 0; i < fullTypes; ++i) {
-            offers.append(QStringLiteral("application/x-full-%1=").arg(i) + fullFile);
-            expected.append({QStringLiteral("application/x-full-%1").arg(i), fullBytes});
-        }
-        offers.append(QStringLiteral("application/x-rest=") + restFile);
-        expected.append({QStringLiteral("application/x-rest"), restBytes});
-        offers.append(QStringLiteral("application/x-one-too-many=") + fullFile);
-        expected.append({QStringLiteral("application/x-one-too-many"), std::nullopt});
-        offers.append(QStringLiteral("application/x-small=0123456789abcdef"));
-        expected.append({QStringLiteral("application/x-small"), QByteArray("0123456789abcdef")});
-
-        const qint64 before = settledCount(*m_pasteboard);
-        ClipboardOwner owner;
-        QVERIFY(owner.startTool(offers));
-        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 30000);
-        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>{item(expected)});
-    }
-
     void ownerThatNeverAnswersIsGivenUpAfterOneStep() {
+        delete m_pasteboard;
+        m_pasteboard = new X11Pasteboard(shortLimits, this);
         const qint64 before = settledCount(*m_pasteboard);
         EventLoopWatch watch;
         QElapsedTimer sinceCopy;
@@ -385,9 +305,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
         QVERIFY(m_pasteboard->isReading());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 25000);
-        const auto step = std::chrono::milliseconds(SelectionReader::Limits().step).count();
-        QVERIFY2(sinceCopy.elapsed() >= step - 500,
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 10000);
+        QVERIFY2(sinceCopy.elapsed() >= shortLimits.step.count() - 500,
                  qPrintable(QString::number(sinceCopy.elapsed())));
         QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>());
         QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
@@ -396,6 +315,8 @@ private Q_SLOTS:
     // Each chunk comes within the step's time, so only the deadline of the whole read ends
     // a transfer that never ends; the type is dropped, the others were read before it.
     void endlessTransferIsGivenUpAtTheDeadline() {
+        delete m_pasteboard;
+        m_pasteboard = new X11Pasteboard(shortLimits, this);
         const qint64 before = settledCount(*m_pasteboard);
         EventLoopWatch watch;
         QElapsedTimer sinceCopy;
@@ -405,10 +326,8 @@ private Q_SLOTS:
         sinceCopy.start();
         QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 45000);
-        const auto deadline =
-            std::chrono::milliseconds(SelectionReader::Limits().wholeRead).count();
-        QVERIFY2(sinceCopy.elapsed() >= deadline - 500,
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pasteboard->isReading(), 15000);
+        QVERIFY2(sinceCopy.elapsed() >= shortLimits.wholeRead.count() - 500,
                  qPrintable(QString::number(sinceCopy.elapsed())));
         const QList<PasteboardItem> items = m_pasteboard->items();
         QCOMPARE(items.size(), 1);
@@ -417,44 +336,6 @@ private Q_SLOTS:
         QVERIFY(items[0].entries.contains(
             Entry{QStringLiteral("application/x-trickle"), std::nullopt}));
         QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
-    }
-
-    void newerCopyAbandonsAReadThatWaits() {
-        const qint64 before = settledCount(*m_pasteboard);
-        ClipboardOwner silent;
-        QVERIFY(
-            silent.startTool({QStringLiteral("--never-answer"), QStringLiteral("text/plain=x")}));
-        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
-        QTest::qWait(300);
-        ClipboardOwner next;
-        next.startXclip(QStringLiteral("UTF8_STRING"), "after the silent one");
-        QTRY_COMPARE(m_pasteboard->changeCount(), before + 2);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pasteboard->items(),
-                                  QList<PasteboardItem>{item({{QString(PasteboardTypes::plainText),
-                                                               "after the silent one"}})},
-                                  3000);
-        QVERIFY(!m_pasteboard->isReading());
-    }
-
-    void ownWritesAndClearsMoveTheCountOnceEach() {
-        // After another application's copy, whose time is later than any Qt has seen
-        // from its own windows.
-        ClipboardOwner xclip;
-        xclip.startXclip(QStringLiteral("UTF8_STRING"), "someone else's");
-        QTRY_VERIFY(allBytesPresent(m_pasteboard->items()));
-        const qint64 before = settledCount(*m_pasteboard);
-        const PasteboardItem text = item({{QString(PasteboardTypes::plainText), "own"}});
-        m_pasteboard->writeItems({text});
-        m_pasteboard->writeItems({text});
-        m_pasteboard->clearContents();
-        m_pasteboard->clearContents();
-        m_pasteboard->writeItems({text});
-        QCOMPARE(m_pasteboard->changeCount(), before + 5);
-        // The server's notices of these writes are no further changes.
-        QCOMPARE(settledCount(*m_pasteboard), before + 5);
-        QVERIFY(!m_pasteboard->isReading());
-        QCOMPARE(m_pasteboard->items(), QList<PasteboardItem>{text});
-        QCOMPARE(readWithXclip({}), QByteArray("own"));
     }
 
     // A text field's Copy goes through Qt's clipboard, not through this pasteboard: it is a
@@ -467,6 +348,36 @@ private Q_SLOTS:
                      QList<PasteboardItem>{
                          item({{QString(PasteboardTypes::plainText), "copied in a text field"}})});
         QCOMPARE(settledCount(*m_pasteboard), before + 1);
+    }
+
+    // A signal meant for an owner that is not running reaches nobody: sent to process id 0
+    // it would reach this whole process group. Tried in a child that leads a group of its
+    // own, which would then stop itself.
+    void ownerThatIsNotRunningIsSentNoSignal() {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            {
+                ClipboardOwner owner;
+                owner.stop();
+                owner.resume();
+            }
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        pid_t waited = 0;
+        QDeadlineTimer deadline(10000);
+        while ((waited = ::waitpid(child, &status, WUNTRACED | WNOHANG)) == 0 &&
+               !deadline.hasExpired())
+            QThread::msleep(10);
+        const bool exited = waited == child && WIFEXITED(status);
+        if (!exited) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        QVERIFY2(!(waited == child && WIFSTOPPED(status)), "the child stopped its own group");
+        QVERIFY(exited && WEXITSTATUS(status) == 0);
     }
 
     void stoppedOwnerLeavesTypesWithoutBytesUntilItResumes() {

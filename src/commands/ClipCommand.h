@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/CommandName.h"
+#include "commands/CommandName.h"
 
 #include <QObject>
 #include <QString>
