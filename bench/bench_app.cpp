@@ -768,37 +768,68 @@ QMap<QString, ThreadSwitches> switchesByThread(qint64 pid) {
     return switches;
 }
 
+// Wake-ups and preemptions of every thread of a running program over `seconds`; threads
+// that woke are listed on stderr. A thread that ended in between (a pool's, after 30 s
+// without work) counts as woken once, for its end: its own counts went with it.
+ThreadSwitches switchesOver(const RunningProgram &program, unsigned long seconds) {
+    const QMap<QString, ThreadSwitches> before = switchesByThread(program.pid());
+    QThread::sleep(seconds);
+    const QMap<QString, ThreadSwitches> after = switchesByThread(program.pid());
+    ThreadSwitches total;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+        const ThreadSwitches earlier = before.value(thread.key());
+        const long long threadWoken = thread->woken - earlier.woken;
+        const long long threadPreempted = thread->preempted - earlier.preempted;
+        if (threadWoken > 0 || threadPreempted > 0)
+            std::fprintf(stderr, "  thread %s: woken %lld, preempted %lld\n",
+                         qPrintable(thread.key()), threadWoken, threadPreempted);
+        total.woken += threadWoken;
+        total.preempted += threadPreempted;
+    }
+    for (auto thread = before.cbegin(); thread != before.cend(); ++thread) {
+        if (after.contains(thread.key()))
+            continue;
+        std::fprintf(stderr, "  thread %s: ended\n", qPrintable(thread.key()));
+        ++total.woken;
+    }
+    return total;
+}
+
 // Wake-ups of the whole program (every thread) over a minute in which nothing happens: no
-// copy, no key, the panel on screen as after every start. Threads that woke are listed on
-// stderr.
+// copy, no key, the panel on screen as after every start.
 void BM_WakeUpsAtRest(benchmark::State &state) {
     home();
-    long long woken = 0;
-    long long preempted = 0;
+    ThreadSwitches switches;
     for (auto _ : state) {
         RunningProgram program;
         program.start();
         // Start-up work is over by then, also the worker threads of the start, which
         // end after 30 s without work (Qt's thread pools).
         QThread::sleep(40);
-        const QMap<QString, ThreadSwitches> before = switchesByThread(program.pid());
-        QThread::sleep(60);
-        const QMap<QString, ThreadSwitches> after = switchesByThread(program.pid());
-        for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
-            const ThreadSwitches earlier = before.value(thread.key());
-            const long long threadWoken = thread->woken - earlier.woken;
-            const long long threadPreempted = thread->preempted - earlier.preempted;
-            if (threadWoken > 0 || threadPreempted > 0)
-                std::fprintf(stderr, "  thread %s: woken %lld, preempted %lld\n",
-                             qPrintable(thread.key()), threadWoken, threadPreempted);
-            woken += threadWoken;
-            preempted += threadPreempted;
-        }
+        switches = switchesOver(program, 60);
     }
-    state.counters["wakeups_per_s"] = double(woken) / 60.0;
-    state.counters["preemptions_per_s"] = double(preempted) / 60.0;
+    state.counters["wakeups_per_s"] = double(switches.woken) / 60.0;
+    state.counters["preemptions_per_s"] = double(switches.preempted) / 60.0;
 }
 BENCHMARK(BM_WakeUpsAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same minute, begun 5 s after one small copy (its save is written by then): the
+// save's pool thread ends 30 s after its work (Qt's thread pools), which wakes the program
+// once more, and the new clip's age turns on the panel.
+void BM_WakeUpsAfterACopy(benchmark::State &state) {
+    home();
+    ThreadSwitches switches;
+    for (auto _ : state) {
+        RunningProgram program;
+        program.start();
+        QThread::sleep(40);
+        copyWithXclip(QStringLiteral("one small copy"), 5.0);
+        switches = switchesOver(program, 60);
+    }
+    state.counters["wakeups_per_s"] = double(switches.woken) / 60.0;
+    state.counters["preemptions_per_s"] = double(switches.preempted) / 60.0;
+}
+BENCHMARK(BM_WakeUpsAfterACopy)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
