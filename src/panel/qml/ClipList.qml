@@ -47,6 +47,8 @@ Item {
             onArmRequested: paste => Actions.rowArm(row.clipId, paste)
             onCommandRequested: command => Actions.runRowCommand(command, row.clipId, -1)
             onMenuRequested: Menus.open(Menus.Row, row.clipId)
+            onDragLabelWanted: row.dragLabel = VisibleClips.data(VisibleClips.index(row.index, 0),
+                                                                 VisibleClips.DragLabelRole)
         }
     }
     ScrollBarOf {

@@ -2,6 +2,7 @@
 #include "SampleClips.h"
 #include "panel/qml/PopupMenu.h"
 #include "theme/ClipMetaLine.h"
+#include "views/HistoryRowPresenter.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -685,6 +686,37 @@ private Q_SLOTS:
         QVERIFY(rig->window.isVisible());
         QVERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(rig->view.search().isFocused());
+    }
+
+    // A row's drag label (for an image, its size read from the payload) is asked for by the
+    // press that may begin a drag, not when the row is made, and is the clip's.
+    void pressGivesTheDragPreviewItsLabel_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("text") << 0;
+        QTest::newRow("image") << 1;
+        QTest::newRow("named") << 2;
+    }
+    void pressGivesTheDragPreviewItsLabel() {
+        QFETCH(int, which);
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        const ClipboardItem &clip = which == 0   ? added.text
+                                    : which == 1 ? added.image
+                                                 : added.named;
+        showPanel();
+        QQuickItem *row = rowOf(clip);
+        QVERIFY(row);
+        QCOMPARE(row->property("dragLabel").toString(), QString());
+        auto *preview = row->findChild<QQuickItem *>(QStringLiteral("rowDragPreview"));
+        QVERIFY(preview);
+
+        QTest::mousePress(&rig->window, Qt::LeftButton, {}, PanelSceneRig::centreOf(row));
+        const QString label = HistoryRowPresenter::dragLabel(clip);
+        QVERIFY(!label.isEmpty());
+        QCOMPARE(row->property("dragLabel").toString(), label);
+        auto *previewItem = qvariant_cast<QObject *>(preview->property("item"));
+        QVERIFY(previewItem);
+        QCOMPARE(previewItem->property("label").toString(), label);
+        QTest::mouseRelease(&rig->window, Qt::LeftButton, {}, PanelSceneRig::centreOf(row));
     }
 
     void rowDroppedOnTileFillsTheSlot() {
