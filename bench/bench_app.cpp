@@ -1,8 +1,8 @@
 // The whole program with a full history (300 clips, ~100 MB of PNG images): the time
-// from starting it to its panel being mapped (also with a journal to replay), its resident
-// memory (and PSS) at rest and its CPU use while idle, each against the same program with
-// an empty history; its CPU and the bytes it writes per small copy and its memory after
-// five distinct 8 MiB copies (need xclip). Needs DISPLAY (a
+// from starting it to its panel being mapped (also with a journal to replay) and to the
+// panel's first frame, its resident memory (and PSS) at rest and its CPU use while idle, each
+// against the same program with an empty history; its CPU and the bytes it writes per small
+// copy and its memory after five distinct 8 MiB copies (need xclip). Needs DISPLAY (a
 // window manager helps: it is part of what the user waits for). The history is written once
 // per run with the store's own writer into a temporary home, so nothing touches the user's
 // files. STASHWELL_BENCH_PROGRAM runs another build of the program instead, to compare.
@@ -34,6 +34,7 @@
 #include <memory>
 #include <unistd.h>
 #include <utility>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -153,7 +154,8 @@ std::unique_ptr<BenchHome> freshHome() {
     return std::make_unique<BenchHome>(History::none);
 }
 
-// Watches the X server for a wide top-level window being mapped: the panel.
+// Watches the X server for a wide top-level window being mapped, the panel, and for the
+// first drawing into it after that (with the Damage extension): its first frame.
 class MapWatch {
 public:
     MapWatch()
@@ -161,40 +163,69 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection,
+                                                                     XCB_DAMAGE_MAJOR_VERSION,
+                                                                     XCB_DAMAGE_MINOR_VERSION),
+                                            nullptr));
+        m_damageEvent =
+            xcb_get_extension_data(m_connection, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
         xcb_flush(m_connection);
     }
     ~MapWatch() { xcb_disconnect(m_connection); }
 
     // Waits for the panel's window to be mapped; false after `timeoutMs`.
     bool waitForPanel(int timeoutMs) {
+        return waitFor(timeoutMs, [this] { return m_panel != XCB_WINDOW_NONE; });
+    }
+
+    // Waits for the panel's window to be mapped and drawn into; false after `timeoutMs`.
+    bool waitForPanelDrawn(int timeoutMs) {
+        return waitFor(timeoutMs, [this] { return m_panelDrawn; });
+    }
+
+private:
+    bool waitFor(int timeoutMs, const std::function<bool()> &done) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < timeoutMs) {
+        while (!done() && timer.elapsed() < timeoutMs) {
             xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
             if (!event) {
                 QThread::usleep(200);
                 continue;
             }
-            const uint8_t type = event->response_type & 0x7f;
-            bool found = false;
-            if (type == XCB_CREATE_NOTIFY) {
-                // Follow each new top-level window; it may already be mapped by now.
-                const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(m_connection, created->window, XCB_CW_EVENT_MASK,
-                                             &mask);
-                found = isMappedPanel(created->window);
-            } else if (type == XCB_MAP_NOTIFY) {
-                found = isMappedPanel(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
-            }
+            take(event);
             free(event);
-            if (found)
-                return true;
         }
-        return false;
+        return done();
     }
 
-private:
+    void take(const xcb_generic_event_t *event) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            // Follow each new top-level window and what is drawn into it; it may already be
+            // mapped by now.
+            const xcb_window_t window =
+                reinterpret_cast<const xcb_create_notify_event_t *>(event)->window;
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+            xcb_damage_create(m_connection, xcb_generate_id(m_connection), window,
+                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            noteIfPanel(window);
+        } else if (type == XCB_MAP_NOTIFY) {
+            noteIfPanel(reinterpret_cast<const xcb_map_notify_event_t *>(event)->window);
+        } else if (type == m_damageEvent) {
+            const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+            m_panelDrawn =
+                m_panelDrawn || (m_panel != XCB_WINDOW_NONE && damage->drawable == m_panel);
+        }
+    }
+
+    void noteIfPanel(xcb_window_t window) {
+        if (m_panel == XCB_WINDOW_NONE && isMappedPanel(window))
+            m_panel = window;
+    }
+
     bool isMappedPanel(xcb_window_t window) {
         xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
@@ -219,6 +250,9 @@ private:
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
+    uint8_t m_damageEvent = 0;
+    xcb_window_t m_panel = XCB_WINDOW_NONE;
+    bool m_panelDrawn = false;
 };
 
 QString programPath() {
@@ -313,10 +347,30 @@ void startToPanelMapped(benchmark::State &state, const BenchHome &in, double &se
     }
 }
 
+// Start to the first frame of the panel drawn with `in` as the home (the figure goes into
+// `seconds`): what the user waits for before the panel shows its clips.
+void startToFirstFrame(benchmark::State &state, const BenchHome &in, double &seconds) {
+    for (auto _ : state) {
+        MapWatch watch;
+        RunningProgram program(in);
+        const auto started = std::chrono::steady_clock::now();
+        program.start();
+        if (!watch.waitForPanelDrawn(20000)) {
+            state.SkipWithError("the panel drew no first frame within 20 s");
+            return;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        state.SetIterationTime(elapsed.count());
+        seconds = seconds == 0 ? elapsed.count() : std::min(seconds, elapsed.count());
+    }
+}
+
 struct Figures {
     double bareWindowSeconds = 0;
     double emptyStartSeconds = 0;
     double fullStartSeconds = 0;
+    double emptyFirstFrameSeconds = 0;
+    double fullFirstFrameSeconds = 0;
     double journalStartSeconds = 0;
     double compactedJournalStartSeconds = 0;
     double bytesWrittenPerCopy = 0;
@@ -353,6 +407,17 @@ void BM_StartToPanelMapped(benchmark::State &state) {
     state.counters["history_MB"] = double(home().historyBytes()) / 1e6;
 }
 BENCHMARK(BM_StartToPanelMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrameEmpty(benchmark::State &state) {
+    startToFirstFrame(state, emptyHome(), figures.emptyFirstFrameSeconds);
+}
+BENCHMARK(BM_StartToFirstFrameEmpty)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrame(benchmark::State &state) {
+    startToFirstFrame(state, home(), figures.fullFirstFrameSeconds);
+    state.counters["history_MB"] = double(home().historyBytes()) / 1e6;
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The same history with a journal of 1,000 small and 20 image copies to replay, against the
 // same files once the journal is compacted into history.plist: the same list, no journal.
@@ -509,18 +574,60 @@ QMap<QString, long long> cpuTicksByThread(qint64 pid) {
     return ticks;
 }
 
+// Time on a CPU (nanoseconds, from /proc's schedstat) and voluntary context switches (the
+// times it went to sleep and was woken) of every live thread of a process, by thread id.
+struct ThreadTime {
+    long long nanoseconds = 0;
+    long long woken = 0;
+};
+
+QMap<QString, ThreadTime> threadTimes(qint64 pid) {
+    QMap<QString, ThreadTime> times;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!schedstat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        ThreadTime time;
+        time.nanoseconds = schedstat.readAll().split(' ').value(0).toLongLong();
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                time.woken = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        times.insert(task, time);
+    }
+    return times;
+}
+
+// What the threads alive at `after` spent since `before` (a thread started in between
+// counts from nothing; one that ended in between is missed).
+ThreadTime spentBetween(const QMap<QString, ThreadTime> &before,
+                        const QMap<QString, ThreadTime> &after) {
+    ThreadTime spent;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+        const ThreadTime earlier = before.value(thread.key());
+        spent.nanoseconds += thread->nanoseconds - earlier.nanoseconds;
+        spent.woken += thread->woken - earlier.woken;
+    }
+    return spent;
+}
+
 enum class Panel { shown, hidden };
 
 // CPU time of the running program per small text copy (20 copies, one a second), with
 // `in` as the home and the panel as after the start or hidden. Reference in the same run: the
 // program's CPU over the same span with nothing copied, which is subtracted. The share of each
-// thread is listed on stderr (threads that ended in between count in the total only).
+// thread is listed on stderr (threads that ended in between count in the total only). Beside
+// the clock ticks of the total (10 ms each), the same from the threads' nanosecond counters
+// and how often they were woken, per copy.
 void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel panel) {
     constexpr int copies = 20;
     constexpr double spacingSeconds = 1.0;
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     double perCaptureMs = 0;
     double idleMsPerSecond = 0;
+    double liveThreadsMsPerCapture = 0;
+    double wakesPerCapture = 0;
     for (auto _ : state) {
         RunningProgram program(in);
         program.start();
@@ -528,18 +635,26 @@ void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel pane
         if (panel == Panel::hidden)
             program.control(QStringLiteral("--hide"));
         const long long idleBefore = cpuTicks(program.pid());
+        const QMap<QString, ThreadTime> idleTimesBefore = threadTimes(program.pid());
         QThread::msleep(static_cast<unsigned long>(copies * spacingSeconds * 1000));
+        const QMap<QString, ThreadTime> idleTimesAfter = threadTimes(program.pid());
         const long long idleAfter = cpuTicks(program.pid());
         const long long busyBefore = cpuTicks(program.pid());
         const QMap<QString, long long> threadsBefore = cpuTicksByThread(program.pid());
+        const QMap<QString, ThreadTime> busyTimesBefore = threadTimes(program.pid());
         for (int copy = 0; copy < copies; ++copy)
             copyWithXclip(QStringLiteral("small text %1").arg(copy), spacingSeconds);
+        const QMap<QString, ThreadTime> busyTimesAfter = threadTimes(program.pid());
         const QMap<QString, long long> threadsAfter = cpuTicksByThread(program.pid());
         const long long busyAfter = cpuTicks(program.pid());
         const double idleMs = double(idleAfter - idleBefore) * tick;
         const double busyMs = double(busyAfter - busyBefore) * tick;
         perCaptureMs = (busyMs - idleMs) / copies;
         idleMsPerSecond = idleMs / (copies * spacingSeconds);
+        const ThreadTime idle = spentBetween(idleTimesBefore, idleTimesAfter);
+        const ThreadTime busy = spentBetween(busyTimesBefore, busyTimesAfter);
+        liveThreadsMsPerCapture = double(busy.nanoseconds - idle.nanoseconds) / 1e6 / copies;
+        wakesPerCapture = double(busy.woken - idle.woken) / copies;
         for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
             const long long spent = thread.value() - threadsBefore.value(thread.key());
             if (spent > 0)
@@ -549,6 +664,8 @@ void cpuPerSmallCapture(benchmark::State &state, const BenchHome &in, Panel pane
     }
     state.counters["cpu_ms_per_capture"] = perCaptureMs;
     state.counters["idle_cpu_ms_per_s"] = idleMsPerSecond;
+    state.counters["live_threads_ms_per_capture"] = liveThreadsMsPerCapture;
+    state.counters["wakes_per_capture"] = wakesPerCapture;
 }
 
 // The capture alone: a short history, nothing on screen to redraw.
@@ -651,37 +768,68 @@ QMap<QString, ThreadSwitches> switchesByThread(qint64 pid) {
     return switches;
 }
 
+// Wake-ups and preemptions of every thread of a running program over `seconds`; threads
+// that woke are listed on stderr. A thread that ended in between (a pool's, after 30 s
+// without work) counts as woken once, for its end: its own counts went with it.
+ThreadSwitches switchesOver(const RunningProgram &program, unsigned long seconds) {
+    const QMap<QString, ThreadSwitches> before = switchesByThread(program.pid());
+    QThread::sleep(seconds);
+    const QMap<QString, ThreadSwitches> after = switchesByThread(program.pid());
+    ThreadSwitches total;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+        const ThreadSwitches earlier = before.value(thread.key());
+        const long long threadWoken = thread->woken - earlier.woken;
+        const long long threadPreempted = thread->preempted - earlier.preempted;
+        if (threadWoken > 0 || threadPreempted > 0)
+            std::fprintf(stderr, "  thread %s: woken %lld, preempted %lld\n",
+                         qPrintable(thread.key()), threadWoken, threadPreempted);
+        total.woken += threadWoken;
+        total.preempted += threadPreempted;
+    }
+    for (auto thread = before.cbegin(); thread != before.cend(); ++thread) {
+        if (after.contains(thread.key()))
+            continue;
+        std::fprintf(stderr, "  thread %s: ended\n", qPrintable(thread.key()));
+        ++total.woken;
+    }
+    return total;
+}
+
 // Wake-ups of the whole program (every thread) over a minute in which nothing happens: no
-// copy, no key, the panel on screen as after every start. Threads that woke are listed on
-// stderr.
+// copy, no key, the panel on screen as after every start.
 void BM_WakeUpsAtRest(benchmark::State &state) {
     home();
-    long long woken = 0;
-    long long preempted = 0;
+    ThreadSwitches switches;
     for (auto _ : state) {
         RunningProgram program;
         program.start();
         // Start-up work is over by then, also the worker threads of the start, which
         // end after 30 s without work (Qt's thread pools).
         QThread::sleep(40);
-        const QMap<QString, ThreadSwitches> before = switchesByThread(program.pid());
-        QThread::sleep(60);
-        const QMap<QString, ThreadSwitches> after = switchesByThread(program.pid());
-        for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
-            const ThreadSwitches earlier = before.value(thread.key());
-            const long long threadWoken = thread->woken - earlier.woken;
-            const long long threadPreempted = thread->preempted - earlier.preempted;
-            if (threadWoken > 0 || threadPreempted > 0)
-                std::fprintf(stderr, "  thread %s: woken %lld, preempted %lld\n",
-                             qPrintable(thread.key()), threadWoken, threadPreempted);
-            woken += threadWoken;
-            preempted += threadPreempted;
-        }
+        switches = switchesOver(program, 60);
     }
-    state.counters["wakeups_per_s"] = double(woken) / 60.0;
-    state.counters["preemptions_per_s"] = double(preempted) / 60.0;
+    state.counters["wakeups_per_s"] = double(switches.woken) / 60.0;
+    state.counters["preemptions_per_s"] = double(switches.preempted) / 60.0;
 }
 BENCHMARK(BM_WakeUpsAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same minute, begun 5 s after one small copy (its save is written by then): the
+// save's pool thread ends 30 s after its work (Qt's thread pools), which wakes the program
+// once more, and the new clip's age turns on the panel.
+void BM_WakeUpsAfterACopy(benchmark::State &state) {
+    home();
+    ThreadSwitches switches;
+    for (auto _ : state) {
+        RunningProgram program;
+        program.start();
+        QThread::sleep(40);
+        copyWithXclip(QStringLiteral("one small copy"), 5.0);
+        switches = switchesOver(program, 60);
+    }
+    state.counters["wakeups_per_s"] = double(switches.woken) / 60.0;
+    state.counters["preemptions_per_s"] = double(switches.preempted) / 60.0;
+}
+BENCHMARK(BM_WakeUpsAfterACopy)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
@@ -696,6 +844,12 @@ int main(int argc, char **argv) {
                     figures.fullStartSeconds * 1e3, double(home().historyBytes()) / 1e6,
                     figures.emptyStartSeconds * 1e3,
                     figures.fullStartSeconds / figures.emptyStartSeconds);
+    if (figures.emptyFirstFrameSeconds > 0 && figures.fullFirstFrameSeconds > 0)
+        std::printf("start to the panel's first frame, best of 5: %.0f ms with %.0f MB of history "
+                    "vs %.0f ms empty: ratio %.2f\n",
+                    figures.fullFirstFrameSeconds * 1e3, double(home().historyBytes()) / 1e6,
+                    figures.emptyFirstFrameSeconds * 1e3,
+                    figures.fullFirstFrameSeconds / figures.emptyFirstFrameSeconds);
     if (figures.compactedJournalStartSeconds > 0 && figures.journalStartSeconds > 0)
         std::printf("start to panel mapped, best of 5: %.0f ms with that history and a journal of "
                     "1,000 small and 20 image copies vs %.0f ms with the journal compacted into "

@@ -7,6 +7,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 ClipListModel::ClipListModel(ClipTextIndex &textIndex, QObject *parent)
@@ -104,6 +106,7 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
         if (row < m_items.size() && m_items[row].id == next.id) {
             if (drawsDifferently(m_items[row], next)) {
                 m_items[row] = next;
+                m_lineTimes.insert(next.id, m_now.value_or(0));
                 Q_EMIT dataChanged(index(int(row)), index(int(row)));
             } else {
                 m_items[row] = next;
@@ -128,8 +131,10 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
         m_items.insert(row, end - row, ClipboardItem());
         std::copy(items.cbegin() + row, items.cbegin() + end, m_items.begin() + row);
         endInsertRows();
-        for (qsizetype inserted = row; inserted < end; ++inserted)
+        for (qsizetype inserted = row; inserted < end; ++inserted) {
             shown.insert(items[inserted].id);
+            m_lineTimes.insert(items[inserted].id, m_now.value_or(0));
+        }
         row = end;
     }
     if (m_items.size() != countBefore)
@@ -137,28 +142,65 @@ void ClipListModel::setItems(QList<ClipboardItem> items) {
 }
 
 void ClipListModel::removeRun(qsizetype first, qsizetype last) {
+    for (qsizetype row = first; row <= last; ++row)
+        m_lineTimes.remove(m_items[row].id);
     beginRemoveRows(QModelIndex(), int(first), int(last));
     m_items.remove(first, last - first + 1);
     endRemoveRows();
 }
 
+void ClipListModel::setShownRows(int first, int last) {
+    m_shownFirst = first;
+    m_shownLast = last;
+}
+
 void ClipListModel::setNow(double now) {
-    if (m_now == now)
-        return;
     const std::optional<double> before = std::exchange(m_now, now);
+    const int first = std::max(m_shownFirst, 0);
+    const int last = std::min(m_shownLast, int(m_items.size()) - 1);
     if (!before) {
         // No age was worth reading yet: every line changes, and none needs comparing.
         rowsChanged({MetaLineRole});
+        for (const ClipboardItem &item : std::as_const(m_items))
+            m_lineTimes.insert(item.id, now);
         return;
     }
-    // Only rows whose line reads differently are drawn again: most ages move on by the
-    // minute or the hour, and a clock tick that changes nothing must not repaint the panel.
-    for (int row = 0; row < int(m_items.size()); ++row) {
-        const double copiedAt = m_items[row].copiedAt;
-        if (ClipMetaLine::ageCanDiffer(copiedAt, *before, now) &&
-            ClipMetaLine::age(copiedAt, *before) != ClipMetaLine::age(copiedAt, now))
+    // Only shown rows whose line reads differently from when it was drawn are drawn again:
+    // most ages move on by the minute or the hour, and a clock tick that changes nothing
+    // must not repaint the panel. Rows off screen are not read at all; their lines are
+    // brought up to date when they come on screen.
+    for (int row = first; row <= last; ++row) {
+        const ClipboardItem &item = m_items[row];
+        double &drawnAt = m_lineTimes[item.id];
+        if (ClipMetaLine::ageCanDiffer(item.copiedAt, drawnAt, now) &&
+            ClipMetaLine::age(item.copiedAt, drawnAt) != ClipMetaLine::age(item.copiedAt, now))
             Q_EMIT dataChanged(index(row), index(row), {MetaLineRole});
+        drawnAt = now;
     }
+}
+
+std::optional<double> ClipListModel::nextAgeChange() {
+    if (!m_now)
+        return std::nullopt;
+    const double now = *m_now;
+    const int first = std::max(m_shownFirst, 0);
+    const int last = std::min(m_shownLast, int(m_items.size()) - 1);
+    QHash<QUuid, AgeChange> known;
+    double next = std::numeric_limits<double>::infinity();
+    for (int row = first; row <= last; ++row) {
+        const ClipboardItem &item = m_items[row];
+        AgeChange change = m_ageChanges.value(item.id, {qQNaN(), 0, 0});
+        // Finding the next change asks the calendar a few dozen times: it is kept for as
+        // long as it holds.
+        if (!(change.copiedAt == item.copiedAt && change.from <= now && now < change.at))
+            change = {item.copiedAt, now, ClipMetaLine::nextAgeChange(item.copiedAt, now)};
+        known.insert(item.id, change);
+        next = std::min(next, change.at);
+    }
+    m_ageChanges = std::move(known);
+    if (!std::isfinite(next))
+        return std::nullopt;
+    return next;
 }
 
 void ClipListModel::setSelectedID(const std::optional<QUuid> &id) {

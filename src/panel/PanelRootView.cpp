@@ -13,7 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 
-#include <utility>
+#include <algorithm>
 
 PanelRootView::PanelRootView(HistoryStore &store, ClipboardMonitor &monitor, PanelWindow &window,
                              NotificationCenter &notifications, KeySender &keySender,
@@ -31,7 +31,8 @@ PanelRootView::PanelRootView(HistoryStore &store, ClipboardMonitor &monitor, Pan
     connect(&notifications, &NotificationCenter::panelDidShow, m_search,
             &PanelSearch::resetSelection);
     connect(&notifications, &NotificationCenter::toast, m_toast, &PanelToast::show);
-    connect(&notifications, &NotificationCenter::panelDidShow, this, &PanelRootView::startClock);
+    connect(&notifications, &NotificationCenter::panelDidShow, this, &PanelRootView::refreshAges);
+    connect(m_search, &PanelSearch::listsChanged, this, &PanelRootView::refreshAges);
 }
 
 PanelRootView::~PanelRootView() = default;
@@ -129,29 +130,44 @@ QString PanelRootView::copiedToast(bool plainOnly) {
                      : QStringLiteral("Copied — press ") + chord;
 }
 
-void PanelRootView::startClock() {
-    setNow(m_clock.now());
-    if (!std::exchange(m_clockRunning, true))
-        scheduleClockTick();
+void PanelRootView::setShownRows(int first, int last) {
+    m_search->setShownRows(first, last);
+    refreshAges();
 }
 
-void PanelRootView::scheduleClockTick() {
-    // Ages are only seen while the panel is: a hidden panel's clock stops at its next tick
-    // rather than waking the program every 30 s for nothing.
-    m_scheduler.after(clockSeconds, this, [this] {
-        if (!m_window.isVisible()) {
-            m_clockRunning = false;
-            return;
-        }
-        setNow(m_clock.now());
-        scheduleClockTick();
-    });
+void PanelRootView::setOnScreen(bool onScreen) {
+    m_onScreen = onScreen;
+    if (onScreen)
+        refreshAges();
+    else
+        m_clockWake.reset();
+}
+
+void PanelRootView::refreshAges() {
+    // Ages are only seen while the panel is: off screen none is read (a copy made meanwhile
+    // costs no calendar), and the clock sleeps rather than waking the program for nothing.
+    if (!m_onScreen)
+        return;
+    setNow(m_clock.now());
+    scheduleClockWake();
+}
+
+void PanelRootView::scheduleClockWake() {
+    // A shown panel's clock wakes when a shown age turns.
+    m_clockWake.reset();
+    const std::optional<double> next = m_search->nextAgeChange();
+    if (!next)
+        return;
+    constexpr double soonest = 0.001; // a timer that fired early comes back for the change
+    m_clockWake = std::make_unique<QObject>();
+    m_scheduler.after(std::clamp(*next - m_now, soonest, longestClockSleep), m_clockWake.get(),
+                      [this] { refreshAges(); });
 }
 
 void PanelRootView::setNow(double now) {
-    if (now == m_now)
-        return;
+    const bool changed = now != m_now;
     m_now = now;
     m_search->setNow(now);
-    Q_EMIT nowChanged();
+    if (changed)
+        Q_EMIT nowChanged();
 }

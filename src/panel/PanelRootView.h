@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class ClipboardMonitor;
@@ -33,7 +34,9 @@ class PanelRootView : public QObject {
     Q_PROPERTY(bool inspectorSlides READ inspectorSlides NOTIFY inspectorSlidesChanged)
     Q_PROPERTY(double now READ now NOTIFY nowChanged)
 public:
-    static constexpr double clockSeconds = 30.0;
+    // The longest the clock sleeps, whatever the ages shown: a change of the system clock
+    // shows within it, and the wait fits the timers' milliseconds.
+    static constexpr double longestClockSleep = 86400.0;
 
     PanelRootView(HistoryStore &store, ClipboardMonitor &monitor, PanelWindow &window,
                   NotificationCenter &notifications, KeySender &keySender, const Clock &clock,
@@ -72,6 +75,12 @@ public:
     static QString copiedToast(bool plainOnly);
 
     double now() const { return m_now; }
+    // The rows the list shows, in its order (pinned clips, then the history), `first` to
+    // `last`; none when `last` is before `first`. The clock wakes only when one of their
+    // ages reads differently.
+    Q_INVOKABLE void setShownRows(int first, int last);
+    // Whether the list's window is on screen: while it is not, the clock sleeps.
+    Q_INVOKABLE void setOnScreen(bool onScreen);
 
 Q_SIGNALS:
     void inspectingChanged();
@@ -82,9 +91,9 @@ private:
     PanelSearch *searchObject() const { return m_search; }
     PanelToast *toastObject() const { return m_toast; }
     NamePrompt *promptObject() const { return m_prompt; }
-    // The clock that refreshes the ages in the rows runs while the panel is on screen.
-    void startClock();
-    void scheduleClockTick();
+    // Reads the clock into the rows' ages and sleeps until the next shown age changes.
+    void refreshAges();
+    void scheduleClockWake();
     void setNow(double now);
 
     ClipboardMonitor &m_monitor;
@@ -100,5 +109,7 @@ private:
     std::optional<ClipboardItem> m_inspecting;
     bool m_inspectorSlides = true;
     double m_now = 0;
-    bool m_clockRunning = false;
+    bool m_onScreen = true;
+    // The pending wake of the clock runs in this context: dropping it cancels the wake.
+    std::unique_ptr<QObject> m_clockWake;
 };

@@ -79,6 +79,26 @@ void PanelSearch::setNow(double now) {
     m_historyModel->setNow(now);
 }
 
+void PanelSearch::setShownRows(int first, int last) {
+    m_shownFirst = first;
+    m_shownLast = last;
+    splitShownRows();
+}
+
+void PanelSearch::splitShownRows() {
+    const int pinned = m_pinnedModel->rowCount();
+    m_pinnedModel->setShownRows(m_shownFirst, std::min(m_shownLast, pinned - 1));
+    m_historyModel->setShownRows(std::max(m_shownFirst, pinned) - pinned, m_shownLast - pinned);
+}
+
+std::optional<double> PanelSearch::nextAgeChange() {
+    const std::optional<double> pinned = m_pinnedModel->nextAgeChange();
+    const std::optional<double> history = m_historyModel->nextAgeChange();
+    if (pinned && history)
+        return std::min(*pinned, *history);
+    return pinned ? pinned : history;
+}
+
 void PanelSearch::refreshLists() {
     QList<ClipboardItem> pinned;
     QList<ClipboardItem> history;
@@ -91,6 +111,8 @@ void PanelSearch::refreshLists() {
     }
     m_pinnedModel->setItems(std::move(pinned));
     m_historyModel->setItems(std::move(history));
+    splitShownRows();
+    Q_EMIT listsChanged();
 }
 
 void PanelSearch::setFocused(bool focused) {

@@ -39,6 +39,11 @@ public:
     int itemCount() const;
     // The time the rows' ages are counted to.
     void setNow(double now);
+    // The rows on screen, in the on-screen order (pinned clips, then the history), `first`
+    // to `last`; none when `last` is before `first`.
+    void setShownRows(int first, int last);
+    // The first moment after the clock at which the age of a shown row reads differently.
+    std::optional<double> nextAgeChange();
 
     bool isFocused() const { return m_focused; }
     void setFocused(bool focused);
@@ -57,9 +62,13 @@ Q_SIGNALS:
     void focusedChanged();
     void selectedIDChanged();
     void itemCountChanged();
+    // The lists were made again (the history or the search changed).
+    void listsChanged();
 
 private:
     void refreshLists();
+    // Hands each list its part of the shown rows.
+    void splitShownRows();
 
     HistoryStore &m_store;
     ClipTextIndex m_textIndex;
@@ -68,4 +77,6 @@ private:
     QString m_text;
     bool m_focused = false;
     std::optional<QUuid> m_selectedID;
+    int m_shownFirst = 0;
+    int m_shownLast = -1;
 };

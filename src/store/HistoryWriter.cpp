@@ -41,7 +41,6 @@ HistoryWriter::HistoryWriter(const QString &folder)
         if (auto items = PlistCodec::decodeHistory(*file.file)) {
             m_loaded = std::move(*items);
             m_base = file.file->openFile();
-            m_baseGeneration = HistoryGeneration::of(*m_base);
         }
     }
     // A file that exists but cannot be read or decoded is set aside before anything could
@@ -49,7 +48,12 @@ HistoryWriter::HistoryWriter(const QString &folder)
     if (file.status != StoreFiles::ReadStatus::missing && !m_base)
         StoreFiles::setAside(m_historyPath);
 
-    HistoryJournal::Load journal = HistoryJournal::load(m_journalPath, m_baseGeneration, m_loaded);
+    // The generation is the run's first SHA-256, which costs the start OpenSSL's own (about
+    // 1.2 ms measured): with no journal to check against it, it waits for the first append.
+    if (m_base && QFile::exists(m_journalPath))
+        baseGeneration();
+    HistoryJournal::Load journal = HistoryJournal::load(
+        m_journalPath, m_generationKnown ? m_baseGeneration : std::nullopt, m_loaded);
     m_journal = std::move(journal.journal);
     m_mustCompact = journal.status == HistoryJournal::Loaded::damaged;
     noteSizes();
@@ -89,11 +93,19 @@ bool HistoryWriter::isCompacted() const {
            m_base->isAt(m_historyPath) && !QFile::exists(m_journalPath);
 }
 
+const std::optional<HistoryGeneration> &HistoryWriter::baseGeneration() const {
+    if (!m_generationKnown && m_base) {
+        m_baseGeneration = HistoryGeneration::of(*m_base);
+        m_generationKnown = true;
+    }
+    return m_baseGeneration;
+}
+
 bool HistoryWriter::canAppend() const {
     // The journal extends history.plist as the program last saw it: if someone replaced or
     // rewrote that file, or took the journal away, records appended now would be set aside
     // at the next start (or lost with the unlinked file).
-    if (m_mustCompact || !m_baseGeneration || !m_base || !m_base->isUnchanged() ||
+    if (m_mustCompact || !m_base || !baseGeneration() || !m_base->isUnchanged() ||
         !m_base->isAt(m_historyPath))
         return false;
     if (!m_journal)
@@ -186,6 +198,7 @@ int HistoryWriter::compact(const QList<ClipboardItem> &items) {
         payload.relocate(written, offset);
     m_base = written;
     m_baseGeneration = HistoryGeneration::of(*written);
+    m_generationKnown = true;
     m_mustCompact = false;
     // history.plist now holds every change the journal held, and the rename is durable
     // (the folder was synced): the journal can go.
@@ -208,7 +221,7 @@ int HistoryWriter::append(const QList<HistoryChange> &changes) {
     if (m_journal)
         return m_journal->append(changes);
     int error = 0;
-    m_journal = HistoryJournal::create(m_journalPath, *m_baseGeneration, changes, error);
+    m_journal = HistoryJournal::create(m_journalPath, *baseGeneration(), changes, error);
     return error;
 }
 

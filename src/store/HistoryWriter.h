@@ -65,6 +65,8 @@ private:
     using Entry = std::variant<HistoryChange, Compaction>;
 
     bool isCompacted() const;
+    // Of m_base, found when first needed.
+    const std::optional<HistoryGeneration> &baseGeneration() const;
     bool canAppend() const;
     bool shouldCompact(Compact when, bool anyChanges) const;
     int compact(const QList<ClipboardItem> &items);
@@ -83,7 +85,8 @@ private:
 
     // The save worker's own, apart from the constructor.
     std::shared_ptr<const OpenFile> m_base; // history.plist as loaded or last written
-    std::optional<HistoryGeneration> m_baseGeneration;
+    mutable std::optional<HistoryGeneration> m_baseGeneration;
+    mutable bool m_generationKnown = false;
     std::unique_ptr<HistoryJournal> m_journal;
     // The list holds changes that neither history.plist nor a journal the program can
     // append to has (a damaged journal's records, set aside): only a compaction saves them.

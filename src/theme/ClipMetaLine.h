@@ -18,6 +18,10 @@ QString age(double copiedAt, double now, const QLocale &locale = QLocale());
 
 // False when the age read at `before` and at `now` is surely the same, without asking the
 // calendar (which costs more than the rest of the line): the same count of whole minutes
-// has passed since the copy. True when it may differ.
+// has passed since the copy, and the clock shows the same minute. True when it may differ.
 bool ageCanDiffer(double copiedAt, double before, double now);
+
+// The first moment after `now` at which the age reads differently from its reading at
+// `now`, to the millisecond; infinite for a copy time that is no time.
+double nextAgeChange(double copiedAt, double now, const QLocale &locale = QLocale());
 } // namespace ClipMetaLine

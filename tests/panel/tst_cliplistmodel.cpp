@@ -124,6 +124,40 @@ private Q_SLOTS:
                  QStringLiteral("named"));
     }
 
+    // A clock reading draws again only the shown rows whose age reads differently from when
+    // they were drawn, also those that come on screen; the next change is a shown row's.
+    void aReadingDrawsOnlyShownRowsThatTurned() {
+        ClipTextIndex textIndex;
+        ClipListModel model(textIndex);
+        QList<ClipboardItem> older = clips(QStringLiteral("e"));
+        older[0].copiedAt -= 5 * 3600 + 30; // "5 hr. ago" until 3,570 s after the others
+        model.setItems(clips(QStringLiteral("abcd")) + older); // copied at 800,000,000 s
+        const double copied = 800000000.0;
+        const auto drawnRows = [&](double now) {
+            QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+            model.setNow(now);
+            QList<int> rows;
+            for (const QList<QVariant> &change : changes)
+                for (int row = change.at(0).toModelIndex().row();
+                     row <= change.at(1).toModelIndex().row(); ++row)
+                    rows.append(row);
+            return rows;
+        };
+        QCOMPARE(drawnRows(copied + 30), QList<int>({0, 1, 2, 3, 4})); // the first reading
+        model.setShownRows(0, 1);
+        QCOMPARE(drawnRows(copied + 30), QList<int>());
+        QCOMPARE(model.nextAgeChange(), std::optional<double>(copied + 60));
+        QCOMPARE(drawnRows(copied + 90), QList<int>({0, 1})); // "just now" ends for all four
+        model.setShownRows(1, 4);
+        // On screen now: two read "just now" when drawn; the oldest still reads the same.
+        QCOMPARE(drawnRows(copied + 90), QList<int>({2, 3}));
+        QCOMPARE(drawnRows(copied + 100), QList<int>());
+        model.setShownRows(4, 4);
+        QVERIFY(qAbs(*model.nextAgeChange() - (copied + 3570)) < 0.001);
+        model.setShownRows(0, -1);
+        QCOMPARE(model.nextAgeChange(), std::nullopt);
+    }
+
     // A spreadsheet range comes as a picture and as its text: the row shows the text
     // where it would show the picture's size.
     void imageClipWithTextShowsTheText_data() {

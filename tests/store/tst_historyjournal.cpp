@@ -205,6 +205,25 @@ private Q_SLOTS:
         QCOMPARE(folder.loaded(), folder.store().items());
     }
 
+    // A start that found history.plist and no journal: its first change goes to a new journal
+    // that names that history.plist, so the next start replays it.
+    void aStartWithoutAJournalAppendsToTheHistoryItFound() {
+        Folder folder;
+        prepare(folder);
+        folder.restart();
+        QVERIFY(!QFileInfo::exists(folder.journal()));
+        const QByteArray history = FileBytes::read(folder.history());
+
+        folder.store().add(textClip(QStringLiteral("after the start")));
+        QVERIFY(folder.write());
+        QCOMPARE(FileBytes::read(folder.history()), history);
+        QVERIFY(QFileInfo::exists(folder.journal()));
+        QCOMPARE(folder.loaded(), folder.store().items());
+        QCOMPARE(folder.loaded().first().plainText(),
+                 std::optional<QString>(u"after the start"_qs));
+        QVERIFY(folder.setAside().isEmpty());
+    }
+
     // Applying a change again, or to a list that already shows it (a journal replayed over
     // a history.plist that holds its changes), gives the same list.
     void changesApplyOnce_data() {

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimeZone>
+#include <algorithm>
 #include <ctime>
 
 // The quick check that lets a clock tick skip the calendar: whenever it says an age cannot
@@ -53,10 +54,61 @@ private Q_SLOTS:
                                                       .arg(now - copiedAt)
                                                       .arg(earlier, later)));
         }
-        // The check is worth having: many readings less than a minute apart are
-        // settled without it.
-        QVERIFY2(skipped > checked / 3,
+        // The check is worth having: many readings less than a minute apart are settled
+        // without it (a third of them, where neither the minute since the copy nor the
+        // clock's minute turned in between).
+        QVERIFY2(skipped > checked / 5,
                  qPrintable(QStringLiteral("%1 of %2").arg(skipped).arg(checked)));
+    }
+
+    // Where the clock must wake for a row: the age reads the same up to the moment found,
+    // and differently from that moment on, to the millisecond.
+    void nextAgeChangeIsWhereTheAgeTurns_data() { unchangedAgesReadTheSame_data(); }
+
+    void nextAgeChangeIsWhereTheAgeTurns() {
+        QFETCH(QDateTime, copied);
+        const double copiedAt = Timestamp::fromDateTime(copied);
+        QRandomGenerator random(5);
+        for (double since = -30; since < 400 * 86400.0;
+             since = std::max(since + 7.3, since * (1.1 + random.bounded(0.1)))) {
+            const double now = copiedAt + since;
+            const QString reading = ClipMetaLine::age(copiedAt, now);
+            const double turns = ClipMetaLine::nextAgeChange(copiedAt, now);
+            const auto where = [&](const QString &what, double at) {
+                return QStringLiteral("%1 s after the copy, %2 at %3 s: %4 / %5")
+                    .arg(since)
+                    .arg(what)
+                    .arg(at - copiedAt)
+                    .arg(reading, ClipMetaLine::age(copiedAt, at));
+            };
+            QVERIFY2(turns > now, qPrintable(where(u"turns"_qs, turns)));
+            QVERIFY2(ClipMetaLine::age(copiedAt, turns) != reading,
+                     qPrintable(where(u"turns"_qs, turns)));
+            const double justBefore = turns - 0.001;
+            if (justBefore >= now)
+                QVERIFY2(ClipMetaLine::age(copiedAt, justBefore) == reading,
+                         qPrintable(where(u"just before"_qs, justBefore)));
+            const double between = now + random.bounded(1.0) * (turns - now);
+            QVERIFY2(ClipMetaLine::age(copiedAt, between) == reading,
+                     qPrintable(where(u"between"_qs, between)));
+        }
+    }
+
+    void nextAgeChangeOfOddTimes_data() {
+        QTest::addColumn<double>("copiedAt");
+        QTest::addColumn<double>("now");
+        QTest::addColumn<double>("turns");
+        QTest::newRow("\"just now\" ends a minute after the copy") << 100.0 << 130.0 << 160.0;
+        QTest::newRow("copied in the future") << 1000.0 << 10.0 << 1060.0;
+        QTest::newRow("not a time") << qQNaN() << 100.0 << qInf();
+        QTest::newRow("out of range") << -1e300 << 100.0 << qInf();
+    }
+
+    void nextAgeChangeOfOddTimes() {
+        QFETCH(double, copiedAt);
+        QFETCH(double, now);
+        QFETCH(double, turns);
+        QCOMPARE(ClipMetaLine::nextAgeChange(copiedAt, now), turns);
     }
 
     void minuteEdgesAndOddTimesAskTheCalendar_data() {
@@ -70,6 +122,14 @@ private Q_SLOTS:
         QTest::newRow("copied in the future") << 1000.0 << 0.0 << 10.0 << true;
         QTest::newRow("not a time") << qQNaN() << 100.0 << 110.0 << true;
         QTest::newRow("out of range") << -1e300 << 100.0 << 110.0 << true;
+        // From 29 February, 31 January is not a month ago yet; from 1 March it is.
+        const QTimeZone newYork("America/New_York");
+        const auto at = [&](int month, int day, QTime time) {
+            return Timestamp::fromDateTime(QDateTime(QDate(2024, month, day), time, newYork));
+        };
+        QTest::newRow("midnight, within a minute since the copy")
+            << at(1, 31, QTime(23, 30, 5)) << at(2, 29, QTime(23, 59, 30))
+            << at(3, 1, QTime(0, 0, 1)) << true;
     }
 
     void minuteEdgesAndOddTimesAskTheCalendar() {

@@ -26,7 +26,9 @@ Item {
         model: VisibleClips
         visible: !list.empty
         reuseItems: true
-        cacheBuffer: 400
+        // Rows beyond the edges are made ahead of a scroll, but not for the first frame:
+        // the panel shows its clips sooner, and the rows ahead follow once it is drawn.
+        cacheBuffer: 0
         // The selection is the model's. The view's own current row would move with every
         // clip added above it, and its (invisible) highlight would glide after it, redrawing
         // the panel for a few frames at each copy.
@@ -45,6 +47,8 @@ Item {
             onArmRequested: paste => Actions.rowArm(row.clipId, paste)
             onCommandRequested: command => Actions.runRowCommand(command, row.clipId, -1)
             onMenuRequested: Menus.open(Menus.Row, row.clipId)
+            onDragLabelWanted: row.dragLabel = VisibleClips.data(VisibleClips.index(row.index, 0),
+                                                                 VisibleClips.DragLabelRole)
         }
     }
     ScrollBarOf {
@@ -97,6 +101,51 @@ Item {
         target: RootView.search
         function onSelectedIDChanged() {
             list.followSelection()
+        }
+    }
+
+    // Only the ages on screen are kept current: after every frame the list tells the
+    // panel which rows it shows, as they are laid out by then, and it tells when its
+    // window hides or shows.
+    QtObject {
+        id: shownRows
+        property int first: -1
+        property int last: -1
+    }
+
+    function makeRowsAhead() {
+        listView.cacheBuffer = 400
+    }
+
+    function tellShownRows() {
+        let first = -1
+        let last = -1
+        if (listView.visible && listView.count > 0) {
+            // Between rows, and under a section's title, there is no row: look on.
+            const x = listView.width / 2
+            const top = listView.contentY
+            const bottom = Math.min(top + listView.height, listView.originY + listView.contentHeight)
+            for (let y = top; y < bottom && first < 0; y += 2)
+                first = listView.indexAt(x, y)
+            for (let y = bottom - 1; y >= top && last < 0; y -= 2)
+                last = listView.indexAt(x, y)
+        }
+        if (first === shownRows.first && last === shownRows.last)
+            return
+        shownRows.first = first
+        shownRows.last = last
+        RootView.setShownRows(first, last)
+    }
+
+    Connections {
+        target: list.Window.window
+        function onFrameSwapped() {
+            if (listView.cacheBuffer === 0)
+                Qt.callLater(list.makeRowsAhead)
+            list.tellShownRows()
+        }
+        function onVisibleChanged() {
+            RootView.setOnScreen(list.Window.window.visible)
         }
     }
 }

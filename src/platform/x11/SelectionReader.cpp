@@ -41,6 +41,7 @@ SelectionReader::SelectionReader(Publish publish, OwnerChanged ownerChanged, Lim
                       &eventMask);
     m_clipboardAtom = XcbProperties::atom(m_connection, "CLIPBOARD");
     m_targetsAtom = XcbProperties::atom(m_connection, "TARGETS");
+    m_incrAtom = XcbProperties::atom(m_connection, "INCR");
     m_hintAtom = XcbProperties::atom(m_connection, MimeTypeTable::passwordManagerHintTarget.data());
     for (int i = 0; i < propertyCount; ++i) {
         const QByteArray name = "_STASHWELL_SELECTION_" + QByteArray::number(i);
@@ -165,7 +166,7 @@ void SelectionReader::read(qint64 changeCount) {
     const SelectionTransfer::Bounds bounds{m_limits.step,
                                            SelectionTransfer::Clock::now() + m_limits.wholeRead};
     SelectionTransfer transfer(
-        m_connection, m_window, m_wakeFd, bounds, m_selectionTime,
+        m_connection, m_window, m_incrAtom, m_wakeFd, bounds, m_selectionTime,
         [this, changeCount] { return isSuperseded(changeCount); },
         [this](const xcb_generic_event_t *event) { handleEvent(event); });
 

@@ -68,6 +68,7 @@ private:
     xcb_window_t m_window = XCB_NONE;
     xcb_atom_t m_clipboardAtom = XCB_NONE;
     xcb_atom_t m_targetsAtom = XCB_NONE;
+    xcb_atom_t m_incrAtom = XCB_NONE;
     xcb_atom_t m_hintAtom = XCB_NONE;
     uint8_t m_xfixesFirstEvent = 0;
     // Each read uses the next of these properties, so that a late answer to a read

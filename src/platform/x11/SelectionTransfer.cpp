@@ -1,6 +1,6 @@
 #include "platform/x11/SelectionTransfer.h"
 
-#include "platform/x11/XcbProperties.h"
+#include "platform/x11/XcbReply.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 SelectionTransfer::SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor,
-                                     int wakeFd, Bounds bounds, xcb_timestamp_t time,
-                                     std::function<bool()> shouldAbort,
+                                     xcb_atom_t incrAtom, int wakeFd, Bounds bounds,
+                                     xcb_timestamp_t time, std::function<bool()> shouldAbort,
                                      std::function<void(const xcb_generic_event_t *)> otherEvent)
     : m_connection(connection)
     , m_requestor(requestor)
@@ -19,7 +19,7 @@ SelectionTransfer::SelectionTransfer(xcb_connection_t *connection, xcb_window_t 
     , m_time(time)
     , m_shouldAbort(std::move(shouldAbort))
     , m_otherEvent(std::move(otherEvent))
-    , m_incrAtom(XcbProperties::atom(connection, "INCR")) {}
+    , m_incrAtom(incrAtom) {}
 
 TargetTransfer SelectionTransfer::convert(xcb_atom_t selection, xcb_atom_t target,
                                           xcb_atom_t property, qsizetype maxBytes) {

@@ -27,9 +27,11 @@ public:
     // Conversions name `time`, the time at which the owner took the selection, so that an
     // owner can refuse a request meant for an earlier one (XCB_CURRENT_TIME where it is
     // not known). `otherEvent` receives every event that arrives while a conversion waits
-    // and is no part of its answer.
-    SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor, int wakeFd,
-                      Bounds bounds, xcb_timestamp_t time, std::function<bool()> shouldAbort,
+    // and is no part of its answer. `incrAtom` is the connection's INCR atom (interned once
+    // by its owner: every interning is a round trip to the server).
+    SelectionTransfer(xcb_connection_t *connection, xcb_window_t requestor, xcb_atom_t incrAtom,
+                      int wakeFd, Bounds bounds, xcb_timestamp_t time,
+                      std::function<bool()> shouldAbort,
                       std::function<void(const xcb_generic_event_t *)> otherEvent);
 
     // The selection's value for `target`: read; too large for `maxBytes` (with the size

@@ -17,6 +17,7 @@ X11FrontmostApplication::X11FrontmostApplication(std::function<xcb_window_t()> l
     m_ownIdBase = setup->resource_id_base;
     m_ownIdMask = setup->resource_id_mask;
     m_pidAtom = XcbProperties::atom(m_connection, "_NET_WM_PID");
+    m_activeWindowAtom = XcbProperties::atom(m_connection, "_NET_ACTIVE_WINDOW");
 }
 
 bool X11FrontmostApplication::isOwnWindow(xcb_window_t window) const {
@@ -26,7 +27,8 @@ bool X11FrontmostApplication::isOwnWindow(xcb_window_t window) const {
 std::optional<ApplicationInfo> X11FrontmostApplication::current() const {
     if (!m_connection)
         return std::nullopt;
-    std::optional<xcb_window_t> window = XcbProperties::activeWindow(m_connection, m_root);
+    std::optional<xcb_window_t> window =
+        XcbProperties::activeWindow(m_connection, m_root, m_activeWindowAtom);
     if (!window)
         return std::nullopt;
     if (isOwnWindow(*window)) {

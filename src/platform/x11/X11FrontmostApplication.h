@@ -28,6 +28,7 @@ private:
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = XCB_NONE;
     xcb_atom_t m_pidAtom = XCB_NONE;
+    xcb_atom_t m_activeWindowAtom = XCB_NONE;
     // Windows of the application's connection carry its resource-id base.
     uint32_t m_ownIdBase = 0;
     uint32_t m_ownIdMask = 0;

@@ -32,8 +32,13 @@ std::optional<uint32_t> XcbProperties::cardinal(xcb_connection_t *connection, xc
 
 std::optional<xcb_window_t> XcbProperties::activeWindow(xcb_connection_t *connection,
                                                         xcb_window_t root) {
-    const std::optional<uint32_t> active =
-        cardinal(connection, root, atom(connection, "_NET_ACTIVE_WINDOW"));
+    return activeWindow(connection, root, atom(connection, "_NET_ACTIVE_WINDOW"));
+}
+
+std::optional<xcb_window_t> XcbProperties::activeWindow(xcb_connection_t *connection,
+                                                        xcb_window_t root,
+                                                        xcb_atom_t activeWindowAtom) {
+    const std::optional<uint32_t> active = cardinal(connection, root, activeWindowAtom);
     if (!active || *active == XCB_NONE || *active == root)
         return std::nullopt;
     // Window managers leave the property behind when the active window goes away

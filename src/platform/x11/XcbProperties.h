@@ -25,5 +25,9 @@ std::optional<uint32_t> cardinal(xcb_connection_t *connection, xcb_window_t wind
 // The window the EWMH window manager reports as active; absent when none is (no such
 // window manager, no active window, the root itself, or a window no longer shown).
 std::optional<xcb_window_t> activeWindow(xcb_connection_t *connection, xcb_window_t root);
+// The same with the connection's _NET_ACTIVE_WINDOW atom, interned once by the caller: one
+// round trip fewer.
+std::optional<xcb_window_t> activeWindow(xcb_connection_t *connection, xcb_window_t root,
+                                         xcb_atom_t activeWindowAtom);
 
 } // namespace XcbProperties

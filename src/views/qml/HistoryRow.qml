@@ -24,14 +24,18 @@ Item {
     required property string glyphSymbol
     required property string glyphTint
     required property bool hasThumbnail
-    required property string dragLabel
     required property string dragPayload
+    // Asked for as a press may begin a drag (dragLabelWanted), not as the row is made: for an
+    // image it reads the picture's size from the history file.
+    property string dragLabel
     required property bool showsData
 
     signal armRequested(bool paste)
     // A hover button's command (ClipCommand.Row).
     signal commandRequested(int command)
     signal menuRequested()
+    // The list sets dragLabel before the handler returns.
+    signal dragLabelWanted()
 
     readonly property bool hovering: hover.hovered
     implicitHeight: content.implicitHeight + 16
@@ -60,6 +64,7 @@ Item {
             pressedAt = Qt.point(mouse.x, mouse.y)
             dragging = false
             if (mouse.button === Qt.LeftButton) {
+                row.dragLabelWanted()
                 preview.setSource("RowDragPreview.qml", { symbol: row.glyphSymbol,
                                                           tint: row.glyphTint,
                                                           label: row.dragLabel,
@@ -93,6 +98,7 @@ Item {
     // Made when a press may begin a drag, so that rows that are only looked at cost less.
     Loader {
         id: preview
+        objectName: "rowDragPreview"
         x: -10000
     }
 

@@ -1,6 +1,8 @@
 #include "PanelSceneRig.h"
 #include "SampleClips.h"
 #include "panel/qml/PopupMenu.h"
+#include "theme/ClipMetaLine.h"
+#include "views/HistoryRowPresenter.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -311,6 +313,53 @@ private Q_SLOTS:
         QTRY_VERIFY(rowOf(added));
         QTest::qWait(500);
         QVERIFY2(frames.size() <= 3, qPrintable(QStringLiteral("%1 frames").arg(frames.size())));
+    }
+
+    // The rows inside the list's bounds, as the user sees them.
+    QList<QQuickItem *> rowsOnScreen() const {
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QList<QQuickItem *> rows;
+        for (QQuickItem *row : rig->findVisible(QStringLiteral("historyRow"))) {
+            const QRectF area = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+            if (area.bottom() > 0 && area.top() < list->height())
+                rows.append(row);
+        }
+        return rows;
+    }
+
+    // The list tells the panel which rows it shows: wherever it is scrolled, every row on
+    // screen reads its age at the clock as the clock moves on; a hidden panel's clock sleeps.
+    void rowsOnScreenShowTheirAgeAtTheClock() {
+        for (int i = 0; i < 40; ++i)
+            rig->addText(QStringLiteral("clip %1").arg(i), 41.0 * i * i); // up to ~17 hours
+        showPanel();
+        QQuickItem *list = rig->find(QStringLiteral("clipListView"));
+        QVERIFY(list);
+        for (int step = 0; step < 40; ++step) {
+            if (step == 15) {
+                QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 25),
+                                          Q_ARG(int, 1 /* ListView.Center */));
+                QTest::qWait(50);
+            }
+            rig->scheduler.advance(23.0 + 7 * (step % 5));
+            QTest::qWait(20);
+            const QList<QQuickItem *> rows = rowsOnScreen();
+            QVERIFY(rows.size() >= 4);
+            for (QQuickItem *row : rows) {
+                const QUuid id = QUuid::fromString(row->property("clipId").toString());
+                const QString due = ClipMetaLine::compose(*rig->store.item(id), rig->clock.now());
+                QVERIFY2(row->property("metaLine").toString() == due,
+                         qPrintable(QStringLiteral("step %1: %2 shown, %3 due")
+                                        .arg(step)
+                                        .arg(row->property("metaLine").toString(), due)));
+            }
+        }
+
+        rig->controller.toggle();
+        QTRY_VERIFY(!rig->window.isVisible());
+        const double hiddenAt = rig->view.now();
+        rig->scheduler.advance(600);
+        QCOMPARE(rig->view.now(), hiddenAt);
     }
 
     void hoverButtonFiresOnlyItsOwnAction() {
@@ -637,6 +686,37 @@ private Q_SLOTS:
         QVERIFY(rig->window.isVisible());
         QVERIFY(!rig->window.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(rig->view.search().isFocused());
+    }
+
+    // A row's drag label (for an image, its size read from the payload) is asked for by the
+    // press that may begin a drag, not when the row is made, and is the clip's.
+    void pressGivesTheDragPreviewItsLabel_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("text") << 0;
+        QTest::newRow("image") << 1;
+        QTest::newRow("named") << 2;
+    }
+    void pressGivesTheDragPreviewItsLabel() {
+        QFETCH(int, which);
+        const SampleClips::Added added = SampleClips::fill(*rig);
+        const ClipboardItem &clip = which == 0   ? added.text
+                                    : which == 1 ? added.image
+                                                 : added.named;
+        showPanel();
+        QQuickItem *row = rowOf(clip);
+        QVERIFY(row);
+        QCOMPARE(row->property("dragLabel").toString(), QString());
+        auto *preview = row->findChild<QQuickItem *>(QStringLiteral("rowDragPreview"));
+        QVERIFY(preview);
+
+        QTest::mousePress(&rig->window, Qt::LeftButton, {}, PanelSceneRig::centreOf(row));
+        const QString label = HistoryRowPresenter::dragLabel(clip);
+        QVERIFY(!label.isEmpty());
+        QCOMPARE(row->property("dragLabel").toString(), label);
+        auto *previewItem = qvariant_cast<QObject *>(preview->property("item"));
+        QVERIFY(previewItem);
+        QCOMPARE(previewItem->property("label").toString(), label);
+        QTest::mouseRelease(&rig->window, Qt::LeftButton, {}, PanelSceneRig::centreOf(row));
     }
 
     void rowDroppedOnTileFillsTheSlot() {
