@@ -22,8 +22,10 @@ HistorySaver::HistorySaver(const QString &folder, SaveQueue &queue, Scheduler &s
                      m_idle->start();
                  })
     , m_idle(scheduler.oneShot(idleSeconds, [this] {
-        if (!m_writer->journalIsEmpty() || m_writer->hasPending())
+        if (m_writer->journalWorthAnIdleCompaction())
             flushInBackground(HistoryWriter::Compact::always);
+        else if (m_writer->hasPending())
+            flushInBackground(HistoryWriter::Compact::unlessAppendable);
     })) {}
 
 HistorySaver::~HistorySaver() = default;

@@ -15,8 +15,8 @@ class Scheduler;
 
 // When the history's files are written, on the main thread. Every change goes to the
 // journal at most `delaySeconds` after it was made, whatever follows; history.plist is
-// rewritten (compacted) when the journal outgrows it, after `idleSeconds` without a change,
-// when the journal cannot be appended to, and by saveNow().
+// rewritten (compacted) when the journal outgrows it, after `idleSeconds` without a change
+// when the journal is worth it, when the journal cannot be appended to, and by saveNow().
 class HistorySaver : public QObject {
     Q_OBJECT
 public:

@@ -88,6 +88,13 @@ bool HistoryWriter::journalOutgrew() const {
     return m_journalBytes.load() > std::max(m_historyBytes.load() / 2, journalFloorBytes);
 }
 
+bool HistoryWriter::journalWorthAnIdleCompaction() const {
+    const qint64 journal = m_journalBytes.load();
+    const qint64 history = m_historyBytes.load();
+    return journal > 0 &&
+           (history <= journalFloorBytes || journal >= history / idleCompactionShare);
+}
+
 bool HistoryWriter::isCompacted() const {
     return !m_mustCompact && !m_journal && m_base && m_base->isUnchanged() &&
            m_base->isAt(m_historyPath) && !QFile::exists(m_journalPath);

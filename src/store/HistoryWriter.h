@@ -24,6 +24,7 @@ public:
     // The journal is compacted into history.plist once it holds more than half of that
     // file or this much, whichever is larger.
     static constexpr qint64 journalFloorBytes = 4 * 1024 * 1024;
+    static constexpr qint64 idleCompactionShare = 8;
 
     // Loads history.plist from `folder` and replays the journal beside it: a file that
     // cannot be read, or a journal that extends another history.plist, is set aside.
@@ -49,7 +50,11 @@ public:
 
     // Any thread: what the last flush left.
     bool journalOutgrew() const;
-    bool journalIsEmpty() const { return m_journalBytes.load() == 0; }
+    // Whether a journal is worth compacting while nothing happens: always for a history
+    // small enough to rewrite cheaply; for a larger one only once the journal holds an
+    // eighth of it, or a user copying every few minutes would have the whole history
+    // rewritten after every copy.
+    bool journalWorthAnIdleCompaction() const;
     // The errno of the last compaction when it failed and none has succeeded since; else 0.
     int compactionError() const { return m_compactionError.load(); }
 

@@ -426,8 +426,8 @@ private Q_SLOTS:
                  std::optional(folder.store().items()));
     }
 
-    // After five minutes without a change a journal that holds anything is compacted;
-    // an empty one leaves history.plist alone.
+    // After five minutes without a change a journal that holds anything is compacted into
+    // a small history; an empty one leaves history.plist alone.
     void idleTimeCompactsAJournalThatHoldsChanges() {
         Folder folder;
         prepare(folder);
@@ -454,6 +454,42 @@ private Q_SLOTS:
         QCOMPARE(saved.count(), 1);
         QVERIFY(!folder.store().saveNow());
         QCOMPARE(inodeOf(folder.history()), idleCompaction);
+    }
+
+    // A history too large to rewrite cheaply is compacted at the idle time only once the
+    // journal holds an eighth of it: a user copying every few minutes must not have the
+    // whole history rewritten after every copy. The quit still brings it up to date.
+    void idleTimeLeavesALargeHistoryAloneForAFewChanges() {
+        Folder folder;
+        prepare(folder);
+        for (int i = 0; i < 12; ++i)
+            folder.store().add(imageClip(1024 * 1024, quint32(100 + i)));
+        folder.store().saveNow();
+        const qint64 historyBytes = QFileInfo(folder.history()).size();
+        const ino_t compactedAt = inodeOf(folder.history());
+
+        for (int round = 0; round < 3; ++round) {
+            folder.store().add(textClip(QStringLiteral("copy %1").arg(round)));
+            QVERIFY(folder.write());
+            folder.scheduler().advance(2 * HistorySaver::idleSeconds);
+            QTest::qWait(50);
+            QCOMPARE(inodeOf(folder.history()), compactedAt);
+        }
+        QVERIFY(QFileInfo::exists(folder.journal()));
+
+        for (quint32 i = 0;
+             QFileInfo(folder.journal()).size() < historyBytes / HistoryWriter::idleCompactionShare;
+             ++i) {
+            QVERIFY(i < 10);
+            folder.store().add(imageClip(512 * 1024, i));
+            QVERIFY(folder.write());
+        }
+        QCOMPARE(inodeOf(folder.history()), compactedAt);
+        folder.scheduler().advance(HistorySaver::idleSeconds);
+        QTRY_VERIFY(!QFileInfo::exists(folder.journal()));
+        QVERIFY(inodeOf(folder.history()) != compactedAt);
+        QCOMPARE(PlistCodec::decodeHistory(FileBytes::read(folder.history())),
+                 std::optional(folder.store().items()));
     }
 
     // The disk fills up (here: the process may not make files larger) while a change is
