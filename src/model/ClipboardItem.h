@@ -34,6 +34,8 @@ struct ClipboardItem {
     // SHA-256 of the representations sorted by (itemIndex, type), fed type bytes then
     // data bytes with nothing in between; 64 lower-case hex digits.
     static QString hash(const QList<Representation> &reps);
+    // The representations in the order the hash takes them: by item, then by type.
+    static QList<const Representation *> inHashOrder(const QList<Representation> &reps);
     // The five image type identifiers, as a set.
     static QSet<QString> imageTypes();
 

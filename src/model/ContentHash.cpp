@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-QString ClipboardItem::hash(const QList<Representation> &reps) {
+QList<const Representation *> ClipboardItem::inHashOrder(const QList<Representation> &reps) {
     QList<const Representation *> sorted;
     sorted.reserve(reps.size());
     for (const Representation &rep : reps)
@@ -16,6 +16,11 @@ QString ClipboardItem::hash(const QList<Representation> &reps) {
             return a->itemIndex < b->itemIndex;
         return a->type < b->type;
     });
+    return sorted;
+}
+
+QString ClipboardItem::hash(const QList<Representation> &reps) {
+    const QList<const Representation *> sorted = inHashOrder(reps);
 
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                     EVP_MD_CTX_free);

@@ -13,25 +13,11 @@
 
 namespace {
 
-// The (item index, type) pairs of a clip in the content hash's order.
-QList<const Representation *> sortedReps(const QList<Representation> &reps) {
-    QList<const Representation *> sorted;
-    sorted.reserve(reps.size());
-    for (const Representation &rep : reps)
-        sorted.append(&rep);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) {
-        if (a->itemIndex != b->itemIndex)
-            return a->itemIndex < b->itemIndex;
-        return a->type < b->type;
-    });
-    return sorted;
-}
-
 bool sameTypes(const ClipboardItem &a, const ClipboardItem &b) {
     if (a.reps.size() != b.reps.size())
         return false;
-    const QList<const Representation *> left = sortedReps(a.reps);
-    const QList<const Representation *> right = sortedReps(b.reps);
+    const QList<const Representation *> left = ClipboardItem::inHashOrder(a.reps);
+    const QList<const Representation *> right = ClipboardItem::inHashOrder(b.reps);
     return std::equal(left.cbegin(), left.cend(), right.cbegin(), [](const auto *x, const auto *y) {
         return x->itemIndex == y->itemIndex && x->type == y->type;
     });
@@ -98,7 +84,7 @@ QString CopyIdentities::identityOf(const ClipboardItem &item) {
     if (!hasPackagedTarget(item))
         return item.contentHash;
     Digest digest;
-    for (const Representation *rep : sortedReps(item.reps)) {
+    for (const Representation *rep : ClipboardItem::inHashOrder(item.reps)) {
         const QByteArray type = rep->type.toUtf8();
         digest.add(quint64(rep->itemIndex));
         digest.add(quint64(type.size()));
