@@ -54,7 +54,7 @@ QString PortalGlobalShortcuts::triggerFor(quint32 keyCode, quint32 modifiers) {
     const std::optional<QString> key = HotKeyChords::keysymName(keyCode);
     if (!key)
         return {};
-    // The notation of the XDG shortcuts specification: modifiers, then the keysym name.
+    // The trigger notation the portal takes: modifiers, then the keysym name.
     QString trigger;
     if (modifiers & controlKey)
         trigger += QStringLiteral("CTRL+");

@@ -285,8 +285,8 @@ private:
     QHash<TransferKey, Transfer> m_transfers;
 };
 
-std::optional<HostileOwner::Incremental> incrementalFrom(const QString &specification) {
-    const QStringList parts = specification.split(u':');
+std::optional<HostileOwner::Incremental> incrementalFrom(const QString &option) {
+    const QStringList parts = option.split(u':');
     if (parts.size() < 4)
         return std::nullopt;
     HostileOwner::Incremental incremental;
