@@ -6,11 +6,10 @@
 // STASHWELL_TEST_KWIN_DATA_HOME), or, when a test runs on its own, one started here through
 // the same script and ended with the test.
 
-#include <QProcess>
+#include "support/ScriptedCompositor.h"
+
 #include <QProcessEnvironment>
 #include <QString>
-#include <QTest>
-#include <csignal>
 
 class HeadlessKwin {
 public:
@@ -22,26 +21,14 @@ public:
         if (!m_socket.isEmpty() && !m_display.isEmpty() && !m_bus.isEmpty() &&
             !m_dataHome.isEmpty())
             return;
-        QProcess script;
-        script.start(QStringLiteral(STASHWELL_HEADLESS_KWIN), {});
-        if (!script.waitForFinished(30000) || script.exitCode() != 0) {
-            m_error = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+        if (!m_started.start(QStringLiteral(STASHWELL_HEADLESS_KWIN), {}, 30000)) {
             m_socket.clear();
             return;
         }
-        const QStringList lines =
-            QString::fromLocal8Bit(script.readAllStandardOutput()).split(u'\n');
-        m_socket = lines.value(0);
-        m_ownPid = lines.value(1).toLongLong();
-        m_display = lines.value(2);
-        m_bus = lines.value(3);
-        m_dataHome = lines.value(4);
-    }
-    HeadlessKwin(const HeadlessKwin &) = delete;
-    HeadlessKwin &operator=(const HeadlessKwin &) = delete;
-    ~HeadlessKwin() {
-        if (m_ownPid > 0)
-            ::kill(pid_t(m_ownPid), SIGTERM);
+        m_socket = m_started.line(0);
+        m_display = m_started.line(2);
+        m_bus = m_started.line(3);
+        m_dataHome = m_started.line(4);
     }
 
     bool isRunning() const { return !m_socket.isEmpty(); }
@@ -54,7 +41,7 @@ public:
     // The session's XDG_DATA_HOME, as KWin reads it: desktop entries in its "applications"
     // folder are those of programs the user installed.
     QString dataHome() const { return m_dataHome; }
-    QString error() const { return m_error; }
+    QString error() const { return m_started.error(); }
 
     // The environment of a program in this Plasma session.
     QProcessEnvironment sessionEnvironment(QProcessEnvironment base) const {
@@ -71,17 +58,7 @@ private:
     QString m_display;
     QString m_bus;
     QString m_dataHome;
-    QString m_error;
-    qint64 m_ownPid = 0;
+    ScriptedCompositor m_started;
 };
 
-// Skips when KWin cannot start on this machine, saying why; in CI it must run.
-#define STASHWELL_REQUIRE_KWIN(kwin)                                                               \
-    do {                                                                                           \
-        if (!(kwin).isRunning()) {                                                                 \
-            const QByteArray why = "headless KWin could not start: " + (kwin).error().toUtf8();    \
-            if (qEnvironmentVariableIsSet("CI"))                                                   \
-                QFAIL(why.constData());                                                            \
-            QSKIP(why.constData());                                                                \
-        }                                                                                          \
-    } while (false)
+#define STASHWELL_REQUIRE_KWIN(kwin) STASHWELL_REQUIRE_COMPOSITOR(kwin, "headless KWin")

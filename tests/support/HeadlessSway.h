@@ -5,10 +5,9 @@
 // started here through the same script and ended with the test; one with XWayland is always
 // started here.
 
-#include <QProcess>
+#include "support/ScriptedCompositor.h"
+
 #include <QString>
-#include <QTest>
-#include <csignal>
 
 class HeadlessSway {
 public:
@@ -24,25 +23,13 @@ public:
             if (!m_socket.isEmpty())
                 return;
         }
-        QProcess script;
-        script.start(QStringLiteral(STASHWELL_HEADLESS_SWAY),
-                     xwayland == Xwayland::On ? QStringList{QStringLiteral("--xwayland")}
-                                              : QStringList{});
-        if (!script.waitForFinished(20000) || script.exitCode() != 0) {
-            m_error = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+        if (!m_started.start(QStringLiteral(STASHWELL_HEADLESS_SWAY),
+                             xwayland == Xwayland::On ? QStringList{QStringLiteral("--xwayland")}
+                                                      : QStringList{},
+                             20000))
             return;
-        }
-        const QStringList lines =
-            QString::fromLocal8Bit(script.readAllStandardOutput()).split(u'\n');
-        m_socket = lines.value(0);
-        m_ownPid = lines.value(1).toLongLong();
-        m_display = lines.value(2);
-    }
-    HeadlessSway(const HeadlessSway &) = delete;
-    HeadlessSway &operator=(const HeadlessSway &) = delete;
-    ~HeadlessSway() {
-        if (m_ownPid > 0)
-            ::kill(pid_t(m_ownPid), SIGTERM);
+        m_socket = m_started.line(0);
+        m_display = m_started.line(2);
     }
 
     bool isRunning() const { return !m_socket.isEmpty(); }
@@ -50,22 +37,12 @@ public:
     QString socket() const { return m_socket; }
     // The X display of its XWayland, as DISPLAY takes it; empty without one.
     QString display() const { return m_display; }
-    QString error() const { return m_error; }
+    QString error() const { return m_started.error(); }
 
 private:
     QString m_socket;
     QString m_display;
-    QString m_error;
-    qint64 m_ownPid = 0;
+    ScriptedCompositor m_started;
 };
 
-// Skips when sway cannot start on this machine, saying why; in CI it must run.
-#define STASHWELL_REQUIRE_SWAY(sway)                                                               \
-    do {                                                                                           \
-        if (!(sway).isRunning()) {                                                                 \
-            const QByteArray why = "headless sway could not start: " + (sway).error().toUtf8();    \
-            if (qEnvironmentVariableIsSet("CI"))                                                   \
-                QFAIL(why.constData());                                                            \
-            QSKIP(why.constData());                                                                \
-        }                                                                                          \
-    } while (false)
+#define STASHWELL_REQUIRE_SWAY(sway) STASHWELL_REQUIRE_COMPOSITOR(sway, "headless sway")
